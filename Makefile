@@ -1,0 +1,59 @@
+# Front door of the project. `make test` is what CI runs.
+SHELL := /bin/bash
+BUILD ?= build
+FUZZ_BUILD ?= build-fuzz
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 10
+
+# Debian packages the build, the tests, the demo service and the benchmarks need.
+PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev \
+	libwxgtk3.2-dev libtinyxml-dev libssl-dev zlib1g-dev \
+	libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev \
+	openssl ca-certificates python3 \
+	xvfb xauth trayer openbox xdotool x11-apps imagemagick \
+	nginx-light php-cli php-soap php-sqlite3 sqlite3
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps configure build test unit-test fuzz bench run demo clean format
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
+	done); \
+	if [ -n "$$missing" ]; then \
+		echo "Installing:" $$missing; \
+		$(SUDO) apt-get update && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+unit-test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DHL_FUZZ=ON -DHL_FUZZ_SECONDS=$(FUZZ_SECONDS) \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test: unit-test fuzz
+
+bench: build
+	$(BUILD)/bench/horalux-bench
+
+demo: deps
+	scripts/demo-service --port 8080
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,193 @@
+#include "service/Webservice.h"
+
+#include "config/Base64.h"
+#include "config/FileValueWriter.h"
+#include "config/ServerAddress.h"
+#include "config/ValueTable.h"
+#include "http/HttpConnection.h"
+#include "http/HttpRequest.h"
+#include "http/HttpResponse.h"
+#include "l10n/Translations.h"
+#include "service/RequestBuilder.h"
+
+Webservice& Webservice::instance() {
+    static Webservice* const service = new Webservice(); // lives until the process ends
+    return *service;
+}
+
+Webservice::Webservice() : connection_(std::make_unique<HttpConnection>()) {}
+
+Webservice::~Webservice() = default;
+
+void Webservice::setServer(const std::string& address) {
+    host_ = serverHost(address);
+    port_ = serverPort(address);
+    scriptPath_ = serverScriptPath(address);
+    useTls_ = address.rfind("https://", 0) == 0;
+}
+
+template <typename Read>
+CallResult Webservice::call(Kind kind, const char* soapAction, const std::string& body, Read read,
+                            bool* redirected) {
+    HttpConnection& connection = *connection_;
+    int code = connection.connect(host_, port_, useTls_);
+    if (code != HttpConnection::Ok) {
+        if (kind == Kind::Login && code == HttpConnection::CertificateRejected)
+            return CallResult::InvalidCertificate;
+        return CallResult::ConnectionFailed;
+    }
+    HttpRequest request(host_, HttpRequest::Post, scriptPath_);
+    kept_.faultPresent = false; // the fault of an earlier call is forgotten once connected
+    request.setHeader("Authorization", "Basic " + base64Encode(userName + ":" + userPassword));
+    request.setHeader("SOAPAction", std::string("\"") + soapAction + "\"");
+    request.setBody(body);
+
+    HttpResponse response;
+    code = connection.send(request);
+    if (code == HttpConnection::Ok) {
+        code = connection.receive(response);
+        if (code == HttpConnection::Ok) {
+            connection.disconnect();
+            return read(response.body()) ? CallResult::Ok : CallResult::ServiceError;
+        }
+    }
+    connection.disconnect();
+    if (kind == Kind::Login) {
+        if (code == HttpConnection::Redirect && redirected) {
+            *redirected = true;
+            return CallResult::ConnectionFailed;
+        }
+        if (response.statusCode() == 401)
+            return CallResult::InvalidCredentials;
+    }
+    return CallResult::ConnectionFailed;
+}
+
+void Webservice::moveToRedirectTarget() {
+    const std::string newAddress = normaliseServerAddress(connection_->location());
+    ValueTable::instance().setString("server", newAddress);
+    FileValueWriter writer(ValueStore::PerUser);
+    if (writer.openOrCreateKey(kHoraluxKey)) {
+        writer.writeString("server", newAddress);
+        writer.closeKey();
+    }
+    setServer(newAddress);
+}
+
+CallResult Webservice::login(const LoginRequest& request, int& userId) {
+    const bool mayFollowRedirect = !redirectFollowed_;
+    redirectFollowed_ = false;
+    bool redirected = false;
+    CallResult result = call(
+        Kind::Login, "urn:hlwsdl#login", buildLogin(request),
+        [&](std::string_view body) { return readLoginResponse(body, userId, kept_); },
+        mayFollowRedirect ? &redirected : nullptr);
+    if (!redirected)
+        return result;
+    // Followed once: the repeated login finds redirectFollowed_ set and follows no further one.
+    redirectFollowed_ = true;
+    moveToRedirectTarget();
+    return login(request, userId);
+}
+
+CallResult Webservice::deleteUur(int id, ChangeResult& result) {
+    return call(Kind::Other, "urn:hlwsdl#deleteUur", buildDeleteUur(id),
+                [&](std::string_view body) { return readDeleteUurResponse(body, result, kept_); });
+}
+
+CallResult Webservice::getMedewerkersWeekstatussen(int managerId,
+                                                   RecordList<EmployeeWeekstate>& states) {
+    return call(Kind::Other, "urn:hlwsdl#getMedewerkersWeekstatussen",
+                buildGetMedewerkersWeekstatussen(managerId), [&](std::string_view body) {
+                    return readGetMedewerkersWeekstatussenResponse(body, states, kept_);
+                });
+}
+
+CallResult Webservice::getUrenschrijvenProjectdata(const ProjectdataRequest& request,
+                                                   ProjectdataResult& result) {
+    return call(Kind::Other, "urn:hlwsdl#getUrenschrijvenProjectdata",
+                buildGetUrenschrijvenProjectdata(request), [&](std::string_view body) {
+                    return readGetUrenschrijvenProjectdataResponse(body, result, kept_);
+                });
+}
+
+CallResult Webservice::getWeekstatus(const GetWeekstateRequest& request, Weekstate& state) {
+    return call(
+        Kind::Other, "urn:hlwsdl#getWeekstatus", buildGetWeekstatus(request),
+        [&](std::string_view body) { return readGetWeekstatusResponse(body, state, kept_); });
+}
+
+CallResult Webservice::insertUur(const HourEntry& entry, InsertResult& result) {
+    return call(Kind::Other, "urn:hlwsdl#insertUur", buildInsertUur(entry),
+                [&](std::string_view body) { return readInsertUurResponse(body, result, kept_); });
+}
+
+CallResult Webservice::searchUrenschrijvenProjectdata(const SearchRequest& request,
+                                                      SearchResult& result) {
+    return call(Kind::Other, "urn:hlwsdl#searchUrenschrijvenProjectdata",
+                buildSearchUrenschrijvenProjectdata(request), [&](std::string_view body) {
+                    return readSearchUrenschrijvenProjectdataResponse(body, result, kept_);
+                });
+}
+
+CallResult Webservice::setWeekstatus(const SetWeekstateRequest& request, ChangeResult& result) {
+    // The only call whose SOAP action differs from its body element ("hl:setWeekstatus").
+    return call(
+        Kind::Other, "urn:hlwsdl#updateWeekstatus", buildSetWeekstatus(request),
+        [&](std::string_view body) { return readSetWeekstatusResponse(body, result, kept_); });
+}
+
+CallResult Webservice::updateUur(const UpdateHourRequest& request, ChangeResult& result) {
+    return call(Kind::Other, "urn:hlwsdl#updateUur", buildUpdateUur(request),
+                [&](std::string_view body) { return readUpdateUurResponse(body, result, kept_); });
+}
+
+int Webservice::loadWsdl() {
+    wsdlLoaded_ = true; // first, so that a failed fetch is not repeated by supports()
+    capabilities_.clear();
+    HttpConnection& connection = *connection_;
+    if (connection.connect(host_, port_, useTls_) != HttpConnection::Ok)
+        return WsdlConnectionFailed;
+    HttpRequest request(host_, HttpRequest::Get, scriptPath_ + "?wsdl");
+    HttpResponse response;
+    if (connection.send(request) == HttpConnection::Ok &&
+        connection.receive(response) == HttpConnection::Ok) {
+        connection.disconnect();
+        return readServiceDescription(response.body(), capabilities_) ? WsdlRead
+                                                                      : WsdlNotADescription;
+    }
+    connection.disconnect();
+    return WsdlConnectionFailed;
+}
+
+bool Webservice::supports(const std::string& tag) {
+    if (!wsdlLoaded_ && loadWsdl() != WsdlRead)
+        return false;
+    for (const std::string& capability : capabilities_) {
+        if (capability == tag)
+            return true;
+    }
+    return false;
+}
+
+std::string callResultMessage(CallResult result, bool faultPresent, const SoapFault& fault) {
+    switch (result) {
+    case CallResult::Ok:
+        return {};
+    case CallResult::ConnectionFailed:
+        return translate("e_connection_failed");
+    case CallResult::InvalidCredentials:
+        return translate("e_invalid_credentials");
+    case CallResult::InvalidCertificate:
+        return translate("e_invalid_ssl_certificate");
+    case CallResult::ServiceError:
+        break;
+    }
+    if (faultPresent)
+        return fault.faultstring;
+    return translate("e_unknown_error", std::string("SOAP"));
+}
+
+std::string callResultMessage(CallResult result, const Webservice& service) {
+    return callResultMessage(result, service.faultPresent(), service.fault());
+}

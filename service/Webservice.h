@@ -1,0 +1,102 @@
+// The program's one client of the hours-registration service: one method per SOAP operation,
+// each a whole exchange (connect, post, read the answer, close) on the calling thread. Also
+// fetches the service description for the capability tags, follows a server's redirect at
+// login, and keeps the SOAP fault of the last call for the callers' messages.
+#pragma once
+
+#include "service/Records.h"
+#include "service/ResponseReader.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HttpConnection;
+
+// The result of every SOAP method.
+enum class CallResult : int {
+    Ok = 0,                 // the answer was read; the result record is filled
+    ConnectionFailed = 1,   // no connection, nothing usable received, or an unexpected status
+    InvalidCredentials = 2, // login only: the server answered 401
+    ServiceError = 3,       // an answer came but was a SOAP fault or not the expected response
+    InvalidCertificate = 4, // login only: the server's certificate was rejected
+};
+
+class Webservice {
+public:
+    // Results of loadWsdl.
+    enum WsdlResult : int { WsdlRead = 0, WsdlConnectionFailed = 1, WsdlNotADescription = 3 };
+
+    // The process-wide client, created on first use.
+    static Webservice& instance();
+
+    Webservice();
+    virtual ~Webservice();
+    Webservice(const Webservice&) = delete;
+    Webservice& operator=(const Webservice&) = delete;
+
+    // Host, port and script path from a server base address; TLS when it begins with "https://".
+    void setServer(const std::string& address);
+
+    // Sent with every call, as HTTP Basic authorisation; set before logging in.
+    std::string userName;
+    std::string userPassword;
+
+    // The user id is written only on Ok. A 301, 302 or 303 answer is followed once: the new
+    // address becomes the "server" of the running settings and of the per-user store.
+    CallResult login(const LoginRequest& request, int& userId);
+    // The result record is written only on Ok.
+    CallResult deleteUur(int id, ChangeResult& result);
+    CallResult getMedewerkersWeekstatussen(int managerId, RecordList<EmployeeWeekstate>& states);
+    CallResult getUrenschrijvenProjectdata(const ProjectdataRequest& request,
+                                           ProjectdataResult& result);
+    CallResult getWeekstatus(const GetWeekstateRequest& request, Weekstate& state);
+    CallResult insertUur(const HourEntry& entry, InsertResult& result);
+    CallResult searchUrenschrijvenProjectdata(const SearchRequest& request, SearchResult& result);
+    CallResult setWeekstatus(const SetWeekstateRequest& request, ChangeResult& result);
+    CallResult updateUur(const UpdateHourRequest& request, ChangeResult& result);
+
+    // Fetches the service description afresh and reads its capability tags.
+    int loadWsdl();
+    // Whether the description announced `tag`; fetches it on first use only, and a failed fetch
+    // is not repeated (the answer is then false).
+    bool supports(const std::string& tag);
+
+    // Why the last call gave ServiceError: a SOAP fault with all four parts, if it sent one.
+    bool faultPresent() const { return kept_.faultPresent; }
+    const SoapFault& fault() const { return kept_.fault; }
+
+    const std::string& host() const { return host_; }
+    std::uint16_t port() const { return port_; }
+    const std::string& scriptPath() const { return scriptPath_; }
+    bool useTls() const { return useTls_; }
+    const std::vector<std::string>& capabilities() const { return capabilities_; }
+    bool wsdlLoaded() const { return wsdlLoaded_; }
+    // The connection every call uses (timeouts; the update checker's manifest fetch).
+    HttpConnection& connection() { return *connection_; }
+
+private:
+    enum class Kind { Login, Other };
+    // One SOAP exchange. At login a redirect that may be followed sets `redirected` instead.
+    template <typename Read>
+    CallResult call(Kind kind, const char* soapAction, const std::string& body, Read read,
+                    bool* redirected = nullptr);
+    void moveToRedirectTarget();
+
+    bool redirectFollowed_ = false;
+    std::string host_;
+    std::string scriptPath_;
+    std::uint16_t port_ = 80;
+    bool useTls_ = false;
+    std::unique_ptr<HttpConnection> connection_;
+    KeptFault kept_;
+    bool wsdlLoaded_ = false;
+    std::vector<std::string> capabilities_;
+};
+
+// The user's message for a failed call: the translated connection, credentials or certificate
+// message, the kept fault's faultstring (untranslated), or the unknown-error message naming
+// "SOAP". Empty for Ok.
+std::string callResultMessage(CallResult result, bool faultPresent, const SoapFault& fault);
+std::string callResultMessage(CallResult result, const Webservice& service);

@@ -1,0 +1,202 @@
+#include "config/FileValueWriter.h"
+
+#include "config/StoreFile.h"
+#include "platform/Files.h"
+#include "platform/XdgFolders.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+const char kStoreFile[] = "/Horalux/settings.ini";
+
+// The store holds credentials: only the user may read the per-user file. The machine-wide file
+// is the installation's and must be readable by every user.
+mode_t fileMode(ValueStore store) {
+    return store == ValueStore::PerUser ? 0600 : 0644;
+}
+mode_t folderMode(ValueStore store) {
+    return store == ValueStore::PerUser ? 0700 : 0755;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string cutAtNul(const std::string& text) {
+    return text.substr(0, text.find('\0'));
+}
+
+} // namespace
+
+std::string FileValueWriter::defaultFilePath(ValueStore store) {
+    if (store == ValueStore::PerUser) {
+        std::string base = xdgConfigHome();
+        return base.empty() ? std::string() : base + kStoreFile;
+    }
+    std::vector<std::string> dirs = xdgConfigDirs();
+    for (const std::string& dir : dirs)
+        if (fileExists(dir + kStoreFile))
+            return dir + kStoreFile;
+    // None holds it yet: an installation creates it in the first folder.
+    return dirs.front() + kStoreFile;
+}
+
+FileValueWriter::FileValueWriter(ValueStore store)
+    : FileValueWriter(store, defaultFilePath(store)) {}
+
+FileValueWriter::FileValueWriter(ValueStore store, std::string filePath)
+    : store_(store), filePath_(std::move(filePath)) {}
+
+bool FileValueWriter::load(StoreDocument& document) const {
+    if (filePath_.empty())
+        return false;
+    std::string bytes;
+    switch (readWholeFile(filePath_, bytes)) {
+    case FileReadResult::Ok:
+        document = parseStoreFile(bytes).document;
+        return true;
+    case FileReadResult::Missing:
+        document = StoreDocument{};
+        return true;
+    case FileReadResult::Failed:
+        break;
+    }
+    // Never treat an unreadable store as empty: a following write would wipe it.
+    return false;
+}
+
+bool FileValueWriter::save(const StoreDocument& document) const {
+    return makeFolders(parentFolder(filePath_), folderMode(store_)) &&
+           replaceFileAtomically(filePath_, printStoreFile(document), fileMode(store_));
+}
+
+template <typename Change> bool FileValueWriter::change(Change&& applyChange) {
+    if (!isOpen_ || access_ != Access::Write)
+        return false;
+    StoreDocument document;
+    if (!load(document))
+        return false;
+    StoreKey* key = document.find(heldKey_);
+    // A key deleted behind our back stays deleted, as a registry key handle would.
+    if (key == nullptr || !applyChange(*key))
+        return false;
+    return save(document);
+}
+
+bool FileValueWriter::createKey(const std::string& name) {
+    access_ = Access::None;
+    heldKey_.clear();
+    StoreDocument document;
+    if (!load(document))
+        return false;
+    if (document.find(name) == nullptr) {
+        document.findOrAdd(name);
+        if (!save(document))
+            return false;
+    }
+    access_ = Access::Write;
+    heldKey_ = name;
+    return true;
+}
+
+bool FileValueWriter::deleteKey(const std::string& name) {
+    if (isOpen_ && keyName_ == name)
+        closeKey();
+    StoreDocument document;
+    if (!load(document) || !document.remove(name) || !save(document))
+        return false;
+    access_ = Access::None;
+    heldKey_.clear();
+    return true;
+}
+
+bool FileValueWriter::openWith(const std::string& name, Access access) {
+    access_ = Access::None;
+    heldKey_.clear();
+    StoreDocument document;
+    if (!load(document) || document.find(name) == nullptr)
+        return false;
+    access_ = access;
+    heldKey_ = name;
+    isOpen_ = true;
+    keyName_ = name;
+    return true;
+}
+
+bool FileValueWriter::openKey(const std::string& name) {
+    return openWith(name, Access::Write);
+}
+
+bool FileValueWriter::openKeyReadOnly(const std::string& name) {
+    return openWith(name, Access::Read);
+}
+
+bool FileValueWriter::openOrCreateKey(const std::string& name) {
+    if (openKey(name))
+        return true;
+    return createKey(name) && openKey(name);
+}
+
+bool FileValueWriter::closeKey() {
+    if (!isOpen_)
+        return true;
+    isOpen_ = false;
+    keyName_.clear();
+    access_ = Access::None;
+    heldKey_.clear();
+    return true;
+}
+
+bool FileValueWriter::readString(const std::string& valueName, std::string& out) {
+    if (!isOpen_ || access_ == Access::None)
+        return false;
+    StoreDocument document;
+    if (!load(document))
+        return false;
+    const StoreKey* key = document.find(heldKey_);
+    const StoreValue* value = key ? key->find(valueName) : nullptr;
+    if (value == nullptr || value->kind != StoreValue::Kind::String)
+        return false;
+    out = cutAtNul(value->text);
+    return true;
+}
+
+bool FileValueWriter::readInt(const std::string& valueName, int& out) {
+    if (!isOpen_ || access_ == Access::None)
+        return false;
+    StoreDocument document;
+    if (!load(document))
+        return false;
+    const StoreKey* key = document.find(heldKey_);
+    const StoreValue* value = key ? key->find(valueName) : nullptr;
+    if (value == nullptr || value->kind != StoreValue::Kind::Integer)
+        return false;
+    out = value->number;
+    return true;
+}
+
+bool FileValueWriter::writeString(const std::string& valueName, const std::string& text) {
+    return change([&](StoreKey& key) {
+        StoreValue& value = key.findOrAdd(valueName);
+        value.kind = StoreValue::Kind::String;
+        value.text = cutAtNul(text);
+        value.number = 0;
+        return true;
+    });
+}
+
+bool FileValueWriter::writeInt(const std::string& valueName, int number) {
+    return change([&](StoreKey& key) {
+        StoreValue& value = key.findOrAdd(valueName);
+        value.kind = StoreValue::Kind::Integer;
+        value.text.clear();
+        value.number = number;
+        return true;
+    });
+}
+
+bool FileValueWriter::deleteValue(const std::string& valueName) {
+    return change([&](StoreKey& key) { return key.remove(valueName); });
+}

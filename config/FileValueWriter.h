@@ -1,0 +1,53 @@
+#pragma once
+// The configuration stores as files (see StoreFile.h for the format):
+//   per-user:     $XDG_CONFIG_HOME/Horalux/settings.ini  (folder 0700, file 0600)
+//   machine-wide: Horalux/settings.ini in the first folder of $XDG_CONFIG_DIRS that holds it
+//                 (written by the installation; folder 0755, file 0644 so every user can read it)
+// A key is a "[group]" of the file. Every operation reads the file afresh, and every change
+// replaces the whole file atomically, so other processes and a crash never see half a store.
+#include "config/ValueWriter.h"
+
+#include <string>
+
+struct StoreDocument;
+
+class FileValueWriter : public ValueWriter {
+public:
+    // The store's file as the environment names it when the writer is made.
+    explicit FileValueWriter(ValueStore store);
+    // A store kept in the given file (tests, tools).
+    FileValueWriter(ValueStore store, std::string filePath);
+
+    bool createKey(const std::string& name) override;
+    bool deleteKey(const std::string& name) override;
+    bool openKey(const std::string& name) override;
+    bool openKeyReadOnly(const std::string& name) override;
+    bool openOrCreateKey(const std::string& name) override;
+    bool closeKey() override;
+    bool readString(const std::string& valueName, std::string& out) override;
+    bool readInt(const std::string& valueName, int& out) override;
+    bool writeString(const std::string& valueName, const std::string& text) override;
+    bool writeInt(const std::string& valueName, int value) override;
+    bool deleteValue(const std::string& valueName) override;
+
+    // Empty when the environment names no place for the store.
+    const std::string& filePath() const { return filePath_; }
+
+    // Where the store's file is for the current environment.
+    static std::string defaultFilePath(ValueStore store);
+
+private:
+    // What the writer holds, like a registry key handle: none, a key to read, or a key to change.
+    enum class Access { None, Read, Write };
+
+    bool openWith(const std::string& name, Access access);
+    // Reads and parses the file; a missing file is an empty document, an unreadable one fails.
+    bool load(StoreDocument& document) const;
+    bool save(const StoreDocument& document) const;
+    template <typename Change> bool change(Change&& applyChange);
+
+    ValueStore store_;
+    std::string filePath_;
+    Access access_ = Access::None;
+    std::string heldKey_;
+};

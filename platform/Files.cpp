@@ -1,0 +1,133 @@
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now and reports whether the close itself worked (it can report a late write error).
+    bool close() {
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool isMissingError(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
+} // namespace
+
+FileReadResult readWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
+    // O_NONBLOCK: opening a FIFO planted in place of the file must not hang the program.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.valid())
+        return isMissingError(errno) ? FileReadResult::Missing : FileReadResult::Failed;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<unsigned long long>(info.st_size) > maxBytes)
+        return FileReadResult::Failed;
+    std::string data;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return FileReadResult::Failed;
+        }
+        if (got == 0)
+            break;
+        if (data.size() + static_cast<size_t>(got) > maxBytes)
+            return FileReadResult::Failed;
+        data.append(buffer, static_cast<size_t>(got));
+    }
+    out.swap(data);
+    return FileReadResult::Ok;
+}
+
+bool makeFolders(const std::string& path, mode_t mode) {
+    if (path.empty())
+        return false;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode);
+    std::string parent = parentFolder(path);
+    if (parent != path && parent != "." && !makeFolders(parent, mode))
+        return false;
+    if (::mkdir(path.c_str(), mode) == 0)
+        return true;
+    // Someone else may have made it in the meantime.
+    return errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string parentFolder(const std::string& path) {
+    size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/')
+        --end;
+    size_t slash = path.rfind('/', end - 1);
+    if (slash == std::string::npos)
+        return ".";
+    while (slash > 0 && path[slash - 1] == '/')
+        --slash;
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool replaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode) {
+    std::string folder = parentFolder(path);
+    size_t slash = path.rfind('/');
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temporary = folder + "/." + base + ".XXXXXX";
+    // mkstemp creates the file with mode 0600, so the content is never readable by others even
+    // before the final mode is set.
+    int rawFd = ::mkstemp(temporary.data());
+    if (rawFd < 0)
+        return false;
+    Descriptor fd(rawFd);
+    bool ok = ::fchmod(fd.get(), mode) == 0 &&
+              writeAll(fd.get(), contents.data(), contents.size()) && ::fsync(fd.get()) == 0;
+    ok = fd.close() && ok;
+    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // Make the rename itself durable; a failure here no longer endangers the content.
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid())
+        ::fsync(dir.get());
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Whole-file reading and writing for the program's small files (settings, week states).
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+enum class FileReadResult {
+    Ok,      // out holds the file's bytes
+    Missing, // no such file (or a folder on its path is missing)
+    Failed,  // exists but cannot be read: no access, not a regular file, too large, I/O error
+};
+
+// Reads a regular file of at most maxBytes. Never blocks on a FIFO or a device. out is set only
+// on Ok.
+FileReadResult readWholeFile(const std::string& path, std::string& out,
+                             size_t maxBytes = 16 * 1024 * 1024);
+
+// Creates the folder and any missing parents, each with the given mode. True when the folder
+// exists afterwards. Existing folders keep their mode.
+bool makeFolders(const std::string& path, mode_t mode);
+
+// Replaces the file with the given bytes so that a reader sees either the old or the new content,
+// never a mix, even when the process dies half-way: the bytes go to a temporary file in the same
+// folder, which is flushed to disk, given the mode and renamed over the file. The folder must
+// exist. False (and the old file untouched) on any failure.
+bool replaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode);
+
+// The part of a path before its last "/" ("." when there is none, "/" for a top-level entry).
+std::string parentFolder(const std::string& path);

@@ -1,0 +1,71 @@
+#include "platform/Files.h"
+#include "platform/XdgFolders.h"
+
+#include "config/ScratchHome.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+TEST(Platform, ParentFolder) {
+    struct Case {
+        const char* path;
+        const char* parent;
+    } cases[] = {{"/a/b/c", "/a/b"}, {"/a/b/", "/a"}, {"/a", "/"},    {"/", "/"},
+                 {"a/b", "a"},       {"a", "."},      {"/a//b", "/a"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(parentFolder(c.path), c.parent) << c.path;
+}
+
+TEST(Platform, XdgFoldersIgnoreRelativePathsAndFallBackToHome) {
+    ScratchHome home;
+    EXPECT_EQ(xdgConfigHome(), home.root() + "/config");
+    EXPECT_EQ(xdgDataHome(), home.root() + "/data");
+    home.set("XDG_CONFIG_HOME", "relative");
+    home.set("XDG_DATA_HOME", "");
+    EXPECT_EQ(xdgConfigHome(), home.root() + "/.config");
+    EXPECT_EQ(xdgDataHome(), home.root() + "/.local/share");
+    home.set("XDG_CONFIG_DIRS", "::rel:/x/y:");
+    EXPECT_EQ(xdgConfigDirs(), std::vector<std::string>{"/x/y"});
+    home.set("XDG_CONFIG_DIRS", nullptr);
+    EXPECT_EQ(xdgConfigDirs(), std::vector<std::string>{"/etc/xdg"});
+    home.set("TMPDIR", nullptr);
+    EXPECT_EQ(temporaryFolder(), "/tmp");
+    home.set("TMPDIR", home.root());
+    EXPECT_EQ(temporaryFolder(), home.root());
+}
+
+TEST(Platform, ReadWholeFileTellsMissingFromUnreadable) {
+    ScratchHome home;
+    std::string out = "preset";
+    EXPECT_EQ(readWholeFile(home.root() + "/none", out), FileReadResult::Missing);
+    EXPECT_EQ(readWholeFile(home.root() + "/none/deeper", out), FileReadResult::Missing);
+    EXPECT_EQ(readWholeFile(home.root(), out), FileReadResult::Failed); // a folder
+    ScratchHome::writeFile(home.root() + "/f", "0123456789");
+    EXPECT_EQ(readWholeFile(home.root() + "/f", out, 9), FileReadResult::Failed); // too large
+    EXPECT_EQ(out, "preset");
+    EXPECT_EQ(readWholeFile(home.root() + "/f", out, 10), FileReadResult::Ok);
+    EXPECT_EQ(out, "0123456789");
+}
+
+TEST(Platform, ReplaceFileAtomically) {
+    ScratchHome home;
+    std::string path = home.root() + "/deep/er/file";
+    EXPECT_FALSE(replaceFileAtomically(path, "x", 0600)); // the folder must exist
+    ASSERT_TRUE(makeFolders(parentFolder(path), 0700));
+    struct stat info {};
+    ASSERT_EQ(stat((home.root() + "/deep").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    ASSERT_TRUE(replaceFileAtomically(path, "first", 0600));
+    ASSERT_TRUE(replaceFileAtomically(path, std::string("second\0", 7), 0640));
+    EXPECT_EQ(ScratchHome::readFile(path), std::string("second\0", 7));
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    // No temporary files are left behind.
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(parentFolder(path)))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+}

@@ -1,0 +1,104 @@
+#include "l10n/Translations.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Reads a whole file. False when it cannot be opened or read (a folder, for instance).
+bool readWholeFile(const std::string& path, std::string& content) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!file) {
+        return false;
+    }
+    std::string data;
+    char buffer[8192];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        data.append(buffer, got);
+    }
+    if (std::ferror(file.get())) {
+        return false;
+    }
+    content = std::move(data);
+    return true;
+}
+
+std::string languageFilePath(const std::string& code) {
+    return kLanguageFolder + code + ".lng";
+}
+
+} // namespace
+
+Translations& Translations::instance() {
+    // Deliberately leaked: windows may still translate while static objects are destroyed.
+    static Translations* const translations = new Translations();
+    return *translations;
+}
+
+bool Translations::loadLanguageList(const std::string& path) {
+    std::string content;
+    if (!readWholeFile(path, content)) {
+        return false;
+    }
+    for (std::string& code : parseLanguageList(content)) {
+        languages_.push_back(std::move(code));
+    }
+    return true;
+}
+
+Translations::SelectResult Translations::selectLanguage(const std::string& code) {
+    if (languages_.empty()) {
+        return NoLanguages;
+    }
+    bool found = false;
+    for (const std::string& listed : languages_) {
+        if (listed == code) {
+            found = true;
+            break;
+        }
+    }
+    currentLanguage_ = found ? code : languages_.front();
+    table_.clear();
+
+    std::string content;
+    bool opened = readWholeFile(languageFilePath(currentLanguage_), content);
+    if (!opened && found) {
+        found = false;
+        currentLanguage_ = languages_.front();
+        opened = readWholeFile(languageFilePath(currentLanguage_), content);
+    }
+    if (!opened) {
+        return DefaultLanguageUsed;
+    }
+    table_.assign(parseLanguageFile(content));
+    return found ? LanguageSelected : DefaultLanguageUsed;
+}
+
+std::string Translations::translate(const std::string& key) const {
+    const std::string* text = table_.find(key);
+    return text ? *text : "$(" + key + ")";
+}
+
+std::string Translations::translate(const std::string& key,
+                                    const Replacements& replacements) const {
+    const std::string* text = table_.find(key);
+    return text ? applyReplacements(*text, replacements) : "$(" + key + ")";
+}
+
+std::string translate(const std::string& key) {
+    return Translations::instance().translate(key);
+}
+
+std::string translate(const std::string& key, const Replacements& replacements) {
+    return Translations::instance().translate(key, replacements);
+}
+
+std::string translate(const std::string& key, const std::string& s1) {
+    return Translations::instance().translate(key, {{"%s1", s1}});
+}
+
+std::string translate(const std::string& key, const std::string& s1, const std::string& s2) {
+    return Translations::instance().translate(key, {{"%s1", s1}, {"%s2", s2}});
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The first phase of start-up: the user's settings from the per-user store, overridden for this
+// run by the command line, published in the ValueTable. Nothing here shows a window.
+#include "config/UserSettings.h"
+
+#include <string>
+#include <vector>
+
+class ValueTable;
+class ValueWriter;
+
+// What the start-up sequence goes on with.
+struct StartupSettings {
+    bool settingsRead = false; // the per-user key could be opened or created
+    std::string server;        // as stored, or the normalised "-s" value
+    std::string userName;      // plain
+    std::string password;      // plain
+    std::string languageCode;
+    int weekOverviewPopups = UserSettings::kWeekOverviewPopups.defaultValue;
+    int hourSubmittingPopups = UserSettings::kHourSubmittingPopups.defaultValue;
+    int automaticUpdates = UserSettings::kAutomaticUpdates.defaultValue;
+    int hourSubmittingHour = UserSettings::kHourSubmittingHour.defaultValue;
+    int hourSubmittingMinute = UserSettings::kHourSubmittingMinute.defaultValue;
+    int debugFlag = 0;
+};
+
+// Applies the arguments after the program name, from the first to the last, to server, user name,
+// password and debug flag:
+//   "-debug"/"-DEBUG"        debug flag := 1, wherever it stands
+//   "-s"/"-S" value          server := normaliseServerAddress(value)
+//   "-u"/"-U" value          user name := value
+//   "-p"/"-P" value          password := value
+// A value switch that is the last argument is ignored. After a value switch the scan moves on by
+// one, so the value is examined as an argument too. Anything else is ignored silently.
+void applyCommandLine(const std::vector<std::string>& arguments, StartupSettings& settings);
+
+// Reads the per-user store through the given writer (it is opened with openOrCreateKey on
+// "Horalux" and closed again), unscrambles the credentials, applies the command line and
+// publishes the settings in the table. When the key can be neither opened nor created, nothing is
+// read, the command line is not examined and nothing is published. Nothing is ever written to the
+// store's values.
+StartupSettings runSettingsPhase(ValueWriter& perUserStore,
+                                 const std::vector<std::string>& arguments, ValueTable& table);
+
+// The arguments after the program name, as main() receives them.
+std::vector<std::string> argumentsAfterProgramName(int argc, const char* const* argv);

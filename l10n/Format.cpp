@@ -5,6 +5,7 @@
 #include "l10n/Utf8.h"
 
 #include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <string_view>
 
@@ -230,8 +231,9 @@ std::string dateFieldText(int value, bool pad) {
 }
 
 std::string formatDate(const std::tm& date, const std::string& separator) {
-    return dateFieldText(date.tm_year, true) + separator + dateFieldText(date.tm_mon + 1, true) +
-           separator + dateFieldText(date.tm_mday, true);
+    const int month = date.tm_mon < INT_MAX ? date.tm_mon + 1 : INT_MAX;
+    return dateFieldText(date.tm_year, true) + separator + dateFieldText(month, true) + separator +
+           dateFieldText(date.tm_mday, true);
 }
 
 std::string formatDayText(const std::tm& date) {

@@ -1,0 +1,467 @@
+#include "http/HttpConnection.h"
+
+#include "http/HttpRequest.h"
+#include "http/HttpResponse.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr std::size_t kReadStep = 128000;
+constexpr int kPollIntervalMs = 1;
+constexpr const char* kCaBundleFile = "cacert.pem";
+
+struct SslCtxFree {
+    void operator()(SSL_CTX* ctx) const { SSL_CTX_free(ctx); }
+};
+struct SslFree {
+    void operator()(SSL* ssl) const { SSL_free(ssl); }
+};
+
+class Socket {
+public:
+    Socket() = default;
+    explicit Socket(int fd) : fd_(fd) {}
+    ~Socket() { reset(); }
+    Socket(Socket&& other) noexcept : fd_(other.release()) {}
+    Socket& operator=(Socket&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = other.release();
+        }
+        return *this;
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Blocks SIGPIPE on this thread while TLS writes to a socket the peer may have closed, and
+// swallows a SIGPIPE raised meanwhile, so a closed connection never ends the program.
+// The plain path uses MSG_NOSIGNAL instead.
+class SigpipeGuard {
+public:
+    SigpipeGuard() {
+        sigemptyset(&pipeOnly_);
+        sigaddset(&pipeOnly_, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipeOnly_, &previous_);
+    }
+    ~SigpipeGuard() {
+        if (!wasPending_) {
+            sigset_t pending;
+            sigemptyset(&pending);
+            sigpending(&pending);
+            if (sigismember(&pending, SIGPIPE) == 1) {
+                const timespec noWait{0, 0};
+                while (sigtimedwait(&pipeOnly_, nullptr, &noWait) < 0 && errno == EINTR) {
+                }
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    SigpipeGuard(const SigpipeGuard&) = delete;
+    SigpipeGuard& operator=(const SigpipeGuard&) = delete;
+
+private:
+    sigset_t pipeOnly_;
+    sigset_t previous_;
+    bool wasPending_ = false;
+};
+
+bool resolveIPv4(const std::string& host, int port, sockaddr_in& address) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
+        return false;
+    address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    freeaddrinfo(found);
+    return true;
+}
+
+bool setNonBlocking(int fd, bool on) {
+    int flags = fcntl(fd, F_GETFL, 0);
+    if (flags < 0)
+        return false;
+    flags = on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+    return fcntl(fd, F_SETFL, flags) == 0;
+}
+
+int remainingMs(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<long long>(0, std::min<long long>(left, 1 << 30)));
+}
+
+// A TCP connection to host:port, left in non-blocking mode; invalid on any failure.
+Socket openTcp(const std::string& host, int port, milliseconds timeout) {
+    if (port <= 0 || port > 65535)
+        return Socket();
+    sockaddr_in address{};
+    if (!resolveIPv4(host, port, address))
+        return Socket();
+    Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket.valid() || !setNonBlocking(socket.get(), true))
+        return Socket();
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return socket;
+    if (errno != EINPROGRESS)
+        return Socket();
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        pollfd p{socket.get(), POLLOUT, 0};
+        int ready = ::poll(&p, 1, remainingMs(deadline));
+        if (ready > 0)
+            break;
+        if (ready == 0 || errno != EINTR)
+            return Socket();
+    }
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+        return Socket();
+    return socket;
+}
+
+void setSocketTimeouts(int fd, milliseconds timeout) {
+    timeval tv{};
+    tv.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+    tv.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+    if (tv.tv_sec == 0 && tv.tv_usec == 0)
+        tv.tv_usec = 1000; // zero would mean "no time-out"
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+bool isIpAddress(const std::string& host) {
+    in_addr v4{};
+    in6_addr v6{};
+    return inet_pton(AF_INET, host.c_str(), &v4) == 1 ||
+           inet_pton(AF_INET6, host.c_str(), &v6) == 1;
+}
+
+// Grows the reading buffer by one step when it is full. False when the cap has been passed or
+// memory ran out.
+bool makeRoom(ByteBuffer& buffer, std::size_t used) {
+    if (used < buffer.size())
+        return true;
+    constexpr std::size_t limit = HttpConnection::kMaxResponseBytes + 1;
+    return buffer.size() < limit && buffer.resize(std::min(buffer.size() + kReadStep, limit));
+}
+
+} // namespace
+
+struct HttpConnection::Impl {
+    bool connected = false;
+    const bool acceptGzip = true;
+    bool secure = false;
+    Socket socket;
+    std::unique_ptr<SSL_CTX, SslCtxFree> tlsContext;
+    std::unique_ptr<SSL, SslFree> tls;
+    bool tlsBroken = false; // after a fatal TLS error no close_notify may be sent
+    const bool acceptServerError = true;
+    std::string location;
+
+    milliseconds receiveTimeout = kDefaultReceiveTimeout;
+    milliseconds connectTimeout = kDefaultConnectTimeout;
+    int dialPort = 0;
+
+    int connectPlain(const std::string& host, int port);
+    int connectTls(const std::string& host, int port);
+    bool writePlain(const std::string& text);
+    bool writeTls(const std::string& text);
+    enum class ReadOutcome { Data, End, Error };
+    ReadOutcome readPlain(char* into, std::size_t room, std::size_t& got);
+    ReadOutcome readTls(char* into, std::size_t room, std::size_t& got);
+    void release();
+};
+
+int HttpConnection::Impl::connectPlain(const std::string& host, int port) {
+    socket = openTcp(host, port, connectTimeout);
+    if (!socket.valid())
+        return Failed;
+    connected = true;
+    return Ok;
+}
+
+int HttpConnection::Impl::connectTls(const std::string& host, int port) {
+    SigpipeGuard guard;
+    tlsContext.reset(SSL_CTX_new(TLS_client_method()));
+    if (!tlsContext || !SSL_CTX_set_min_proto_version(tlsContext.get(), TLS1_2_VERSION)) {
+        release();
+        return Failed;
+    }
+    // The verification outcome is recorded by the handshake and checked right after it, so a
+    // rejected certificate is told apart from a failed connection. Only the bundle is trusted;
+    // without it nothing verifies.
+    SSL_CTX_set_verify(tlsContext.get(), SSL_VERIFY_NONE, nullptr);
+    SSL_CTX_load_verify_locations(tlsContext.get(), kCaBundleFile, nullptr);
+    ERR_clear_error();
+    // Servers that close without close_notify still end the response; the body runs to the
+    // close on plain connections too.
+    SSL_CTX_set_options(tlsContext.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
+    SSL_CTX_set_mode(tlsContext.get(), SSL_MODE_AUTO_RETRY);
+
+    tls.reset(SSL_new(tlsContext.get()));
+    if (!tls) {
+        release();
+        return Failed;
+    }
+    if (isIpAddress(host)) {
+        if (!X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(tls.get()), host.c_str())) {
+            release();
+            return Failed;
+        }
+    } else {
+        if (!SSL_set1_host(tls.get(), host.c_str()) ||
+            !SSL_set_tlsext_host_name(tls.get(), host.c_str())) {
+            release();
+            return Failed;
+        }
+    }
+
+    socket = openTcp(host, port, connectTimeout);
+    if (!socket.valid() || !setNonBlocking(socket.get(), false)) {
+        release();
+        return Failed;
+    }
+    setSocketTimeouts(socket.get(), receiveTimeout);
+    if (!SSL_set_fd(tls.get(), socket.get()) || SSL_connect(tls.get()) != 1) {
+        tlsBroken = true;
+        release();
+        return Failed;
+    }
+    if (SSL_get0_peer_certificate(tls.get()) == nullptr ||
+        SSL_get_verify_result(tls.get()) != X509_V_OK) {
+        release();
+        return CertificateRejected;
+    }
+    connected = true;
+    return Ok;
+}
+
+bool HttpConnection::Impl::writePlain(const std::string& text) {
+    std::size_t written = 0;
+    Clock::time_point lastProgress = Clock::now();
+    while (written < text.size()) {
+        ssize_t n =
+            ::send(socket.get(), text.data() + written, text.size() - written, MSG_NOSIGNAL);
+        if (n > 0) {
+            written += static_cast<std::size_t>(n);
+            lastProgress = Clock::now();
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (Clock::now() - lastProgress >= receiveTimeout)
+                return false;
+            pollfd p{socket.get(), POLLOUT, 0};
+            ::poll(&p, 1, kPollIntervalMs);
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool HttpConnection::Impl::writeTls(const std::string& text) {
+    SigpipeGuard guard;
+    std::size_t written = 0;
+    while (written < text.size()) {
+        std::size_t done = 0;
+        if (SSL_write_ex(tls.get(), text.data() + written, text.size() - written, &done) != 1) {
+            tlsBroken = true;
+            return false;
+        }
+        written += done;
+    }
+    return true;
+}
+
+HttpConnection::Impl::ReadOutcome HttpConnection::Impl::readPlain(char* into, std::size_t room,
+                                                                  std::size_t& got) {
+    Clock::time_point lastProgress = Clock::now();
+    for (;;) {
+        ssize_t n = ::recv(socket.get(), into, room, 0);
+        if (n > 0) {
+            got = static_cast<std::size_t>(n);
+            return ReadOutcome::Data;
+        }
+        if (n == 0)
+            return ReadOutcome::End;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return ReadOutcome::Error;
+        if (Clock::now() - lastProgress >= receiveTimeout)
+            return ReadOutcome::Error;
+        // Wait for the socket, not the clock: poll returns as soon as bytes arrive.
+        pollfd p{socket.get(), POLLIN, 0};
+        ::poll(&p, 1, kPollIntervalMs);
+    }
+}
+
+HttpConnection::Impl::ReadOutcome HttpConnection::Impl::readTls(char* into, std::size_t room,
+                                                                std::size_t& got) {
+    if (SSL_read_ex(tls.get(), into, room, &got) == 1)
+        return ReadOutcome::Data;
+    if (SSL_get_error(tls.get(), 0) == SSL_ERROR_ZERO_RETURN)
+        return ReadOutcome::End;
+    // A fatal error, or no byte within the receive time-out (SO_RCVTIMEO).
+    tlsBroken = true;
+    return ReadOutcome::Error;
+}
+
+void HttpConnection::Impl::release() {
+    if (tls) {
+        if (connected && !tlsBroken) {
+            SigpipeGuard guard;
+            SSL_shutdown(tls.get());
+        }
+        tls.reset();
+    }
+    tlsContext.reset();
+    socket.reset();
+    tlsBroken = false;
+    ERR_clear_error();
+}
+
+HttpConnection::HttpConnection() : impl_(std::make_unique<Impl>()) {}
+
+HttpConnection::~HttpConnection() {
+    disconnect();
+}
+
+int HttpConnection::connect(const std::string& host, int port, bool wantTls) {
+    if (impl_->connected)
+        return Failed;
+    impl_->secure = port == 443 || wantTls;
+    const int dialPort = impl_->dialPort != 0 ? impl_->dialPort : port;
+    return impl_->secure ? impl_->connectTls(host, dialPort) : impl_->connectPlain(host, dialPort);
+}
+
+int HttpConnection::send(HttpRequest& request) {
+    if (!impl_->connected)
+        return Failed;
+    if (impl_->acceptGzip)
+        request.setHeader("Accept-Encoding", "gzip");
+    const std::string& text = request.compose();
+    bool written = impl_->secure ? impl_->writeTls(text) : impl_->writePlain(text);
+    if (!written) {
+        disconnect();
+        return Closed;
+    }
+    return Ok;
+}
+
+int HttpConnection::receive(HttpResponse& response) {
+    if (!impl_->connected)
+        return Closed;
+    impl_->location.clear();
+
+    ByteBuffer buffer;
+    std::size_t used = 0;
+    for (;;) {
+        if (!makeRoom(buffer, used))
+            return Failed; // more than the cap, or out of memory: what was read is dropped
+        std::size_t got = 0;
+        Impl::ReadOutcome outcome =
+            impl_->secure ? impl_->readTls(buffer.data() + used, buffer.size() - used, got)
+                          : impl_->readPlain(buffer.data() + used, buffer.size() - used, got);
+        if (outcome == Impl::ReadOutcome::End)
+            break;
+        if (outcome == Impl::ReadOutcome::Error) {
+            disconnect();
+            return Closed;
+        }
+        used += got;
+    }
+    if (used == 0)
+        return Failed;
+    buffer.resize(used);
+    response.setData(std::move(buffer));
+    if (!response.parse()) {
+        response.dropData();
+        return Failed;
+    }
+
+    switch (response.statusCode()) {
+    case 200:
+        return Ok;
+    case 500:
+        return impl_->acceptServerError ? Ok : Failed;
+    case 301:
+    case 302:
+    case 303:
+        return response.findHeader("Location", impl_->location) ? Redirect : Failed;
+    default:
+        return Failed;
+    }
+}
+
+bool HttpConnection::disconnect() {
+    if (!impl_->connected)
+        return true;
+    impl_->release();
+    impl_->connected = false;
+    return true;
+}
+
+const std::string& HttpConnection::location() const {
+    return impl_->location;
+}
+
+bool HttpConnection::isConnected() const {
+    return impl_->connected;
+}
+
+bool HttpConnection::isSecure() const {
+    return impl_->secure;
+}
+
+void HttpConnection::setReceiveTimeout(milliseconds timeout) {
+    impl_->receiveTimeout = timeout;
+}
+
+void HttpConnection::setConnectTimeout(milliseconds timeout) {
+    impl_->connectTimeout = timeout;
+}
+
+void HttpConnection::setDialPortForTesting(int port) {
+    impl_->dialPort = port;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// One connection to a server, plain TCP or verified TLS, for one request and its response at a
+// time: connect, send, receive (until the server closes), disconnect.
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+class HttpRequest;
+class HttpResponse;
+
+class HttpConnection {
+public:
+    // Result codes, the same numbers for connect, send and receive:
+    //   Ok                   connected / request written / usable response (200, or 500)
+    //   Failed               not connected (any failure, or already connected) / nothing usable
+    //   Closed               write or read failed, or timed out; the connection is closed
+    //   Redirect             301, 302 or 303 with "Location"; location() holds the target
+    //   CertificateRejected  the server's certificate failed verification (connect only)
+    enum Code : int { Ok = 0, Failed = 1, Closed = 2, Redirect = 3, CertificateRejected = 4 };
+
+    // Received bytes beyond this fail the receive like a lack of memory (code Failed).
+    static constexpr std::size_t kMaxResponseBytes = std::size_t{64} << 20;
+    static constexpr std::chrono::milliseconds kDefaultReceiveTimeout{30000};
+    static constexpr std::chrono::milliseconds kDefaultConnectTimeout{21000};
+
+    HttpConnection();
+    ~HttpConnection(); // disconnects
+    HttpConnection(const HttpConnection&) = delete;
+    HttpConnection& operator=(const HttpConnection&) = delete;
+
+    // Opens a connection over TLS when wantTls is set or port is 443, else plain TCP (IPv4).
+    // TLS trusts only the certificates in "cacert.pem" of the working directory and checks the
+    // host name (or IP address) against the certificate.
+    int connect(const std::string& host, int port, bool wantTls);
+    // Writes the composed request, adding "Accept-Encoding: gzip" first.
+    int send(HttpRequest& request);
+    // Reads until the server closes, parses into `response` and classifies its status.
+    int receive(HttpResponse& response);
+    // Closes the connection; true when closed afterwards.
+    bool disconnect();
+
+    // The target of the redirect seen by the last receive; empty otherwise.
+    const std::string& location() const;
+    bool isConnected() const;
+    bool isSecure() const;
+
+    // How long send and receive wait for any progress before they end like a read error.
+    void setReceiveTimeout(std::chrono::milliseconds timeout);
+    // How long connect waits for the TCP connection to be accepted.
+    void setConnectTimeout(std::chrono::milliseconds timeout);
+    // For tests: connect dials this port instead; the port given to connect still chooses the
+    // transport (443 means TLS). 0 turns it off.
+    void setDialPortForTesting(int port);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,257 @@
+// Plain connections against a scripted loopback server: exact request bytes, every
+// classification of receive, and the failures of connect, send and receive.
+#include "http/HttpConnection.h"
+#include "http/HttpRequest.h"
+#include "http/HttpResponse.h"
+#include "support/ScriptedServer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using hltest::ScriptedExchange;
+using hltest::ScriptedServer;
+using namespace std::chrono_literals;
+
+const std::string kAgent = "User-Agent: Horalux Desktop 1.1.0.0\r\n";
+
+std::string response(const std::string& status, const std::string& headers,
+                     const std::string& body) {
+    return "HTTP/1.1 " + status + "\r\n" + headers + "\r\n" + body;
+}
+
+// One GET through a fresh connection; returns the receive code.
+int exchange(ScriptedServer& server, HttpConnection& connection, HttpResponse& out) {
+    EXPECT_EQ(connection.connect("127.0.0.1", server.port(), false), HttpConnection::Ok);
+    HttpRequest request("127.0.0.1", HttpRequest::Get, "/");
+    EXPECT_EQ(connection.send(request), HttpConnection::Ok);
+    return connection.receive(out);
+}
+
+struct ReceiveCase {
+    const char* name;
+    std::string reply;
+    int code;
+    int statusCode;
+    std::string location;
+    std::string body;
+};
+
+class ReceiveClassificationTest : public testing::TestWithParam<ReceiveCase> {};
+
+TEST_P(ReceiveClassificationTest, ClassifiesAndKeepsTheConnectionOpen) {
+    const ReceiveCase& c = GetParam();
+    ScriptedServer server(ScriptedExchange::replyWith(c.reply));
+    ASSERT_TRUE(server.ok());
+    HttpConnection connection;
+    HttpResponse out;
+    EXPECT_EQ(exchange(server, connection, out), c.code);
+    EXPECT_EQ(out.statusCode(), c.statusCode);
+    EXPECT_EQ(connection.location(), c.location);
+    EXPECT_EQ(out.body(), c.body);
+    EXPECT_TRUE(connection.isConnected()); // the caller disconnects
+    EXPECT_TRUE(connection.disconnect());
+    EXPECT_FALSE(connection.isConnected());
+}
+
+const std::string kFault = "<SOAP-ENV:Fault><faultstring>no</faultstring></SOAP-ENV:Fault>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReceiveClassificationTest,
+    testing::Values(
+        ReceiveCase{"Ok", response("200 OK", "Content-Type: text/xml\r\n", "<r/>"), 0, 200, "",
+                    "<r/>"},
+        ReceiveCase{"ServerErrorCarriesSoapFault", response("500 Internal", "", kFault), 0, 500, "",
+                    kFault},
+        ReceiveCase{"MovedWithLocation", response("301 Moved", "Location: https://a/b\r\n", ""), 3,
+                    301, "https://a/b", ""},
+        ReceiveCase{"FoundWithLocation",
+                    response("302 Found", "Server: x\r\nLocation: /login.php?x=1\r\n", "moved"), 3,
+                    302, "/login.php?x=1", "moved"},
+        ReceiveCase{"SeeOtherWithLocation", response("303 See Other", "Location: /o\r\n", ""), 3,
+                    303, "/o", ""},
+        ReceiveCase{"FoundWithoutLocation", response("302 Found", "", ""), 1, 302, "", ""},
+        ReceiveCase{"FoundWithLowerCaseLocation", response("302 Found", "location: /x\r\n", ""), 1,
+                    302, "", ""},
+        ReceiveCase{"TemporaryRedirectIsNotFollowed",
+                    response("307 Temporary Redirect", "Location: /t\r\n", ""), 1, 307, "", ""},
+        ReceiveCase{"Unauthorized", response("401 Unauthorized", "", "denied"), 1, 401, "",
+                    "denied"},
+        ReceiveCase{"NotFound", response("404 Not Found", "", ""), 1, 404, "", ""},
+        ReceiveCase{"NoStatusLine", "garbage without line end", 1, 0, "",
+                    "garbage without line end"},
+        ReceiveCase{
+            "GzipBody",
+            response("200 OK", "Content-Encoding: gzip\r\n", hltest::gzipCompress("<decoded/>")), 0,
+            200, "", "<decoded/>"},
+        ReceiveCase{"BrokenGzipBodyIsDropped",
+                    response("200 OK", "Content-Encoding: gzip\r\n",
+                             hltest::gzipCompress("<decoded/>").substr(0, 12)),
+                    1, 200, "", ""}),
+    [](const testing::TestParamInfo<ReceiveCase>& p) { return std::string(p.param.name); });
+
+TEST(HttpConnectionTest, EmptyAnswerGivesNothingUsable) {
+    ScriptedServer server(ScriptedExchange::closeWithoutAnswer());
+    HttpConnection connection;
+    HttpResponse out;
+    EXPECT_EQ(exchange(server, connection, out), HttpConnection::Failed);
+    EXPECT_TRUE(connection.isConnected());
+}
+
+TEST(HttpConnectionTest, SendsExactGetBytes) {
+    ScriptedServer server(ScriptedExchange::replyWith(response("200 OK", "", "")));
+    HttpConnection connection;
+    ASSERT_EQ(connection.connect("localhost", server.port(), false), HttpConnection::Ok);
+    EXPECT_FALSE(connection.isSecure());
+    HttpRequest request("localhost", HttpRequest::Get, "/hl/webservice/hlwsdl.php?wsdl");
+    ASSERT_EQ(connection.send(request), HttpConnection::Ok);
+    HttpResponse out;
+    ASSERT_EQ(connection.receive(out), HttpConnection::Ok);
+    EXPECT_EQ(server.request(0), "GET /hl/webservice/hlwsdl.php?wsdl HTTP/1.1\r\n"
+                                 "Host: localhost\r\n"
+                                 "Connection: close\r\n" +
+                                     kAgent + "Accept-Encoding: gzip\r\n\r\n");
+}
+
+TEST(HttpConnectionTest, SendsExactPostBytes) {
+    ScriptedServer server(ScriptedExchange::replyWith(response("200 OK", "", "")));
+    HttpConnection connection;
+    ASSERT_EQ(connection.connect("127.0.0.1", server.port(), false), HttpConnection::Ok);
+    HttpRequest request("127.0.0.1", HttpRequest::Post, "/webservice/hlwsdl.php");
+    request.setHeader("Authorization", "Basic dTpw");
+    request.setHeader("SOAPAction", "\"urn:hlwsdl#getWeekstate\"");
+    const std::string body = "<?xml version=\"1.0\"?>\n<SOAP-ENV:Envelope/>";
+    request.setBody(body);
+    ASSERT_EQ(connection.send(request), HttpConnection::Ok);
+    HttpResponse out;
+    ASSERT_EQ(connection.receive(out), HttpConnection::Ok);
+    EXPECT_EQ(server.request(0), "POST /webservice/hlwsdl.php HTTP/1.1\r\n"
+                                 "Host: 127.0.0.1\r\n"
+                                 "Connection: close\r\n" +
+                                     kAgent +
+                                     "Authorization: Basic dTpw\r\n"
+                                     "SOAPAction: \"urn:hlwsdl#getWeekstate\"\r\n"
+                                     "Accept-Encoding: gzip\r\n"
+                                     "Content-Type: text/xml; charset=utf-8\r\n"
+                                     "Content-Length: " +
+                                     std::to_string(body.size()) + "\r\n\r\n" + body);
+}
+
+TEST(HttpConnectionTest, SecondConnectWithoutDisconnectFailsAndKeepsTheFirst) {
+    ScriptedServer server(ScriptedExchange::replyWith(response("200 OK", "", "first")));
+    ScriptedServer other(ScriptedExchange::replyWith(response("200 OK", "", "other")));
+    HttpConnection connection;
+    ASSERT_EQ(connection.connect("127.0.0.1", server.port(), false), HttpConnection::Ok);
+    EXPECT_EQ(connection.connect("127.0.0.1", other.port(), false), HttpConnection::Failed);
+    EXPECT_TRUE(connection.isConnected());
+    HttpRequest request("127.0.0.1", HttpRequest::Get, "/");
+    ASSERT_EQ(connection.send(request), HttpConnection::Ok);
+    HttpResponse out;
+    ASSERT_EQ(connection.receive(out), HttpConnection::Ok);
+    EXPECT_EQ(out.body(), "first");
+    EXPECT_EQ(other.connectionCount(), 0u);
+}
+
+TEST(HttpConnectionTest, OneConnectionServesExchangesInARowAndForgetsTheLastRedirect) {
+    ScriptedServer server(
+        {ScriptedExchange::replyWith(response("302 Found", "Location: /l\r\n", "")),
+         ScriptedExchange::replyWith(response("200 OK", "", "two"))});
+    HttpConnection connection;
+    HttpResponse first;
+    EXPECT_EQ(exchange(server, connection, first), HttpConnection::Redirect);
+    EXPECT_EQ(connection.location(), "/l");
+    connection.disconnect();
+    HttpResponse second;
+    EXPECT_EQ(exchange(server, connection, second), HttpConnection::Ok);
+    EXPECT_EQ(connection.location(), "");
+    EXPECT_EQ(second.body(), "two");
+    EXPECT_EQ(server.connectionCount(), 2u);
+}
+
+std::string bigBody(std::size_t size) {
+    std::string body(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        body[i] = static_cast<char>('a' + (i * 7 + i / 131) % 26);
+    return body;
+}
+
+TEST(HttpConnectionTest, ReadsResponsesLargerThanTheReadStepWhole) {
+    const std::string body = bigBody(3 * 128000 + 17);
+    ScriptedExchange oneGo = ScriptedExchange::replyWith(response("200 OK", "", body));
+    ScriptedExchange pieces = oneGo;
+    pieces.pieceSize = 997;
+    ScriptedExchange slow = oneGo;
+    slow.pieceSize = body.size() / 5;
+    slow.pieceDelay = 30ms;
+    for (const ScriptedExchange& script : {oneGo, pieces, slow}) {
+        ScriptedServer server(script);
+        HttpConnection connection;
+        HttpResponse out;
+        EXPECT_EQ(exchange(server, connection, out), HttpConnection::Ok);
+        EXPECT_TRUE(out.body() == body) << "piece size " << script.pieceSize;
+    }
+}
+
+TEST(HttpConnectionTest, SilentServerEndsInClosedAfterTheReceiveTimeout) {
+    ScriptedServer server(ScriptedExchange::staySilent());
+    HttpConnection connection;
+    connection.setReceiveTimeout(200ms);
+    HttpResponse out;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(exchange(server, connection, out), HttpConnection::Closed);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+    EXPECT_FALSE(connection.isConnected());
+}
+
+TEST(HttpConnectionTest, ReceiveTimeoutCountsSilenceNotTheWholeResponse) {
+    ScriptedExchange slow = ScriptedExchange::replyWith(response("200 OK", "", bigBody(4000)));
+    slow.pieceSize = 500;
+    slow.pieceDelay = 60ms; // about half a second in all
+    ScriptedServer server(slow);
+    HttpConnection connection;
+    connection.setReceiveTimeout(300ms);
+    HttpResponse out;
+    EXPECT_EQ(exchange(server, connection, out), HttpConnection::Ok);
+    EXPECT_EQ(out.body().size(), 4000u);
+}
+
+TEST(HttpConnectionTest, ResetConnectionIsAReadFailure) {
+    ScriptedServer server(ScriptedExchange::reset());
+    HttpConnection connection;
+    HttpResponse out;
+    EXPECT_EQ(exchange(server, connection, out), HttpConnection::Closed);
+    EXPECT_FALSE(connection.isConnected());
+}
+
+TEST(HttpConnectionTest, WriteToAClosedConnectionClosesWithoutSigpipe) {
+    ScriptedExchange closer = ScriptedExchange::reset();
+    closer.readRequest = false;
+    ScriptedServer server(closer);
+    HttpConnection connection;
+    ASSERT_EQ(connection.connect("127.0.0.1", server.port(), false), HttpConnection::Ok);
+    HttpRequest request("127.0.0.1", HttpRequest::Post, "/");
+    request.setBody(std::string(32u << 20, 'p'));
+    EXPECT_EQ(connection.send(request), HttpConnection::Closed);
+    EXPECT_FALSE(connection.isConnected());
+}
+
+TEST(HttpConnectionTest, OperationsOnAClosedConnection) {
+    HttpConnection connection;
+    HttpRequest request("h", HttpRequest::Get, "/");
+    HttpResponse out;
+    EXPECT_EQ(connection.send(request), HttpConnection::Failed);
+    EXPECT_EQ(connection.receive(out), HttpConnection::Closed);
+    EXPECT_TRUE(connection.disconnect());
+}
+
+TEST(HttpConnectionTest, ConnectFailuresGiveFailed) {
+    HttpConnection connection;
+    const int nobodyListens = hltest::freeLoopbackPort();
+    EXPECT_EQ(connection.connect("127.0.0.1", nobodyListens, false), HttpConnection::Failed);
+    EXPECT_EQ(connection.connect("no-such-host.invalid", 80, false), HttpConnection::Failed);
+    EXPECT_EQ(connection.connect("127.0.0.1", 0, false), HttpConnection::Failed);
+    EXPECT_FALSE(connection.isConnected());
+}
+
+} // namespace

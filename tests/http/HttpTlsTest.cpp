@@ -1,0 +1,245 @@
+// TLS connections against real servers (nginx, and the scripted server with TLS) with
+// certificates made by openssl for this run; "cacert.pem" is read from the working directory.
+#include "http/HttpConnection.h"
+#include "http/HttpRequest.h"
+#include "http/HttpResponse.h"
+#include "support/NginxServer.h"
+#include "support/ScriptedServer.h"
+#include "support/TestCertificates.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using hltest::CertificateFiles;
+using hltest::NginxOptions;
+using hltest::NginxServer;
+using hltest::ScriptedExchange;
+using hltest::ScriptedServer;
+using namespace std::chrono_literals;
+
+const std::string kServiceAnswer = "<SOAP-ENV:Envelope>ok</SOAP-ENV:Envelope>";
+
+class HttpTlsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { certificates_ = std::make_unique<hltest::TestCertificates>(); }
+    static void TearDownTestSuite() { certificates_.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(certificates_->ok()) << certificates_->error();
+        ASSERT_TRUE(hltest::writeFile(installDir_.file("cacert.pem"),
+                                      hltest::readFile(certificates_->caCert)));
+        workingDir_ = std::make_unique<hltest::ScopedWorkingDirectory>(installDir_.path());
+    }
+    void TearDown() override { workingDir_.reset(); }
+
+    const hltest::TestCertificates& certs() const { return *certificates_; }
+
+    static std::unique_ptr<NginxServer> nginxWith(const CertificateFiles& identity,
+                                                  std::string body = kServiceAnswer) {
+        NginxOptions options;
+        options.certFile = identity.cert;
+        options.keyFile = identity.key;
+        options.fixedBody = std::move(body);
+        auto server = std::make_unique<NginxServer>(options);
+        EXPECT_TRUE(server->ok()) << server->errorLog();
+        return server;
+    }
+
+    hltest::TempDir installDir_;
+
+private:
+    static std::unique_ptr<hltest::TestCertificates> certificates_;
+    std::unique_ptr<hltest::ScopedWorkingDirectory> workingDir_;
+};
+
+std::unique_ptr<hltest::TestCertificates> HttpTlsTest::certificates_;
+
+// connect, POST, receive on one connection; the codes of the three steps.
+struct Outcome {
+    int connect = -1, send = -1, receive = -1;
+    std::string body;
+};
+
+Outcome postTo(HttpConnection& connection, const std::string& host, int port, bool wantTls,
+               const std::string& body = "<q/>") {
+    Outcome outcome;
+    outcome.connect = connection.connect(host, port, wantTls);
+    if (outcome.connect != HttpConnection::Ok)
+        return outcome;
+    HttpRequest request(host, HttpRequest::Post, "/webservice/hlwsdl.php");
+    request.setBody(body);
+    outcome.send = connection.send(request);
+    if (outcome.send == HttpConnection::Ok) {
+        HttpResponse response;
+        outcome.receive = connection.receive(response);
+        outcome.body = std::string(response.body());
+    }
+    connection.disconnect();
+    return outcome;
+}
+
+TEST_F(HttpTlsTest, ValidChainGivesAWorkingExchangeByNameAndByAddress) {
+    auto nginx = nginxWith(certs().valid);
+    for (const char* host : {"localhost", "127.0.0.1"}) {
+        HttpConnection connection;
+        Outcome outcome = postTo(connection, host, nginx->port(), true);
+        EXPECT_EQ(outcome.connect, HttpConnection::Ok) << host;
+        EXPECT_EQ(outcome.send, HttpConnection::Ok) << host;
+        EXPECT_EQ(outcome.receive, HttpConnection::Ok) << host;
+        EXPECT_EQ(outcome.body, kServiceAnswer) << host;
+        EXPECT_FALSE(connection.isConnected());
+    }
+}
+
+TEST_F(HttpTlsTest, RejectedCertificatesGiveCode4AndLeaveTheConnectionClosed) {
+    struct Case {
+        const char* name;
+        CertificateFiles identity;
+    };
+    for (const Case& c :
+         {Case{"wrong host", certs().wrongHost}, Case{"expired", certs().expired},
+          Case{"self-signed", certs().selfSigned}, Case{"other CA", certs().otherCa}}) {
+        auto nginx = nginxWith(c.identity);
+        HttpConnection connection;
+        EXPECT_EQ(connection.connect("localhost", nginx->port(), true),
+                  HttpConnection::CertificateRejected)
+            << c.name;
+        EXPECT_FALSE(connection.isConnected()) << c.name;
+    }
+}
+
+TEST_F(HttpTlsTest, WithoutCaBundleNothingVerifies) {
+    auto nginx = nginxWith(certs().valid);
+    ASSERT_EQ(std::remove(installDir_.file("cacert.pem").c_str()), 0);
+    HttpConnection connection;
+    EXPECT_EQ(connection.connect("localhost", nginx->port(), true),
+              HttpConnection::CertificateRejected);
+    EXPECT_FALSE(connection.isConnected());
+}
+
+TEST_F(HttpTlsTest, ABundleWithOtherAuthoritiesDoesNotTrustTheServer) {
+    auto nginx = nginxWith(certs().valid);
+    ASSERT_TRUE(
+        hltest::writeFile(installDir_.file("cacert.pem"), hltest::readFile(certs().otherCaCert)));
+    HttpConnection connection;
+    EXPECT_EQ(connection.connect("localhost", nginx->port(), true),
+              HttpConnection::CertificateRejected);
+}
+
+TEST_F(HttpTlsTest, PlainServerOnTheTlsPortGivesFailed) {
+    ScriptedExchange plain = ScriptedExchange::replyWith("HTTP/1.1 400 Bad Request\r\n\r\n");
+    plain.readRequest = false;
+    ScriptedServer server(plain);
+    HttpConnection connection;
+    EXPECT_EQ(connection.connect("localhost", server.port(), true), HttpConnection::Failed);
+    EXPECT_FALSE(connection.isConnected());
+}
+
+TEST_F(HttpTlsTest, ServerThatNeverAnswersTheHandshakeGivesFailedAfterTheTimeout) {
+    ScriptedExchange silent = ScriptedExchange::staySilent();
+    silent.readRequest = false;
+    ScriptedServer server(silent);
+    HttpConnection connection;
+    connection.setReceiveTimeout(200ms);
+    EXPECT_EQ(connection.connect("localhost", server.port(), true), HttpConnection::Failed);
+}
+
+TEST_F(HttpTlsTest, LargeAndGzipBodiesFromNginx) {
+    std::string big;
+    for (int i = 0; big.size() < 3000000; ++i)
+        big += "<PROJECT id=\"" + std::to_string(i) + "\">Horalux</PROJECT>\n";
+    NginxOptions options;
+    options.certFile = certs().valid.cert;
+    options.keyFile = certs().valid.key;
+    options.fixedBody = big;
+    for (bool gzip : {false, true}) {
+        options.gzip = gzip;
+        NginxServer nginx(options);
+        ASSERT_TRUE(nginx.ok()) << nginx.errorLog();
+        HttpConnection connection;
+        ASSERT_EQ(connection.connect("localhost", nginx.port(), true), HttpConnection::Ok);
+        HttpRequest request("localhost", HttpRequest::Get, "/any");
+        ASSERT_EQ(connection.send(request), HttpConnection::Ok);
+        HttpResponse response;
+        ASSERT_EQ(connection.receive(response), HttpConnection::Ok);
+        std::string coding;
+        EXPECT_EQ(response.findHeader("Content-Encoding", coding), gzip);
+        EXPECT_TRUE(response.body() == big) << "gzip " << gzip << ", " << response.body().size();
+    }
+}
+
+TEST_F(HttpTlsTest, SilentTlsServerEndsInClosedAfterTheReceiveTimeout) {
+    ScriptedServer server(ScriptedExchange::staySilent(), {certs().valid.cert, certs().valid.key});
+    HttpConnection connection;
+    connection.setReceiveTimeout(200ms);
+    ASSERT_EQ(connection.connect("localhost", server.port(), true), HttpConnection::Ok);
+    HttpRequest request("localhost", HttpRequest::Get, "/");
+    ASSERT_EQ(connection.send(request), HttpConnection::Ok);
+    HttpResponse response;
+    EXPECT_EQ(connection.receive(response), HttpConnection::Closed);
+    EXPECT_FALSE(connection.isConnected());
+}
+
+TEST_F(HttpTlsTest, TlsWriteToAClosedConnectionClosesWithoutSigpipe) {
+    ScriptedExchange closer = ScriptedExchange::closeWithoutAnswer();
+    closer.readRequest = false;
+    ScriptedServer server(closer, {certs().valid.cert, certs().valid.key});
+    HttpConnection connection;
+    ASSERT_EQ(connection.connect("localhost", server.port(), true), HttpConnection::Ok);
+    HttpRequest request("localhost", HttpRequest::Post, "/");
+    request.setBody(std::string(32u << 20, 'p'));
+    EXPECT_EQ(connection.send(request), HttpConnection::Closed);
+    EXPECT_FALSE(connection.isConnected());
+}
+
+// The transport follows the port given to connect; the dial override lets a scripted server on
+// another port see what would go to port 443 without binding it.
+TEST_F(HttpTlsTest, Port443ChoosesTlsEvenWhenNotAskedFor) {
+    struct Case {
+        int port;
+        bool wantTls;
+        bool tls;
+    };
+    for (const Case& c : {Case{443, false, true}, Case{443, true, true}, Case{8443, true, true},
+                          Case{80, false, false}, Case{8080, false, false}}) {
+        ScriptedExchange firstBytes = ScriptedExchange::closeWithoutAnswer();
+        firstBytes.readRequest = false;
+        ScriptedServer server(firstBytes);
+        HttpConnection connection;
+        connection.setDialPortForTesting(server.port());
+        int code = connection.connect("localhost", c.port, c.wantTls);
+        EXPECT_EQ(connection.isSecure(), c.tls) << c.port;
+        if (!c.tls) {
+            ASSERT_EQ(code, HttpConnection::Ok);
+            HttpRequest request("localhost", HttpRequest::Get, "/");
+            connection.send(request);
+        } else {
+            EXPECT_EQ(code, HttpConnection::Failed) << "no TLS server behind it";
+        }
+        ASSERT_TRUE(server.waitUntilFinished(1));
+        const std::string sent = server.request(0);
+        ASSERT_GE(sent.size(), 3u) << c.port;
+        // A TLS handshake record (type 22, version 3.x) carrying a ClientHello (type 1).
+        const bool clientHello =
+            sent[0] == 0x16 && sent[1] == 0x03 && sent.size() > 5 && sent[5] == 0x01;
+        EXPECT_EQ(clientHello, c.tls) << c.port;
+        EXPECT_EQ(sent.rfind("GET / HTTP/1.1\r\n", 0) == 0, !c.tls) << c.port;
+        connection.disconnect();
+    }
+}
+
+TEST_F(HttpTlsTest, Port443WithAVerifiedServerBehindTheOverride) {
+    auto nginx = nginxWith(certs().valid);
+    HttpConnection connection;
+    connection.setDialPortForTesting(nginx->port());
+    Outcome outcome = postTo(connection, "localhost", 443, false);
+    EXPECT_EQ(outcome.connect, HttpConnection::Ok);
+    EXPECT_EQ(outcome.receive, HttpConnection::Ok);
+    EXPECT_EQ(outcome.body, kServiceAnswer);
+}
+
+} // namespace

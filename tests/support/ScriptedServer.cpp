@@ -1,0 +1,388 @@
+#include "support/ScriptedServer.h"
+
+#include "support/TestSupport.h"
+
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace hltest {
+
+ScriptedExchange ScriptedExchange::replyWith(std::string bytes) {
+    ScriptedExchange exchange;
+    exchange.reply = std::move(bytes);
+    return exchange;
+}
+
+ScriptedExchange ScriptedExchange::closeWithoutAnswer() {
+    ScriptedExchange exchange;
+    exchange.action = Action::CloseWithoutAnswer;
+    return exchange;
+}
+
+ScriptedExchange ScriptedExchange::staySilent() {
+    ScriptedExchange exchange;
+    exchange.action = Action::StaySilent;
+    return exchange;
+}
+
+ScriptedExchange ScriptedExchange::reset() {
+    ScriptedExchange exchange;
+    exchange.action = Action::Reset;
+    return exchange;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kRequestReadBound = std::chrono::seconds(10);
+
+// One accepted connection, plain or TLS, on a non-blocking socket. Every wait also watches
+// the stop pipe, so the destructor of the server never hangs.
+class Channel {
+public:
+    Channel(int fd, SSL_CTX* tlsContext, int stopFd) : fd_(fd), stopFd_(stopFd) {
+        if (tlsContext != nullptr) {
+            ssl_ = SSL_new(tlsContext);
+            if (ssl_ != nullptr)
+                SSL_set_fd(ssl_, fd_);
+        }
+    }
+    ~Channel() {
+        if (ssl_ != nullptr) {
+            if (handshakeDone_)
+                SSL_shutdown(ssl_);
+            SSL_free(ssl_);
+        }
+        ::close(fd_);
+    }
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    bool isTls() const { return ssl_ != nullptr; }
+
+    // Makes the close send a TCP reset instead of an orderly end.
+    void abortOnClose() {
+        linger hard{1, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        if (ssl_ != nullptr) {
+            SSL_free(ssl_);
+            ssl_ = nullptr;
+        }
+    }
+
+    bool handshake(Clock::time_point deadline) {
+        for (;;) {
+            int rc = SSL_accept(ssl_);
+            if (rc == 1) {
+                handshakeDone_ = true;
+                return true;
+            }
+            if (!waitForTls(rc, deadline))
+                return false;
+        }
+    }
+
+    // Bytes read (> 0), 0 at the end of the stream, -1 on error, stop or time-out.
+    long readSome(char* into, std::size_t room, Clock::time_point deadline) {
+        for (;;) {
+            if (ssl_ != nullptr) {
+                std::size_t got = 0;
+                int rc = SSL_read_ex(ssl_, into, room, &got);
+                if (rc == 1)
+                    return static_cast<long>(got);
+                int error = SSL_get_error(ssl_, rc);
+                if (error == SSL_ERROR_ZERO_RETURN)
+                    return 0;
+                if (!waitForTls(rc, deadline))
+                    return -1;
+                continue;
+            }
+            ssize_t n = ::recv(fd_, into, room, 0);
+            if (n >= 0)
+                return static_cast<long>(n);
+            if (errno == EINTR)
+                continue;
+            if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(POLLIN, deadline))
+                return -1;
+        }
+    }
+
+    bool writeAll(const char* data, std::size_t size) {
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+        std::size_t written = 0;
+        while (written < size) {
+            if (ssl_ != nullptr) {
+                std::size_t done = 0;
+                int rc = SSL_write_ex(ssl_, data + written, size - written, &done);
+                if (rc == 1) {
+                    written += done;
+                    continue;
+                }
+                if (!waitForTls(rc, deadline))
+                    return false;
+                continue;
+            }
+            ssize_t n = ::send(fd_, data + written, size - written, MSG_NOSIGNAL);
+            if (n > 0) {
+                written += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(POLLOUT, deadline))
+                continue;
+            return false;
+        }
+        return true;
+    }
+
+    // Sleeps, but wakes for a stop.
+    bool pause(std::chrono::milliseconds delay) {
+        pollfd p{stopFd_, POLLIN, 0};
+        return ::poll(&p, 1, static_cast<int>(delay.count())) == 0;
+    }
+
+private:
+    bool waitForTls(int rc, Clock::time_point deadline) {
+        int error = SSL_get_error(ssl_, rc);
+        if (error == SSL_ERROR_WANT_READ)
+            return waitFor(POLLIN, deadline);
+        if (error == SSL_ERROR_WANT_WRITE)
+            return waitFor(POLLOUT, deadline);
+        return false;
+    }
+
+    bool waitFor(short events, Clock::time_point deadline) {
+        for (;;) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd p[2] = {{fd_, events, 0}, {stopFd_, POLLIN, 0}};
+            int ready = ::poll(p, 2, static_cast<int>(std::min<long long>(left.count(), 1000)));
+            if (ready < 0 && errno != EINTR)
+                return false;
+            if (p[1].revents != 0)
+                return false;
+            if (p[0].revents != 0)
+                return true;
+        }
+    }
+
+    int fd_;
+    int stopFd_;
+    SSL* ssl_ = nullptr;
+    bool handshakeDone_ = false;
+};
+
+// Where a complete HTTP request ends in `bytes`, or npos when more must be read.
+std::size_t requestEnd(const std::string& bytes) {
+    std::size_t headerEnd = bytes.find("\r\n\r\n");
+    if (headerEnd == std::string::npos)
+        return std::string::npos;
+    std::size_t bodyStart = headerEnd + 4;
+    std::string headers = bytes.substr(0, bodyStart);
+    std::transform(headers.begin(), headers.end(), headers.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::size_t at = headers.find("\r\ncontent-length:");
+    if (at == std::string::npos)
+        return bodyStart;
+    std::size_t length = std::strtoull(headers.c_str() + at + 17, nullptr, 10);
+    return bytes.size() >= bodyStart + length ? bodyStart + length : std::string::npos;
+}
+
+} // namespace
+
+struct ScriptedServer::State {
+    std::vector<ScriptedExchange> script;
+    int listenFd = -1;
+    int stopPipe[2] = {-1, -1};
+    int port = 0;
+    SSL_CTX* tlsContext = nullptr;
+    std::thread thread;
+
+    mutable std::mutex mutex;
+    std::vector<std::string> received;
+    std::atomic<std::size_t> accepted{0};
+    std::atomic<std::size_t> finished{0};
+
+    ~State() {
+        if (tlsContext != nullptr)
+            SSL_CTX_free(tlsContext);
+        for (int fd : {listenFd, stopPipe[0], stopPipe[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    void record(std::size_t index, const char* data, std::size_t size) {
+        std::lock_guard<std::mutex> lock(mutex);
+        received[index].append(data, size);
+    }
+
+    void run() {
+        // A TLS write to a client that went away raises SIGPIPE on this thread; keep it blocked.
+        sigset_t pipeOnly;
+        sigemptyset(&pipeOnly);
+        sigaddset(&pipeOnly, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeOnly, nullptr);
+        for (;;) {
+            pollfd p[2] = {{listenFd, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
+            if (::poll(p, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (p[1].revents != 0)
+                return;
+            if (p[0].revents == 0)
+                continue;
+            int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            std::size_t index = accepted.load();
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                received.emplace_back();
+            }
+            accepted.fetch_add(1);
+            Channel channel(fd, tlsContext, stopPipe[0]);
+            if (index < script.size())
+                serve(channel, script[index], index);
+            finished.fetch_add(1);
+        }
+    }
+
+    void serve(Channel& channel, const ScriptedExchange& exchange, std::size_t index) {
+        const Clock::time_point deadline = Clock::now() + kRequestReadBound;
+        if (channel.isTls() && !channel.handshake(deadline))
+            return;
+        std::string got;
+        char buffer[16384];
+        for (;;) {
+            if (exchange.readRequest && requestEnd(got) != std::string::npos)
+                break;
+            long n = channel.readSome(buffer, sizeof buffer, deadline);
+            if (n <= 0)
+                break;
+            got.append(buffer, static_cast<std::size_t>(n));
+            record(index, buffer, static_cast<std::size_t>(n));
+            if (!exchange.readRequest)
+                break;
+        }
+
+        switch (exchange.action) {
+        case ScriptedExchange::Action::CloseWithoutAnswer:
+            return;
+        case ScriptedExchange::Action::Reset:
+            channel.abortOnClose();
+            return;
+        case ScriptedExchange::Action::StaySilent:
+            // Until the client closes or the server stops.
+            while (channel.readSome(buffer, sizeof buffer, Clock::now() + std::chrono::hours(1)) >
+                   0) {
+            }
+            return;
+        case ScriptedExchange::Action::Reply:
+            break;
+        }
+
+        const std::string& reply = exchange.reply;
+        std::size_t piece =
+            exchange.pieceSize == 0 ? std::max<std::size_t>(reply.size(), 1) : exchange.pieceSize;
+        for (std::size_t at = 0; at < reply.size(); at += piece) {
+            if (exchange.pieceDelay.count() > 0 && !channel.pause(exchange.pieceDelay))
+                return;
+            if (!channel.writeAll(reply.data() + at, std::min(piece, reply.size() - at)))
+                return;
+        }
+        const std::string filler(65536, 'x');
+        for (std::uint64_t left = exchange.fillerBytes; left > 0;) {
+            std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, filler.size()));
+            if (!channel.writeAll(filler.data(), n))
+                return;
+            left -= n;
+        }
+    }
+};
+
+ScriptedServer::ScriptedServer(ScriptedExchange exchange, TlsIdentity tls)
+    : ScriptedServer(std::vector<ScriptedExchange>{std::move(exchange)}, std::move(tls)) {}
+
+ScriptedServer::ScriptedServer(std::vector<ScriptedExchange> script, TlsIdentity tls)
+    : state_(std::make_shared<State>()) {
+    State& s = *state_;
+    s.script = std::move(script);
+    if (!tls.certFile.empty()) {
+        s.tlsContext = SSL_CTX_new(TLS_server_method());
+        if (s.tlsContext == nullptr ||
+            SSL_CTX_use_certificate_chain_file(s.tlsContext, tls.certFile.c_str()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(s.tlsContext, tls.keyFile.c_str(), SSL_FILETYPE_PEM) != 1)
+            return;
+    }
+    if (::pipe2(s.stopPipe, O_CLOEXEC) != 0)
+        return;
+    s.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s.listenFd < 0)
+        return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(s.listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(s.listenFd, 16) != 0 ||
+        ::getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return;
+    s.port = ntohs(address.sin_port);
+    s.thread = std::thread([state = state_] { state->run(); });
+}
+
+ScriptedServer::~ScriptedServer() {
+    if (state_->thread.joinable()) {
+        char stop = 's';
+        [[maybe_unused]] ssize_t ignored = ::write(state_->stopPipe[1], &stop, 1);
+        state_->thread.join();
+    }
+}
+
+bool ScriptedServer::ok() const {
+    return state_->thread.joinable();
+}
+
+int ScriptedServer::port() const {
+    return state_->port;
+}
+
+std::size_t ScriptedServer::connectionCount() const {
+    return state_->accepted.load();
+}
+
+std::size_t ScriptedServer::finishedCount() const {
+    return state_->finished.load();
+}
+
+std::string ScriptedServer::request(std::size_t index) const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return index < state_->received.size() ? state_->received[index] : std::string();
+}
+
+std::vector<std::string> ScriptedServer::requests() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->received;
+}
+
+bool ScriptedServer::waitUntilFinished(std::size_t count, std::chrono::milliseconds bound) const {
+    return waitFor([&] { return finishedCount() >= count; }, bound);
+}
+
+} // namespace hltest

@@ -1,0 +1,39 @@
+# GUI test programs: GoogleTest with the harness's own main() (one wx application per program),
+# run by ctest through scripts/run-gui-tests in a private Xvfb with a tray host.
+#
+#   include(${HL_ROOT}/tests/gui/GuiTest.cmake)
+#   hl_add_gui_test(<name> SOURCES ... LIBS ... [WINDOW_MANAGER] [LABELS ...])
+#
+# WINDOW_MANAGER also starts openbox, for tests of stacking, activation or decorations.
+# Tests include "harness/GuiHarness.h". Screenshots go to <build dir>/screenshots/.
+include_guard(GLOBAL)
+
+include(${wxWidgets_USE_FILE})
+
+if(NOT TARGET hl_guiharness)
+    add_library(hl_guiharness STATIC
+        ${HL_ROOT}/tests/gui/harness/GuiHarness.cpp
+        ${HL_ROOT}/tests/gui/harness/GuiMain.cpp)
+    target_include_directories(hl_guiharness PUBLIC ${HL_ROOT} ${HL_ROOT}/tests/gui)
+    find_package(X11 REQUIRED)
+    target_link_libraries(hl_guiharness PUBLIC ${wxWidgets_LIBRARIES} GTest::gtest PRIVATE X11::X11)
+endif()
+
+function(hl_add_gui_test name)
+    cmake_parse_arguments(T "WINDOW_MANAGER" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_include_directories(${name} PRIVATE ${HL_ROOT} ${HL_ROOT}/tests ${HL_ROOT}/tests/gui)
+    # The harness library holds main(); gtest_main is not linked.
+    target_link_libraries(${name} PRIVATE ${T_LIBS} hl_guiharness GTest::gtest GTest::gmock
+                                          Threads::Threads)
+    set(_runner ${HL_ROOT}/scripts/run-gui-tests)
+    if(T_WINDOW_MANAGER)
+        set(_runner ${_runner} --window-manager)
+    endif()
+    add_test(NAME ${name} COMMAND ${_runner} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "HL_SOURCE_DIR=${HL_ROOT};HL_BUILD_DIR=${CMAKE_BINARY_DIR}"
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        LABELS "gui;${T_LABELS}"
+        TIMEOUT 600)
+endfunction()

@@ -1,0 +1,216 @@
+#include "harness/GuiHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ostream>
+
+namespace gui {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string envOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::string(value) : fallback;
+}
+
+wxPoint screenPointOf(const wxWindow* window, wxPoint local) {
+    if (local == wxDefaultPosition) {
+        const wxSize size = window->GetClientSize();
+        local = wxPoint(size.x / 2, size.y / 2);
+    }
+    return window->ClientToScreen(local);
+}
+
+} // namespace
+
+void pump() {
+    for (int round = 0; round < 3; ++round) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+bool waitFor(const std::string& what, const std::function<bool()>& condition, int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        pump();
+        if (condition()) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            ADD_FAILURE() << "timed out after " << timeoutMs << " ms waiting for " << what;
+            return false;
+        }
+        wxMilliSleep(5);
+    }
+}
+
+void settle(int ms) {
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < until) {
+        pump();
+        wxMilliSleep(5);
+    }
+}
+
+std::string sourceDir() {
+    return envOr("HL_SOURCE_DIR", wxGetCwd().ToStdString());
+}
+
+std::string screenshotDir() {
+    return envOr("HL_BUILD_DIR", "build") + "/screenshots";
+}
+
+bool windowManagerRunning() {
+    return envOr("HL_GUI_WINDOW_MANAGER", "") == "1";
+}
+
+// Read straight from the X server: the toolkit's screen context cannot read back what other
+// windows (and its own native child widgets) put on the screen.
+wxImage grabScreen(const wxRect& screenRect) {
+    static Display* display = XOpenDisplay(nullptr);
+    wxImage image(screenRect.width, screenRect.height);
+    if (!display) {
+        ADD_FAILURE() << "cannot open the X display to read pixels";
+        return image;
+    }
+    XSync(display, False);
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), screenRect.x, screenRect.y,
+                             screenRect.width, screenRect.height, AllPlanes, ZPixmap);
+    if (!shot) {
+        ADD_FAILURE() << "XGetImage failed";
+        return image;
+    }
+    for (int y = 0; y < screenRect.height; ++y) {
+        for (int x = 0; x < screenRect.width; ++x) {
+            const unsigned long p = XGetPixel(shot, x, y);
+            image.SetRGB(x, y, (p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+wxImage grabClientArea(const wxWindow* window) {
+    const wxSize size = window->GetClientSize();
+    return grabScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), size));
+}
+
+std::string saveScreenshot(const std::string& name, const wxWindow* window) {
+    pump();
+    wxRect area;
+    if (window) {
+        area = window->GetScreenRect();
+    } else {
+        int width = 0, height = 0;
+        wxDisplaySize(&width, &height);
+        area = wxRect(0, 0, width, height);
+    }
+    area.Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize()));
+    if (area.IsEmpty()) {
+        ADD_FAILURE() << "screenshot " << name << ": nothing of the window is on the screen";
+        return "";
+    }
+    const std::string dir = screenshotDir();
+    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const std::string path = dir + "/" + name + ".png";
+    if (!grabScreen(area).SaveFile(path, wxBITMAP_TYPE_PNG)) {
+        ADD_FAILURE() << "could not save screenshot " << path;
+        return "";
+    }
+    return path;
+}
+
+wxImage paintToImage(int width, int height, const std::function<void(wxDC&)>& paint,
+                     const wxColour& background) {
+    wxBitmap bitmap(width, height, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(background));
+        dc.Clear();
+        paint(dc);
+    }
+    return bitmap.ConvertToImage();
+}
+
+void PrintTo(const Rgb& colour, std::ostream* out) {
+    *out << "RGB(" << colour.r << ", " << colour.g << ", " << colour.b << ")";
+}
+
+Rgb pixelAt(const wxImage& image, int x, int y) {
+    if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) {
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") outside the " << image.GetWidth()
+                      << " x " << image.GetHeight() << " image";
+        return {-1, -1, -1};
+    }
+    return {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+}
+
+Rgb rgbOf(const wxColour& colour) {
+    return {colour.Red(), colour.Green(), colour.Blue()};
+}
+
+void moveMouseTo(const wxWindow* window, wxPoint local) {
+    const wxPoint target = screenPointOf(window, local);
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(target);
+    waitFor("the pointer to reach the target", [&] { return wxGetMousePosition() == target; });
+}
+
+void clickOn(const wxWindow* window, wxPoint local) {
+    moveMouseTo(window, local);
+    wxUIActionSimulator simulator;
+    simulator.MouseClick();
+    pump();
+}
+
+void typeText(const wxWindow* target, const char* text) {
+    moveMouseTo(target);
+    wxUIActionSimulator simulator;
+    simulator.Text(text);
+    pump();
+}
+
+void pressKey(const wxWindow* target, int keyCode) {
+    moveMouseTo(target);
+    wxUIActionSimulator simulator;
+    simulator.Char(keyCode);
+    pump();
+}
+
+void showAt(wxTopLevelWindow* window, wxPoint position) {
+    window->Move(position);
+    window->Show();
+    window->Raise();
+    waitFor("the window to be shown", [&] { return window->IsShownOnScreen(); });
+    // The first expose arrives after mapping; let it paint.
+    settle(100);
+}
+
+void destroyAndWait(wxTopLevelWindow* window) {
+    wxWeakRef<wxTopLevelWindow> alive(window);
+    window->Destroy();
+    waitFor("the window to be deleted", [&] { return !alive; });
+}
+
+bool waitForFocus(const wxWindow* window, int timeoutMs) {
+    return waitFor("the keyboard focus", [&] { return window->HasFocus(); }, timeoutMs);
+}
+
+} // namespace gui

@@ -1,0 +1,82 @@
+#pragma once
+
+// Helpers for tests that drive real windows in the X server that scripts/run-gui-tests starts:
+// waiting for conditions, real mouse and keyboard input, reading pixels and saving screenshots.
+// The wx application is set up once by the harness's main(); tests run on the GUI thread.
+
+#include <wx/colour.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+class wxDC;
+class wxTopLevelWindow;
+class wxWindow;
+
+namespace gui {
+
+// Handles every pending toolkit event, then the idle work (including delayed destruction).
+void pump();
+
+// Pumps events until the condition holds or the bound runs out; on timeout the test fails
+// with "what" and false is returned. Use it instead of sleeping.
+bool waitFor(const std::string& what, const std::function<bool()>& condition,
+             int timeoutMs = 5000);
+
+// Keeps pumping for a short while to let the X server and the toolkit settle (after a real
+// input event whose effect is that nothing happens).
+void settle(int ms = 150);
+
+// Repository root (HL_SOURCE_DIR) and the folder for screenshots (<HL_BUILD_DIR>/screenshots).
+std::string sourceDir();
+std::string screenshotDir();
+
+// True when a window manager runs (tests started with --window-manager).
+bool windowManagerRunning();
+
+// Saves the whole screen, or one window including what covers it, as <name>.png under
+// screenshotDir(); returns the file's path ("" on failure).
+std::string saveScreenshot(const std::string& name, const wxWindow* window = nullptr);
+
+// Pixels as the X server shows them.
+wxImage grabScreen(const wxRect& screenRect);
+wxImage grabClientArea(const wxWindow* window);
+
+// Paints into an off-screen bitmap of the given size, prefilled with background.
+wxImage paintToImage(int width, int height, const std::function<void(wxDC&)>& paint,
+                     const wxColour& background = wxColour(255, 255, 255));
+
+// A colour that prints readably in test messages.
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb& other) const {
+        return r == other.r && g == other.g && b == other.b;
+    }
+    bool operator!=(const Rgb& other) const { return !(*this == other); }
+};
+void PrintTo(const Rgb& colour, std::ostream* out);
+Rgb pixelAt(const wxImage& image, int x, int y);
+Rgb rgbOf(const wxColour& colour);
+
+// Real input through the X server (XTest). Without a window manager the keyboard goes to the
+// window under the pointer, so typing first moves the pointer over the target.
+void moveMouseTo(const wxWindow* window, wxPoint local = wxDefaultPosition);
+// Clicks the window at a point of its client area (default: its centre).
+void clickOn(const wxWindow* window, wxPoint local = wxDefaultPosition);
+void typeText(const wxWindow* target, const char* text);
+void pressKey(const wxWindow* target, int keyCode);
+
+// Shows a top-level window at a place on the screen and waits until it is mapped and exposed.
+void showAt(wxTopLevelWindow* window, wxPoint position);
+
+// Destroys a top-level window and waits until the toolkit has deleted it.
+void destroyAndWait(wxTopLevelWindow* window);
+
+// Waits for a window to hold the keyboard focus.
+bool waitForFocus(const wxWindow* window, int timeoutMs = 5000);
+
+} // namespace gui

@@ -1,0 +1,25 @@
+#include "ui/BaseScrolledWindow.h"
+
+#include <wx/dcbuffer.h>
+
+wxBEGIN_EVENT_TABLE(BaseScrolledWindow, wxScrolledWindow)
+    EVT_LEFT_DOWN(BaseScrolledWindow::handleLeftDown)
+    EVT_PAINT(BaseScrolledWindow::handlePaint)
+wxEND_EVENT_TABLE()
+
+BaseScrolledWindow::BaseScrolledWindow(wxWindow* parent, ScrolledAreaOwner* owner,
+                                       const wxPoint& position)
+    : wxScrolledWindow(parent, wxID_ANY, position, wxDefaultSize, wxVSCROLL), owner_(owner) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+}
+
+void BaseScrolledWindow::handleLeftDown(wxMouseEvent& event) {
+    owner_->scrolledAreaLeftDown(event);
+}
+
+void BaseScrolledWindow::handlePaint(wxPaintEvent&) {
+    // The buffer covers the client area only, so the scroll shift goes on the buffered context.
+    wxBufferedPaintDC dc(this, wxBUFFER_CLIENT_AREA);
+    DoPrepareDC(dc);
+    owner_->drawScrolledArea(dc);
+}

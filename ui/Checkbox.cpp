@@ -1,0 +1,15 @@
+#include "ui/Checkbox.h"
+
+#include "ui/BasePanel.h"
+
+Checkbox::Checkbox(BasePanel* parent)
+    : wxCheckBox(parent, wxID_ANY, wxEmptyString, wxPoint(-200, -200), wxDefaultSize, 0),
+      listener_(parent) {
+    Bind(wxEVT_CHECKBOX, &Checkbox::handleClick, this);
+}
+
+void Checkbox::handleClick(wxCommandEvent&) {
+    if (listener_) {
+        listener_->checkboxClicked(clickedId);
+    }
+}

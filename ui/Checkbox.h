@@ -1,0 +1,23 @@
+#pragma once
+
+#include <wx/checkbox.h>
+
+class Base;
+class BasePanel;
+
+// A native check box that reports every click to its parent panel as checkboxClicked(10006).
+// All check boxes share that id: a listener with several reads their states.
+class Checkbox : public wxCheckBox {
+public:
+    static constexpr int clickedId = 10006;
+
+    explicit Checkbox(BasePanel* parent);
+
+    int id() const { return clickedId; }
+    Base* listener() const { return listener_; }
+
+private:
+    void handleClick(wxCommandEvent& event);
+
+    Base* listener_; // not owned
+};

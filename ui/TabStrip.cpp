@@ -1,0 +1,188 @@
+#include "ui/TabStrip.h"
+
+#include "ui/ResourceHolder.h"
+
+#include <wx/dc.h>
+#include <wx/event.h>
+#include <wx/scrolwin.h>
+
+#include <algorithm>
+
+namespace {
+
+const wxColour pageColour(243, 243, 243);
+const wxColour outlineColour(100, 100, 100);
+const wxColour inactiveOuterColour(76, 76, 76);
+const wxColour inactiveInnerColour(179, 179, 179);
+
+constexpr int tileWidth = 5;
+constexpr int tabGap = 4; // outline (2) plus 2 pixels between neighbours
+
+// The thinnest pen the context draws: one pixel wide and exactly the colour.
+wxPen thinPen(const wxColour& colour) {
+    return wxPen(colour, 1);
+}
+
+} // namespace
+
+TabStrip::TabStrip(wxScrolledWindow* scrolledArea) : scrolledArea_(scrolledArea) {}
+
+TabStrip::~TabStrip() {
+    for (auto& tab : tabs_) {
+        if (tab->page) {
+            tab->page->Hide();
+            tab->page->Destroy();
+        }
+    }
+    current_ = nullptr;
+}
+
+TabStrip::Tab* TabStrip::addTab(const wxString& label, wxWindow* page) {
+    auto tab = std::make_unique<Tab>();
+    tab->label = label;
+    tab->page = page;
+    if (page) {
+        page->Hide();
+    }
+    Tab* added = tab.get();
+    tabs_.push_back(std::move(tab));
+    if (!current_) {
+        selectTab(added);
+    }
+    return added;
+}
+
+bool TabStrip::selectTab(Tab* tab) {
+    auto owned = std::find_if(tabs_.begin(), tabs_.end(),
+                              [tab](const std::unique_ptr<Tab>& t) { return t.get() == tab; });
+    if (owned == tabs_.end()) {
+        return false;
+    }
+    if (current_ && current_->page) {
+        current_->page->Hide();
+    }
+    current_ = tab;
+    if (current_->page) {
+        placeCurrentPage();
+        current_->page->Show();
+    }
+    return true;
+}
+
+void TabStrip::showPage() {
+    visible_ = true;
+    if (current_ && current_->page) {
+        placeCurrentPage();
+        current_->page->Show();
+    }
+}
+
+void TabStrip::hidePage() {
+    visible_ = false;
+    if (current_ && current_->page) {
+        current_->page->Hide();
+    }
+}
+
+void TabStrip::setTop(int newY) {
+    x_ = 5;
+    y_ = newY;
+    if (current_ && current_->page) {
+        wxPoint at(6, newY + tabHeight);
+        if (scrolledArea_) {
+            at = scrolledArea_->CalcScrolledPosition(at);
+        }
+        current_->page->Move(at);
+    }
+}
+
+// Just below the tab row, inside the frame's one-pixel outline.
+void TabStrip::placeCurrentPage() {
+    wxPoint at(x_ + 1, y_ + tabHeight);
+    if (scrolledArea_) {
+        at = scrolledArea_->CalcScrolledPosition(at);
+    }
+    current_->page->SetSize(at.x, at.y, width_ - 2, height_ - tabHeight - 1);
+}
+
+void TabStrip::drawTabs(wxDC& dc) {
+    dc.SetBrush(wxBrush(pageColour));
+    dc.SetPen(thinPen(outlineColour));
+    dc.DrawRectangle(x_, y_ + tabHeight - 1, width_, height_ - tabHeight + 1);
+
+    int offset = 0;
+    for (auto& tab : tabs_) {
+        if (tab->width == 0) {
+            tab->width = std::max(dc.GetTextExtent(tab->label).x + 6, 15);
+        }
+        const int w = tab->width;
+        const int left = x_ + offset;
+        if (tab.get() == current_) {
+            drawCurrentTab(dc, left, w);
+        } else {
+            drawInactiveTab(dc, left, w);
+        }
+        dc.DrawText(tab->label, left + 5, y_ + 3);
+        offset += w + tabGap;
+    }
+}
+
+// Filled with the page colour and open at the bottom, so it runs into the frame below.
+void TabStrip::drawCurrentTab(wxDC& dc, int left, int w) {
+    dc.SetBrush(wxBrush(pageColour));
+    dc.SetPen(thinPen(pageColour));
+    dc.DrawRectangle(left + 1, y_ + 1, w, tabHeight - 1);
+
+    dc.SetPen(thinPen(outlineColour));
+    dc.DrawLine(left, y_ + 1, left + w + 1, y_ + 1);
+    dc.DrawLine(left, y_ + 1, left, y_ + tabHeight);
+    dc.DrawLine(left + w + 1, y_ + 1, left + w + 1, y_ + tabHeight);
+}
+
+// Two pixels lower than the current tab, tiled with the shared image, with a double outline.
+void TabStrip::drawInactiveTab(wxDC& dc, int left, int w) {
+    const wxBitmap& tile = ResourceHolder::instance().inactiveTabImage();
+    if (tile.IsOk()) {
+        for (int k = 0; k < w; k += tileWidth) {
+            // The last tile is moved left so that it ends flush with the inner right edge.
+            const int tileLeft = k + tileWidth <= w ? left + k + 1 : left + w - 4;
+            dc.DrawBitmap(tile, tileLeft, y_ + 1, false);
+        }
+    }
+
+    const int top = y_ + 3;
+    const int bottom = y_ + tabHeight;
+    dc.SetBrush(wxBrush(inactiveOuterColour));
+    dc.SetPen(thinPen(inactiveOuterColour));
+    dc.DrawLine(left, top, left, bottom);
+    dc.DrawLine(left + w + 1, top, left + w + 1, bottom);
+    dc.DrawLine(left, top, left + w + 1, top);
+    dc.DrawLine(left, bottom - 1, left + w + 1, bottom - 1);
+
+    dc.SetBrush(wxBrush(inactiveInnerColour));
+    dc.SetPen(thinPen(inactiveInnerColour));
+    dc.DrawLine(left + 1, top + 1, left + 1, bottom - 1);
+    dc.DrawLine(left + w, top + 1, left + w, bottom - 1);
+    dc.DrawLine(left + 1, top + 1, left + w, top + 1);
+    dc.DrawLine(left + 1, bottom - 2, left + w, bottom - 2);
+}
+
+void TabStrip::clickAt(const wxMouseEvent& event) {
+    const int px = event.GetX();
+    const int py = event.GetY();
+    if (py >= y_ + tabHeight) {
+        return;
+    }
+    int offset = 0;
+    for (auto& tab : tabs_) {
+        if (tab->width == 0) {
+            return;
+        }
+        offset += tab->width + tabGap;
+        // Also takes presses in the gap after a tab, and presses left of the strip.
+        if (offset >= px - x_) {
+            selectTab(tab.get());
+            return;
+        }
+    }
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <wx/string.h>
+
+class wxWindow;
+
+// Shortens text with "..." until it fits width pixels in the window's current font. Each step
+// drops the last four characters and appends "..."; it gives up after 500 steps or when fewer
+// than four characters are left, so the result can still be too wide for a tiny width.
+wxString elideToFit(const wxWindow& window, const wxString& text, int width);

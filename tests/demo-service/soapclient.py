@@ -210,8 +210,8 @@ def free_port():
 class DemoService:
     """scripts/demo-service on a free loopback port, stopped (with all its processes) by stop()."""
 
-    def __init__(self, *args, db=None, today="2026-12-17"):
-        self.port = free_port()
+    def __init__(self, *args, db=None, today="2026-12-17", port=None):
+        self.port = port or free_port()
         command = [SCRIPT, "--port", str(self.port), "--today", today, *args]
         if db:
             command += ["--db", db]

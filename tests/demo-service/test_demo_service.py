@@ -598,6 +598,21 @@ class WithoutSearch(ServiceCase):
         self.assertOk(project_data(self.port), "getUrenschrijvenProjectdata")
 
 
+def live_processes_in_group(pgid):
+    """Processes of the process group that are still running (zombies do not count)."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[2]) == pgid and fields[0] != "Z":
+                found.append(int(entry))
+    return found
+
+
 class Lifecycle(unittest.TestCase):
     def test_database_file_keeps_data_across_restarts(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -620,13 +635,25 @@ class Lifecycle(unittest.TestCase):
         self.assertIsNotNone(match, service.output())
         db = match.group(1)
         self.assertTrue(os.path.exists(db))
-        service.process.send_signal(signal.SIGTERM)
+        service.process.send_signal(signal.SIGKILL)  # even so, PHP itself is what ends
         service.process.wait(timeout=10)
         time.sleep(0.2)
-        with self.assertRaises(ProcessLookupError):
-            os.killpg(service.process.pid, 0)  # nothing of the process group is left
+        self.assertEqual(live_processes_in_group(service.process.pid), [])
+        with self.assertRaises(OSError):
+            http(service.port, "GET", "/", headers=[("Host", "x")], timeout=2)
+        deadline = time.time() + 5
+        while os.path.exists(db) and time.time() < deadline:
+            time.sleep(0.1)
         self.assertFalse(os.path.exists(db))
         service.stop()
+
+    def test_a_taken_port_fails_the_start(self):
+        first = DemoService()
+        try:
+            with self.assertRaises(RuntimeError):
+                DemoService(port=first.port)
+        finally:
+            first.stop()
 
     def test_refuses_bad_arguments(self):
         from soapclient import SCRIPT

@@ -3,16 +3,20 @@ credentials, faults, gzip, framing, the description, kept data, locked weeks and
 
 import os
 import re
+import shutil
 import signal
+import socket
+import ssl
+import subprocess
 import sys
 import tempfile
 import time
 import unittest
-from xml.dom import minidom
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from soapclient import (SERVICE_PATH, DemoService, basic, child, elements, envelope, fault_parts,  # noqa: E402
-                        hour_record, http, response_element, soap_call, text, values, weekstate_record)
+from soapclient import (SCRIPT, SERVICE_PATH, DemoService, Response, basic, child, elements,  # noqa: E402
+                        envelope, fault_parts, free_port, hour_record, http, response_element,
+                        soap_call, text, values, weekstate_record)
 
 T = "2026-12-17"          # seed day: a Thursday; its week W0 starts on Monday 2026-12-14
 T_1, T_2, T_3 = "2026-12-16", "2026-12-15", "2026-12-14"
@@ -613,6 +617,101 @@ def live_processes_in_group(pgid):
     return found
 
 
+NGINX = next((p for p in ("/usr/sbin/nginx", shutil.which("nginx")) if p and os.path.exists(p)), None)
+
+
+@unittest.skipUnless(NGINX and shutil.which("openssl"), "nginx and openssl are needed")
+class BehindTlsProxy(ServiceCase):
+    """nginx with TLS in front, configured as the client's tests configure it."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.folder = tempfile.TemporaryDirectory()
+        d = cls.folder.name
+        for sub in ("body", "proxy", "fastcgi", "uwsgi", "scgi"):
+            os.makedirs(os.path.join(d, "tmp", sub))
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                        "-subj", "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost",
+                        "-keyout", f"{d}/key.pem", "-out", f"{d}/cert.pem"], check=True, capture_output=True)
+        cls.tls_port = free_port()
+        with open(f"{d}/nginx.conf", "w") as conf:
+            conf.write(f"""daemon off; master_process off; worker_processes 1;
+pid {d}/nginx.pid; error_log {d}/error.log warn;
+events {{ worker_connections 64; }}
+http {{
+  access_log off;
+  client_body_temp_path {d}/tmp/body; proxy_temp_path {d}/tmp/proxy;
+  fastcgi_temp_path {d}/tmp/fastcgi; uwsgi_temp_path {d}/tmp/uwsgi; scgi_temp_path {d}/tmp/scgi;
+  keepalive_timeout 0; chunked_transfer_encoding off;
+  server {{
+    listen 127.0.0.1:{cls.tls_port} ssl;
+    ssl_certificate {d}/cert.pem; ssl_certificate_key {d}/key.pem;
+    location / {{
+      proxy_pass http://127.0.0.1:{cls.port};
+      proxy_http_version 1.0;
+      proxy_set_header Host $http_host;
+      proxy_set_header X-Forwarded-Proto $scheme;
+    }}
+  }}
+}}
+""")
+        cls.nginx = subprocess.Popen([NGINX, "-e", f"{d}/error.log", "-p", d, "-c", f"{d}/nginx.conf"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        cls.context = ssl.create_default_context(cafile=f"{d}/cert.pem")
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            try:
+                socket.create_connection(("127.0.0.1", cls.tls_port), timeout=1).close()
+                break
+            except OSError:
+                time.sleep(0.05)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.nginx.terminate()
+        cls.nginx.wait(timeout=10)
+        cls.folder.cleanup()
+        super().tearDownClass()
+
+    def https(self, path, body, headers):
+        lines = [f"POST {path} HTTP/1.1", f"Host: 127.0.0.1:{self.tls_port}"] + \
+                [f"{n}: {v}" for n, v in headers] + [f"Content-Length: {len(body)}"]
+        with socket.create_connection(("127.0.0.1", self.tls_port), timeout=20) as raw:
+            with self.context.wrap_socket(raw, server_hostname="127.0.0.1") as tls:
+                tls.sendall(("\r\n".join(lines) + "\r\n\r\n").encode() + body)
+                chunks = []
+                while True:
+                    try:
+                        data = tls.recv(65536)
+                    except ssl.SSLZeroReturnError:
+                        break
+                    if not data:
+                        break
+                    chunks.append(data)
+        return Response(b"".join(chunks))
+
+    def test_calls_over_tls(self):
+        auth = [("Authorization", basic("demo", "demo")), ("Accept-Encoding", "gzip"),
+                ("Content-Type", "text/xml; charset=utf-8")]
+        login = self.https(SERVICE_PATH, envelope("login", [("USERNAME", "demo"), ("PASSWORD", "demo")]),
+                           auth + [("SOAPAction", '"urn:hlwsdl#login"')])
+        self.assertEqual(result_number(login, "login"), DEMO)
+        body = envelope("getUrenschrijvenProjectdata", [("MEDEWERKERID", DEMO), ("DATUM", "2026-01-01"),
+                                                        ("DAGEN", 366), ("ALLEENGESCHREVEN", 0)])
+        big = self.https(SERVICE_PATH, body, auth)
+        for r in (login, big):
+            self.assertEqual(r.header("content-encoding"), "gzip")
+            self.assertIsNone(r.header("transfer-encoding"))
+            self.assertEqual(r.all("content-length"), [str(len(r.wire_body))])
+        self.assertIn(5004, booking_lines(big))
+        moved = self.https("/moved" + SERVICE_PATH, b"x", auth)
+        self.assertEqual(moved.status, 301)
+        self.assertEqual(moved.header("location"), f"https://127.0.0.1:{self.tls_port}{SERVICE_PATH}")
+        refused = self.https(SERVICE_PATH, body, [("Authorization", basic("demo", "x"))])
+        self.assertEqual(refused.status, 401)
+
+
 class Lifecycle(unittest.TestCase):
     def test_database_file_keeps_data_across_restarts(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -656,8 +755,6 @@ class Lifecycle(unittest.TestCase):
             first.stop()
 
     def test_refuses_bad_arguments(self):
-        from soapclient import SCRIPT
-        import subprocess
         for args in [[], ["--port", "x"], ["--port", "70000"], ["--port", "1", "--bogus"]]:
             with self.subTest(args=args):
                 r = subprocess.run([SCRIPT, *args], capture_output=True, timeout=10)

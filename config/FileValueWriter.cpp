@@ -149,14 +149,17 @@ bool FileValueWriter::closeKey() {
     return true;
 }
 
-bool FileValueWriter::readString(const std::string& valueName, std::string& out) {
-    if (!isOpen_ || access_ == Access::None)
-        return false;
-    StoreDocument document;
-    if (!load(document))
-        return false;
+const StoreValue* FileValueWriter::findValue(const std::string& valueName,
+                                             StoreDocument& document) const {
+    if (!isOpen_ || access_ == Access::None || !load(document))
+        return nullptr;
     const StoreKey* key = document.find(heldKey_);
-    const StoreValue* value = key ? key->find(valueName) : nullptr;
+    return key ? key->find(valueName) : nullptr;
+}
+
+bool FileValueWriter::readString(const std::string& valueName, std::string& out) {
+    StoreDocument document;
+    const StoreValue* value = findValue(valueName, document);
     if (value == nullptr || value->kind != StoreValue::Kind::String)
         return false;
     out = cutAtNul(value->text);
@@ -164,13 +167,8 @@ bool FileValueWriter::readString(const std::string& valueName, std::string& out)
 }
 
 bool FileValueWriter::readInt(const std::string& valueName, int& out) {
-    if (!isOpen_ || access_ == Access::None)
-        return false;
     StoreDocument document;
-    if (!load(document))
-        return false;
-    const StoreKey* key = document.find(heldKey_);
-    const StoreValue* value = key ? key->find(valueName) : nullptr;
+    const StoreValue* value = findValue(valueName, document);
     if (value == nullptr || value->kind != StoreValue::Kind::Integer)
         return false;
     out = value->number;

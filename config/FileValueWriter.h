@@ -10,6 +10,7 @@
 #include <string>
 
 struct StoreDocument;
+struct StoreValue;
 
 class FileValueWriter : public ValueWriter {
 public:
@@ -44,6 +45,8 @@ private:
     // Reads and parses the file; a missing file is an empty document, an unreadable one fails.
     bool load(StoreDocument& document) const;
     bool save(const StoreDocument& document) const;
+    // The value in the held key, read afresh into document; null when there is none.
+    const StoreValue* findValue(const std::string& valueName, StoreDocument& document) const;
     template <typename Change> bool change(Change&& applyChange);
 
     ValueStore store_;

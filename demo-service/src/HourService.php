@@ -227,49 +227,34 @@ final class HourService
 
     public function insertUur($RECORD): array
     {
-        $record = self::hourRecord($RECORD);
         $userId = (int)$this->user['id'];
-        $booking = $this->assignedBooking($userId, self::number($record['RESOURCEID'] ?? null, 'RESOURCEID'));
-        $day = Dates::text(self::date($record['DATUM'] ?? null, 'DATUM'));
-        $this->requireOpenWeek($userId, $day);
-        $hours = self::hours($record['UREN'] ?? null);
-        $fields = $this->fieldsByBooking([(int)$booking['id']])[(int)$booking['id']] ?? [];
-        $values = self::checkedValues($fields, $record['values']);
-
+        $new = $this->checkedEntry($RECORD, 0);
         $this->db->beginTransaction();
         $this->db->prepare('INSERT INTO entry (employee_id, booking_id, datum, uren, eenheden) VALUES (?, ?, ?, ?, ?)')
-            ->execute([$userId, (int)$booking['id'], $day, $hours, self::optionalNumber($record['EENHEDEN'] ?? null, 0)]);
+            ->execute([$userId, (int)$new['booking']['id'], $new['day'], $new['hours'], $new['units']]);
         $id = (int)$this->db->lastInsertId();
-        $this->storeValues($id, $values);
+        $this->storeValues($id, $new['values']);
         $this->db->commit();
-        return ['ID' => $id, 'WARNING' => $this->writeWarnings($userId, $day, $booking, $fields, $id)];
+        return ['ID' => $id, 'WARNING' => $this->writeWarnings($userId, $new, $id)];
     }
 
     public function updateUur($ID, $RECORD): array
     {
         $entry = $this->ownEntry(self::number($ID, 'ID'));
-        $record = self::hourRecord($RECORD);
-        $userId = (int)$this->user['id'];
         $this->requireChangeable($entry);
-        $booking = $this->assignedBooking($userId, self::number($record['RESOURCEID'] ?? null, 'RESOURCEID'));
-        $day = Dates::text(self::date($record['DATUM'] ?? null, 'DATUM'));
-        $this->requireOpenWeek($userId, $day);
-        $hours = self::hours($record['UREN'] ?? null);
-        $fields = $this->fieldsByBooking([(int)$booking['id']])[(int)$booking['id']] ?? [];
-        $values = self::checkedValues($fields, $record['values']);
-
+        $new = $this->checkedEntry($RECORD, (int)$entry['eenheden']);
+        $bookingId = (int)$new['booking']['id'];
         $this->db->beginTransaction();
         $this->db->prepare('UPDATE entry SET booking_id = ?, datum = ?, uren = ?, eenheden = ? WHERE id = ?')
-            ->execute([(int)$booking['id'], $day, $hours,
-                self::optionalNumber($record['EENHEDEN'] ?? null, (int)$entry['eenheden']), (int)$entry['id']]);
-        if ((int)$booking['id'] !== (int)$entry['booking_id']) {
+            ->execute([$bookingId, $new['day'], $new['hours'], $new['units'], (int)$entry['id']]);
+        if ($bookingId !== (int)$entry['booking_id']) {
             // Values of fields the new project does not have are dropped.
             $this->db->prepare('DELETE FROM entry_value WHERE entry_id = ? AND field_name NOT IN
-                    (SELECT name FROM field WHERE booking_id = ?)')->execute([(int)$entry['id'], (int)$booking['id']]);
+                    (SELECT name FROM field WHERE booking_id = ?)')->execute([(int)$entry['id'], $bookingId]);
         }
-        $this->storeValues((int)$entry['id'], $values);
+        $this->storeValues((int)$entry['id'], $new['values']);
         $this->db->commit();
-        return ['RESULT' => 1, 'WARNING' => $this->writeWarnings($userId, $day, $booking, $fields, (int)$entry['id'])];
+        return ['RESULT' => 1, 'WARNING' => $this->writeWarnings((int)$this->user['id'], $new, (int)$entry['id'])];
     }
 
     public function deleteUur($ID): array
@@ -516,6 +501,28 @@ final class HourService
     // ---- writing hour entries -----------------------------------------------------------------
 
     /**
+     * What an hour-entry RECORD asks to write, checked: a booking assigned to the user, a date in
+     * an open week, the hours, and field values that fit the booking's fields.
+     */
+    private function checkedEntry($RECORD, int $defaultUnits): array
+    {
+        $record = self::hourRecord($RECORD);
+        $userId = (int)$this->user['id'];
+        $booking = $this->assignedBooking($userId, self::number($record['RESOURCEID'] ?? null, 'RESOURCEID'));
+        $day = Dates::text(self::date($record['DATUM'] ?? null, 'DATUM'));
+        $this->requireOpenWeek($userId, $day);
+        $fields = $this->fieldsByBooking([(int)$booking['id']])[(int)$booking['id']] ?? [];
+        return [
+            'booking' => $booking,
+            'day' => $day,
+            'hours' => self::hours($record['UREN'] ?? null),
+            'units' => self::optionalNumber($record['EENHEDEN'] ?? null, $defaultUnits),
+            'fields' => $fields,
+            'values' => self::checkedValues($fields, $record['values']),
+        ];
+    }
+
+    /**
      * The children of an hour-entry RECORD: the fixed elements by name and, under 'values', the
      * field values in their order.
      */
@@ -589,8 +596,10 @@ final class HourService
         }
     }
 
-    private function writeWarnings(int $employeeId, string $day, array $booking, array $fields, int $entryId): array
+    /** Warnings after writing entry $entryId as $new (see checkedEntry). */
+    private function writeWarnings(int $employeeId, array $new, int $entryId): array
     {
+        ['day' => $day, 'booking' => $booking, 'fields' => $fields] = $new;
         $warnings = [];
         $dayTotal = $this->sumHours('employee_id = ? AND datum = ?', [$employeeId, $day]);
         if ($dayTotal > self::MAX_DAY_HOURS) {

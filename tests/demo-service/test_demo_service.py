@@ -453,7 +453,7 @@ class Writing(ServiceCase):
         return [e for e in entries(lines[booking][1]) if e[1] == T] if booking in lines else []
 
     def test_insert_update_delete_round_trip(self):
-        remark = "Twee regels\nmet & en <tekens> en &#x41;"
+        remark = "Twee regels\r\nmet\t& en <tekens>, \"quotes\" 'x', café en &#x41;"
         r = insert(self.port, 5004, T, 1.25, [("KM", "7"), ("KOSTEN", "12.5"), ("ACTIVITEIT", "1"),
                                                ("OPMERKING", remark)])
         new_id = result_number(r, "insertUur", "ID")

@@ -51,7 +51,7 @@ final class Endpoint
             ['cache_wsdl' => WSDL_CACHE_NONE, 'soap_version' => SOAP_1_1]);
         $server->setObject(new Dispatcher(new HourService($db, $user), $db, $operations));
 
-        $request = self::declareOperationPrefix((string)file_get_contents('php://input'));
+        $request = self::declareOperationPrefix(self::asUtf8((string)file_get_contents('php://input')));
         // SoapServer ends the script right after printing a fault of its own (an unreadable
         // request, an unknown operation); the answer is therefore finished in a shutdown function
         // too, which finds SoapServer's output in the buffer.
@@ -87,6 +87,19 @@ final class Endpoint
         }
         $user['id'] = (int)$user['id'];
         return $user;
+    }
+
+    /**
+     * The client passes texts on as bytes and always declares UTF-8; a request that is no valid
+     * UTF-8 (typed in an 8-bit code page) is read as Windows-1252 rather than refused.
+     */
+    public static function asUtf8(string $body): string
+    {
+        if (preg_match('//u', $body)) {
+            return $body;
+        }
+        $converted = @iconv('WINDOWS-1252', 'UTF-8//IGNORE', $body);
+        return is_string($converted) ? $converted : $body;
     }
 
     /**

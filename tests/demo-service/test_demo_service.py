@@ -473,6 +473,13 @@ class Writing(ServiceCase):
         self.assertNotIn(new_id, [e[0] for e in self.day_entries(5004)])
         self.assertFault(delete(self.port, new_id), "Unknown hour entry")
 
+    def test_a_remark_in_an_8_bit_code_page_is_read_as_windows_1252(self):
+        body = envelope("insertUur", [("RECORD", hour_record(0, 5001, T, 1, [("OPMERKING", "PLACEHOLDER")]))])
+        body = body.replace(b"PLACEHOLDER", "caf\u00e9 \u20ac5".encode("cp1252"))
+        r = http(self.port, "POST", SERVICE_PATH, body, [("Host", "x"), ("Authorization", basic("demo", "demo"))])
+        new_id = result_number(r, "insertUur", "ID")
+        self.assertIn((new_id, T, 1.0, [("OPMERKING", "caf\u00e9 \u20ac5")]), self.day_entries(5001))
+
     def test_quick_entry_without_fields_and_new_project_row(self):
         # The day field of a row made from a search item inserts hours alone.
         r = insert(self.port, 5008, T, 3)

@@ -49,6 +49,17 @@ FileValueWriter::FileValueWriter(ValueStore store)
 FileValueWriter::FileValueWriter(ValueStore store, std::string filePath)
     : store_(store), filePath_(std::move(filePath)) {}
 
+std::unique_ptr<FileLock> FileValueWriter::lockForChange() const {
+    // Another process may change the store between our read and our write; the lock makes
+    // read-change-write one step, as setting a single registry value is. Without a lock (a folder
+    // we may not write) the write that follows fails anyway.
+    std::string folder = parentFolder(filePath_);
+    if (filePath_.empty() || !makeFolders(folder, folderMode(store_)))
+        return nullptr;
+    auto lock = std::make_unique<FileLock>(folder + "/.settings.lock", fileMode(store_));
+    return lock->locked() ? std::move(lock) : nullptr;
+}
+
 bool FileValueWriter::load(StoreDocument& document) const {
     if (filePath_.empty())
         return false;
@@ -75,6 +86,7 @@ bool FileValueWriter::save(const StoreDocument& document) const {
 template <typename Change> bool FileValueWriter::change(Change&& applyChange) {
     if (!isOpen_ || access_ != Access::Write)
         return false;
+    auto lock = lockForChange();
     StoreDocument document;
     if (!load(document))
         return false;
@@ -88,6 +100,7 @@ template <typename Change> bool FileValueWriter::change(Change&& applyChange) {
 bool FileValueWriter::createKey(const std::string& name) {
     access_ = Access::None;
     heldKey_.clear();
+    auto lock = lockForChange();
     StoreDocument document;
     if (!load(document))
         return false;
@@ -104,6 +117,7 @@ bool FileValueWriter::createKey(const std::string& name) {
 bool FileValueWriter::deleteKey(const std::string& name) {
     if (isOpen_ && keyName_ == name)
         closeKey();
+    auto lock = lockForChange();
     StoreDocument document;
     if (!load(document) || !document.remove(name) || !save(document))
         return false;

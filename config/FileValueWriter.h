@@ -7,8 +7,10 @@
 // replaces the whole file atomically, so other processes and a crash never see half a store.
 #include "config/ValueWriter.h"
 
+#include <memory>
 #include <string>
 
+class FileLock;
 struct StoreDocument;
 struct StoreValue;
 
@@ -45,6 +47,8 @@ private:
     // Reads and parses the file; a missing file is an empty document, an unreadable one fails.
     bool load(StoreDocument& document) const;
     bool save(const StoreDocument& document) const;
+    // Held while the file is read, changed and written; null when no lock can be had.
+    std::unique_ptr<FileLock> lockForChange() const;
     // The value in the held key, read afresh into document; null when there is none.
     const StoreValue* findValue(const std::string& valueName, StoreDocument& document) const;
     template <typename Change> bool change(Change&& applyChange);

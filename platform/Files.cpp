@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,4 +131,24 @@ bool replaceFileAtomically(const std::string& path, const std::string& contents,
     if (dir.valid())
         ::fsync(dir.get());
     return true;
+}
+
+FileLock::FileLock(const std::string& lockPath, mode_t mode) {
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, mode);
+    if (fd < 0)
+        return;
+    int result;
+    do
+        result = ::flock(fd, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0)
+        ::close(fd_); // closing releases the lock
 }

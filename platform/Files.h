@@ -26,5 +26,22 @@ bool makeFolders(const std::string& path, mode_t mode);
 // exist. False (and the old file untouched) on any failure.
 bool replaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode);
 
+// An exclusive advisory lock (flock) on a lock file, held while the object lives, so that
+// processes changing the same file one after the other do not lose each other's changes. The lock
+// goes with the process, also when it is killed.
+class FileLock {
+public:
+    // Waits for the lock on the given lock file, creating it with the mode when missing.
+    FileLock(const std::string& lockPath, mode_t mode);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    // False when the lock file could not be opened or locked (for example a read-only folder).
+    bool locked() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
 // The part of a path before its last "/" ("." when there is none, "/" for a top-level entry).
 std::string parentFolder(const std::string& path);

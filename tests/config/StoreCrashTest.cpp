@@ -101,3 +101,45 @@ TEST(StoreCrash, KillingAWriterNeverLeavesAHalfWrittenStore) {
     // The kills did land in the middle of real work.
     EXPECT_GE(highestGeneration, 3);
 }
+
+// Two programs saving at the same time (two sessions of one user, or the program and a tool)
+// must not lose each other's values, as two writers of one registry key would not.
+TEST(StoreCrash, ConcurrentWritersKeepEachOthersValues) {
+    ScratchHome home;
+    const std::string path = home.perUserFile();
+    {
+        FileValueWriter writer(ValueStore::PerUser, path);
+        ASSERT_TRUE(writer.openOrCreateKey("Horalux"));
+    }
+    const int kWriters = 3;
+    const int kValuesEach = 30;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FileValueWriter writer(ValueStore::PerUser, path);
+            if (!writer.openKey("Horalux"))
+                _exit(2);
+            for (int i = 0; i < kValuesEach; ++i)
+                if (!writer.writeInt("w" + std::to_string(w) + "_" + std::to_string(i), i))
+                    _exit(3);
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    FileValueWriter reader(ValueStore::PerUser, path);
+    ASSERT_TRUE(reader.openKeyReadOnly("Horalux"));
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kValuesEach; ++i) {
+            int value = -1;
+            EXPECT_TRUE(reader.readInt("w" + std::to_string(w) + "_" + std::to_string(i), value))
+                << w << " " << i;
+            EXPECT_EQ(value, i);
+        }
+}

@@ -4,18 +4,16 @@
 #include "l10n/LanguageFile.h"
 #include "l10n/Translations.h"
 
-#include "TempFolder.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,13 +71,6 @@ fs::path sourceDir() {
     return dir ? fs::path(dir) : fs::path();
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 // Keys passed as a string literal straight to translate, in any of its forms:
 //     translate("key")   translate("key", ...)   Translations::instance().translate("key" ...)
 // that is the word translate, "(", then a double-quoted literal without escapes that is
@@ -99,7 +90,7 @@ std::map<std::string, std::string> keysInSources(const fs::path& root) {
                 (ext != ".cpp" && ext != ".h" && ext != ".hpp" && ext != ".cc")) {
                 continue;
             }
-            const std::string content = readFile(item.path());
+            const std::string content = hltest::readFile(item.path().string());
             for (std::sregex_iterator it(content.begin(), content.end(), call), end; it != end;
                  ++it) {
                 keys.emplace((*it)[1].str(), fs::relative(item.path(), root).string());
@@ -165,7 +156,7 @@ TEST_F(ShippedLanguages, KnownKeyListIsComplete) {
 
 TEST_F(ShippedLanguages, ListsEnglishThenDutch) {
     Translations translations;
-    WorkingDirectory cwd(root_);
+    hltest::ScopedWorkingDirectory cwd(root_.string());
     ASSERT_TRUE(translations.loadLanguageList(kLanguageListPath));
     EXPECT_EQ(translations.languages(), (std::vector<std::string>{"en", "nl"}));
 }
@@ -177,7 +168,7 @@ TEST_F(ShippedLanguages, EveryLanguageHasEveryKeyTheProgramAsksFor) {
     }
 
     Translations translations;
-    WorkingDirectory cwd(root_);
+    hltest::ScopedWorkingDirectory cwd(root_.string());
     ASSERT_TRUE(translations.loadLanguageList(kLanguageListPath));
     ASSERT_FALSE(translations.languages().empty());
     for (const std::string& code : translations.languages()) {
@@ -193,13 +184,16 @@ TEST_F(ShippedLanguages, EveryLanguageHasEveryKeyTheProgramAsksFor) {
 
 TEST_F(ShippedLanguages, SourceScanFindsLiteralKeys) {
     // The scan itself, on a fixture tree, so a broken pattern cannot pass silently.
-    TempFolder tree;
-    tree.write("hours/Row.cpp", "label = translate(\"save\");\n"
-                                "text = translate( \"rt_projects_found\" , intToText(n));\n"
-                                "t = Translations::instance().translate(\"st_version\");\n"
-                                "day = translate(\"weekday_\" + intToText(d));\n"
-                                "other = untranslate(\"nope\");\n");
-    tree.write("tests/l10n/Skipped.cpp", "translate(\"only_in_tests\");\n");
+    hltest::TempDir tree;
+    fs::create_directories(tree.file("hours"));
+    fs::create_directories(tree.file("tests/l10n"));
+    hltest::writeFile(tree.file("hours/Row.cpp"),
+                      "label = translate(\"save\");\n"
+                      "text = translate( \"rt_projects_found\" , intToText(n));\n"
+                      "t = Translations::instance().translate(\"st_version\");\n"
+                      "day = translate(\"weekday_\" + intToText(d));\n"
+                      "other = untranslate(\"nope\");\n");
+    hltest::writeFile(tree.file("tests/l10n/Skipped.cpp"), "translate(\"only_in_tests\");\n");
     const std::map<std::string, std::string> keys = keysInSources(tree.path());
     std::set<std::string> names;
     for (const auto& entry : keys) {
@@ -211,7 +205,8 @@ TEST_F(ShippedLanguages, SourceScanFindsLiteralKeys) {
 TEST_F(ShippedLanguages, FilesAreConsistent) {
     std::map<std::string, std::map<std::string, std::string>> byLanguage;
     for (const std::string code : {"en", "nl"}) {
-        const std::string content = readFile(root_ / kLanguageFolder / (code + ".lng"));
+        const std::string content =
+            hltest::readFile((root_ / kLanguageFolder / (code + ".lng")).string());
         EXPECT_TRUE(isValidUtf8(content)) << code << ".lng is not UTF-8";
         std::map<std::string, std::string>& texts = byLanguage[code];
         for (const TranslationEntry& entry : parseLanguageFile(content)) {

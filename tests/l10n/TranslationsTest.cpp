@@ -1,11 +1,12 @@
 // Loading the language list, selecting a language with its fallbacks, and lookups.
 #include "l10n/Translations.h"
 
-#include "TempFolder.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,18 +15,22 @@ namespace {
 // An installation folder with a language list and language files, used as working directory.
 class LanguageFolder : public ::testing::Test {
 protected:
-    void SetUp() override { cwd_ = std::make_unique<WorkingDirectory>(folder_.path()); }
+    void SetUp() override {
+        ASSERT_FALSE(folder_.path().empty());
+        std::filesystem::create_directories(folder_.file("Data/Language"));
+        cwd_ = std::make_unique<hltest::ScopedWorkingDirectory>(folder_.path());
+    }
     void TearDown() override { cwd_.reset(); }
 
     void writeList(const std::string& content) {
-        folder_.write("Data/Language/languages.lns", content);
+        ASSERT_TRUE(hltest::writeFile(kLanguageListPath, content));
     }
     void writeLanguage(const std::string& code, const std::string& content) {
-        folder_.write("Data/Language/" + code + ".lng", content);
+        ASSERT_TRUE(hltest::writeFile(kLanguageFolder + code + ".lng", content));
     }
 
-    TempFolder folder_;
-    std::unique_ptr<WorkingDirectory> cwd_;
+    hltest::TempDir folder_;
+    std::unique_ptr<hltest::ScopedWorkingDirectory> cwd_;
     Translations translations_;
 };
 

@@ -1,12 +1,16 @@
 // Numbers as text, checked against the C library's own "%g" over a wide range of values.
 #include "l10n/Format.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -186,6 +190,30 @@ TEST(IntToText, DecimalWithoutPadding) {
     EXPECT_EQ(intToText(1234567), "1234567");
     EXPECT_EQ(intToText(LLONG_MIN), "-9223372036854775808");
     EXPECT_EQ(intToText(LLONG_MAX), "9223372036854775807");
+}
+
+// The toolkit may switch LC_NUMERIC to the user's language, where "%g" writes a decimal comma.
+// Hours go to the service, so they must keep the point whatever the locale.
+TEST(NumberText, IgnoresTheLocale) {
+    hltest::TempDir locales;
+    hltest::runProgram(
+        {"localedef", "-c", "-i", "nl_NL", "-f", "UTF-8", locales.file("nl_NL.UTF-8")});
+    setenv("LOCPATH", locales.path().c_str(), 1);
+    const bool switched = std::setlocale(LC_NUMERIC, "nl_NL.UTF-8") != nullptr;
+    if (switched) {
+        EXPECT_EQ(printfG(7.5), "7,5"); // the locale is really in force
+        EXPECT_EQ(realToText(7.5), "7.5");
+        EXPECT_EQ(realToText(1234567.0), "1.23457e+06");
+        EXPECT_EQ(hoursToText(7.5), "7.50");
+        EXPECT_DOUBLE_EQ(parseHours("7.5"), 7.5);
+        EXPECT_DOUBLE_EQ(parseHours("7,5"), 7.5);
+        EXPECT_DOUBLE_EQ(parseHours("1:30"), 1.5);
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    unsetenv("LOCPATH");
+    if (!switched) {
+        GTEST_SKIP() << "no Dutch locale could be built (the package \"locales\" is missing)";
+    }
 }
 
 } // namespace

@@ -102,7 +102,9 @@ void TabStrip::placeCurrentPage() {
     if (scrolledArea_) {
         at = scrolledArea_->CalcScrolledPosition(at);
     }
-    current_->page->SetSize(at.x, at.y, width_ - 2, height_ - tabHeight - 1);
+    // A strip the owner has not sized yet gives an empty page, not a negative one.
+    current_->page->SetSize(at.x, at.y, std::max(0, width_ - 2),
+                            std::max(0, height_ - tabHeight - 1));
 }
 
 void TabStrip::drawTabs(wxDC& dc) {

@@ -2,6 +2,7 @@
 // hears what, and the hint text of a field following the keyboard focus.
 
 #include "harness/GuiHarness.h"
+#include "l10n/Translations.h"
 #include "ui/BasePanel.h"
 #include "ui/Button.h"
 #include "ui/Checkbox.h"
@@ -55,7 +56,17 @@ public:
 // A shown frame with a recording panel, torn down after each test.
 class ControlsTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        // As start-up does, from the repository's language files.
+        Translations& texts = Translations::instance();
+        if (texts.languages().empty()) {
+            texts.loadLanguageList(kLanguageListPath);
+        }
+        texts.selectLanguage("en");
+    }
     void SetUp() override {
+        searchHint = wxString::FromUTF8(translate("search_lc"));
+        ASSERT_FALSE(searchHint.StartsWith("$(")) << "no English texts";
         frame = new wxFrame(nullptr, wxID_ANY, "controls", wxDefaultPosition, wxSize(420, 300));
         panel = new RecordingPanel(frame, 420, 300);
         // A native field created first: it takes the focus the toolkit hands out when the
@@ -90,6 +101,7 @@ protected:
     wxFrame* frame = nullptr;
     RecordingPanel* panel = nullptr;
     wxTextCtrl* parking = nullptr;
+    wxString searchHint; // "search projects..."
 };
 
 // Darkest grey level inside a text field: tells grey text (about 128) from black (near 0).
@@ -151,7 +163,7 @@ TEST_F(ControlsTest, TextboxVariants) {
     };
     const std::vector<Case> cases = {
         {"plain", Textbox::plain(panel), false, false, panel, false, "", ""},
-        {"search", Textbox::search(panel), false, false, panel, true, "search", "search"},
+        {"search", Textbox::search(panel), false, false, panel, true, searchHint, searchHint},
         {"password", Textbox::password(panel), true, false, panel, false, "", ""},
         {"quiet", Textbox::quiet(panel), false, false, nullptr, true, "", ""},
         {"with hint", Textbox::withHint("0.00", panel), false, false, nullptr, true, "0.00", ""},
@@ -175,7 +187,7 @@ TEST_F(ControlsTest, SearchFieldHintFollowsTheFocus) {
     show();
 
     ASSERT_TRUE(gui::waitFor("the grey hint", [&] { return showsGreyText(search); }));
-    EXPECT_EQ(search->GetValue(), "search");
+    EXPECT_EQ(search->GetValue(), searchHint);
     EXPECT_EQ(search->textWithoutHint(), "");
     gui::saveScreenshot("ui_search_hint_grey", frame);
 
@@ -205,7 +217,7 @@ TEST_F(ControlsTest, SearchFieldHintFollowsTheFocus) {
     panel->calls.clear();
     gui::clickOn(parking);
     ASSERT_TRUE(gui::waitForFocus(parking));
-    EXPECT_EQ(search->GetValue(), "search");
+    EXPECT_EQ(search->GetValue(), searchHint);
     EXPECT_EQ(search->textWithoutHint(), "");
     EXPECT_EQ(gui::rgbOf(search->GetForegroundColour()), (Rgb{128, 128, 128}));
     ASSERT_TRUE(gui::waitFor("the grey hint again", [&] { return showsGreyText(search); }));
@@ -219,8 +231,8 @@ TEST_F(ControlsTest, UserTypingTheHintItselfReadsAsEmpty) {
 
     gui::clickOn(search);
     ASSERT_TRUE(gui::waitForFocus(search));
-    gui::typeText(search, "search");
-    ASSERT_TRUE(gui::waitFor("the typed hint", [&] { return search->GetValue() == "search"; }));
+    gui::typeText(search, searchHint.utf8_str());
+    ASSERT_TRUE(gui::waitFor("the typed hint", [&] { return search->GetValue() == searchHint; }));
     gui::clickOn(parking);
     ASSERT_TRUE(gui::waitForFocus(parking));
 

@@ -17,6 +17,10 @@
 #include <cstdlib>
 #include <ostream>
 
+void PrintTo(const wxString& text, std::ostream* out) {
+    *out << '"' << text.utf8_str() << '"';
+}
+
 namespace gui {
 
 namespace {
@@ -113,7 +117,7 @@ wxImage grabClientArea(const wxWindow* window) {
 }
 
 std::string saveScreenshot(const std::string& name, const wxWindow* window) {
-    pump();
+    settle(250); // let focus rings and other short animations finish
     wxRect area;
     if (window) {
         area = window->GetScreenRect();
@@ -127,11 +131,15 @@ std::string saveScreenshot(const std::string& name, const wxWindow* window) {
         ADD_FAILURE() << "screenshot " << name << ": nothing of the window is on the screen";
         return "";
     }
+    return saveImage(name, grabScreen(area));
+}
+
+std::string saveImage(const std::string& name, const wxImage& image) {
     const std::string dir = screenshotDir();
     wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     const std::string path = dir + "/" + name + ".png";
-    if (!grabScreen(area).SaveFile(path, wxBITMAP_TYPE_PNG)) {
-        ADD_FAILURE() << "could not save screenshot " << path;
+    if (!image.SaveFile(path, wxBITMAP_TYPE_PNG)) {
+        ADD_FAILURE() << "could not save " << path;
         return "";
     }
     return path;

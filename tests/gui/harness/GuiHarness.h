@@ -17,6 +17,9 @@ class wxDC;
 class wxTopLevelWindow;
 class wxWindow;
 
+// Test messages show wx strings as text.
+void PrintTo(const wxString& text, std::ostream* out);
+
 namespace gui {
 
 // Handles every pending toolkit event, then the idle work (including delayed destruction).
@@ -41,6 +44,9 @@ bool windowManagerRunning();
 // Saves the whole screen, or one window including what covers it, as <name>.png under
 // screenshotDir(); returns the file's path ("" on failure).
 std::string saveScreenshot(const std::string& name, const wxWindow* window = nullptr);
+
+// Saves an image (for example one painted off-screen) as <name>.png under screenshotDir().
+std::string saveImage(const std::string& name, const wxImage& image);
 
 // Pixels as the X server shows them.
 wxImage grabScreen(const wxRect& screenRect);

@@ -31,6 +31,9 @@ void failOnAssert(const wxString& file, int line, const wxString& function,
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    if (testing::GTEST_FLAG(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "GUI tests need an X display: run them through "
                              "scripts/run-gui-tests (ctest does).\n");

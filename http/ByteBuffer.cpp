@@ -3,10 +3,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 namespace {
+
+// Above this a buffer moves into its own mapping.
+constexpr std::size_t kHeapLimit = std::size_t{8} << 20;
 
 std::size_t roundUpToPages(std::size_t size) {
     static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -21,7 +25,7 @@ ByteBuffer::~ByteBuffer() {
 
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
+      capacity_(std::exchange(other.capacity_, 0)), mapped_(std::exchange(other.mapped_, false)) {}
 
 ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
     if (this != &other) {
@@ -29,27 +33,54 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
+        mapped_ = std::exchange(other.mapped_, false);
     }
     return *this;
 }
 
-bool ByteBuffer::resize(std::size_t size) {
-    if (size > capacity_) {
-        // Doubling keeps the number of remaps small; unused pages cost no memory.
-        std::size_t capacity = roundUpToPages(capacity_ > size / 2 ? capacity_ * 2 : size);
-        void* mapped = capacity_ == 0 ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
-                                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                                      : mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
-        if (mapped == MAP_FAILED)
+bool ByteBuffer::reserve(std::size_t capacity) {
+    if (capacity <= capacity_)
+        return true;
+    if (capacity <= kHeapLimit) {
+        void* grown = std::realloc(data_, capacity);
+        if (grown == nullptr)
             return false;
-        data_ = static_cast<char*>(mapped);
+        data_ = static_cast<char*>(grown);
         capacity_ = capacity;
+        return true;
     }
+    capacity = roundUpToPages(capacity);
+    if (mapped_) {
+        void* moved = mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
+        if (moved == MAP_FAILED)
+            return false;
+        data_ = static_cast<char*>(moved);
+        capacity_ = capacity;
+        return true;
+    }
+    void* mapped =
+        mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return false;
+    if (size_ > 0)
+        std::memcpy(mapped, data_, size_);
+    std::free(data_);
+    data_ = static_cast<char*>(mapped);
+    capacity_ = capacity;
+    mapped_ = true;
+    return true;
+}
+
+bool ByteBuffer::resize(std::size_t size) {
+    // Doubling keeps repeated small growth steps cheap; unused mapped pages cost no memory.
+    if (size > capacity_ && !reserve(capacity_ > size / 2 ? capacity_ * 2 : size))
+        return false;
     size_ = size;
     return true;
 }
 
 bool ByteBuffer::assign(std::string_view bytes) {
+    size_ = 0; // nothing to keep when growing
     if (!resize(bytes.size()))
         return false;
     if (!bytes.empty())
@@ -58,9 +89,12 @@ bool ByteBuffer::assign(std::string_view bytes) {
 }
 
 void ByteBuffer::clear() {
-    if (data_ != nullptr)
+    if (mapped_)
         munmap(data_, capacity_);
+    else
+        std::free(data_);
     data_ = nullptr;
     size_ = 0;
     capacity_ = 0;
+    mapped_ = false;
 }

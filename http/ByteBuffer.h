@@ -1,7 +1,8 @@
 #pragma once
-// A growable byte buffer for response data, held in its own memory mapping. Growing remaps the
-// pages instead of copying them, so a buffer near its cap never needs a second copy of itself
-// in memory; new bytes are uninitialised.
+// A growable byte buffer for response data; new bytes are uninitialised. Small buffers live on
+// the heap, where freed memory is reused without new page faults. Large ones get their own
+// memory mapping, which grows by remapping pages instead of copying them, so a buffer near its
+// cap never needs a second copy of itself in memory.
 #include <cstddef>
 #include <string_view>
 
@@ -16,6 +17,8 @@ public:
 
     // Sets the size, keeping the content; false (buffer unchanged) when memory runs out.
     bool resize(std::size_t size);
+    // Makes room for `capacity` bytes without changing the size; false when memory runs out.
+    bool reserve(std::size_t capacity);
     // Replaces the content with a copy of `bytes`; false when memory runs out.
     bool assign(std::string_view bytes);
     // Frees the memory.
@@ -29,5 +32,6 @@ public:
 private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
-    std::size_t capacity_ = 0; // bytes mapped
+    std::size_t capacity_ = 0;
+    bool mapped_ = false; // data_ is a memory mapping of capacity_ bytes, else heap memory
 };

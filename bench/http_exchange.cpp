@@ -1,0 +1,202 @@
+// One full HTTP exchange on loopback (connect, GET, read to close, disconnect) with our
+// connection against libcurl doing the same with the same nginx, plain and TLS; and our gzip
+// decoding against a bare zlib inflate of the same body.
+#include "http/Gzip.h"
+#include "http/HttpConnection.h"
+#include "http/HttpRequest.h"
+#include "http/HttpResponse.h"
+#include "support/NginxServer.h"
+#include "support/TestCertificates.h"
+#include "support/TestSupport.h"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <zlib.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string xmlText(std::size_t size) {
+    std::string text;
+    text.reserve(size + 64);
+    for (unsigned i = 0; text.size() < size; ++i)
+        text += "<UREN project=\"" + std::to_string(i * 7919u % 100003u) + "\">" +
+                std::to_string(i % 24) + ".5</UREN>\n";
+    text.resize(size);
+    return text;
+}
+
+const std::string& body1k() {
+    static const std::string body = xmlText(1024);
+    return body;
+}
+const std::string& body4m() {
+    static const std::string body = xmlText(4u << 20);
+    return body;
+}
+
+// The servers and certificates, made once for the whole run.
+struct Loopback {
+    hltest::TestCertificates certificates;
+    hltest::TempDir installDir; // holds "cacert.pem"
+    std::unique_ptr<hltest::NginxServer> plain;
+    std::unique_ptr<hltest::NginxServer> tls;
+    std::string error;
+
+    Loopback() {
+        if (!certificates.ok()) {
+            error = certificates.error();
+            return;
+        }
+        hltest::writeFile(installDir.file("cacert.pem"), hltest::readFile(certificates.caCert));
+        hltest::NginxOptions options;
+        options.files = {{"/1k", body1k()}, {"/4m", body4m()}};
+        plain = std::make_unique<hltest::NginxServer>(options);
+        options.certFile = certificates.valid.cert;
+        options.keyFile = certificates.valid.key;
+        tls = std::make_unique<hltest::NginxServer>(options);
+        if (!plain->ok() || !tls->ok())
+            error = "nginx did not start: " + plain->errorLog() + tls->errorLog();
+    }
+
+    static Loopback& instance() {
+        static Loopback loopback;
+        return loopback;
+    }
+};
+
+struct Case {
+    bool tls;
+    const char* path;
+    std::size_t size;
+};
+
+void exchangeOurs(benchmark::State& state, Case c) {
+    Loopback& loopback = Loopback::instance();
+    if (!loopback.error.empty()) {
+        state.SkipWithError(loopback.error.c_str());
+        return;
+    }
+    hltest::ScopedWorkingDirectory cwd(loopback.installDir.path());
+    const int port = (c.tls ? loopback.tls : loopback.plain)->port();
+    for (auto _ : state) {
+        HttpConnection connection;
+        HttpResponse response;
+        int code = connection.connect("localhost", port, c.tls);
+        if (code == HttpConnection::Ok) {
+            HttpRequest request("localhost", HttpRequest::Get, c.path);
+            code = connection.send(request);
+            if (code == HttpConnection::Ok)
+                code = connection.receive(response);
+        }
+        connection.disconnect();
+        if (code != HttpConnection::Ok || response.body().size() != c.size) {
+            state.SkipWithError("exchange failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.size));
+}
+
+size_t appendToString(char* data, size_t size, size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+void exchangeReference(benchmark::State& state, Case c) {
+    Loopback& loopback = Loopback::instance();
+    if (!loopback.error.empty()) {
+        state.SkipWithError(loopback.error.c_str());
+        return;
+    }
+    const int port = (c.tls ? loopback.tls : loopback.plain)->port();
+    const std::string url =
+        std::string(c.tls ? "https" : "http") + "://localhost:" + std::to_string(port) + c.path;
+    const std::string caFile = loopback.installDir.file("cacert.pem");
+    for (auto _ : state) {
+        // A fresh handle each time: a new connection and TLS context, no session reuse, as ours.
+        CURL* curl = curl_easy_init();
+        std::string body;
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+        curl_easy_setopt(curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 128000L); // our read step
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToString);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+        CURLcode code = curl_easy_perform(curl);
+        curl_easy_cleanup(curl);
+        if (code != CURLE_OK || body.size() != c.size) {
+            state.SkipWithError(curl_easy_strerror(code));
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.size));
+}
+
+void gunzipOurs(benchmark::State& state, const std::string* text) {
+    const std::string coded = hltest::gzipCompress(*text);
+    for (auto _ : state) {
+        ByteBuffer decoded;
+        if (!gunzipBody(coded, decoded) || decoded.size() != text->size()) {
+            state.SkipWithError("gunzip failed");
+            return;
+        }
+        benchmark::DoNotOptimize(decoded.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
+}
+
+// zlib on its own: one inflate into a buffer that already has the decoded size.
+void gunzipReference(benchmark::State& state, const std::string* text) {
+    const std::string coded = hltest::gzipCompress(*text);
+    for (auto _ : state) {
+        std::unique_ptr<char[]> out(new char[text->size()]);
+        z_stream z{};
+        inflateInit2(&z, 15 + 16);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(coded.data()));
+        z.avail_in = static_cast<uInt>(coded.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.get());
+        z.avail_out = static_cast<uInt>(text->size());
+        int rc = inflate(&z, Z_FINISH);
+        inflateEnd(&z);
+        if (rc != Z_STREAM_END) {
+            state.SkipWithError("inflate failed");
+            return;
+        }
+        benchmark::DoNotOptimize(out.get());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
+}
+
+const bool registered = [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    const Case cases[] = {{false, "/1k", 1024},
+                          {false, "/4m", 4u << 20},
+                          {true, "/1k", 1024},
+                          {true, "/4m", 4u << 20}};
+    for (const Case& c : cases) {
+        const std::string name = std::string("Exchange<") + (c.tls ? "Tls" : "Plain") + "," +
+                                 (c.size == 1024 ? "1KB" : "4MB") + ">/";
+        benchmark::RegisterBenchmark((name + "ours").c_str(), exchangeOurs, c)
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "reference").c_str(), exchangeReference, c)
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (const std::string* text : {&body1k(), &body4m()}) {
+        const std::string name =
+            std::string("Gunzip<") + (text->size() == 1024 ? "1KB" : "4MB") + ">/";
+        benchmark::RegisterBenchmark((name + "ours").c_str(), gunzipOurs, text)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((name + "reference").c_str(), gunzipReference, text)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+
+} // namespace

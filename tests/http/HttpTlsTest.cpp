@@ -196,6 +196,27 @@ TEST_F(HttpTlsTest, TlsWriteToAClosedConnectionClosesWithoutSigpipe) {
     EXPECT_FALSE(connection.isConnected());
 }
 
+TEST_F(HttpTlsTest, NginxPassesAServerErrorFromItsUpstreamThrough) {
+    const std::string fault = "<SOAP-ENV:Fault><faultcode>x</faultcode></SOAP-ENV:Fault>";
+    ScriptedServer upstream(ScriptedExchange::replyWith(
+        "HTTP/1.0 500 Internal Server Error\r\nContent-Type: text/xml\r\n\r\n" + fault));
+    NginxOptions options;
+    options.certFile = certs().valid.cert;
+    options.keyFile = certs().valid.key;
+    options.upstreamPort = upstream.port();
+    NginxServer nginx(options);
+    ASSERT_TRUE(nginx.ok()) << nginx.errorLog();
+
+    HttpConnection connection;
+    Outcome outcome = postTo(connection, "localhost", nginx.port(), true, "<call/>");
+    EXPECT_EQ(outcome.connect, HttpConnection::Ok);
+    EXPECT_EQ(outcome.receive, HttpConnection::Ok) << "500 carries a SOAP fault";
+    EXPECT_EQ(outcome.body, fault);
+    const std::string forwarded = upstream.request(0);
+    EXPECT_EQ(forwarded.rfind("POST /webservice/hlwsdl.php HTTP/1.0\r\n", 0), 0u) << forwarded;
+    EXPECT_NE(forwarded.find("\r\n\r\n<call/>"), std::string::npos) << forwarded;
+}
+
 // The transport follows the port given to connect; the dial override lets a scripted server on
 // another port see what would go to port 443 without binding it.
 TEST_F(HttpTlsTest, Port443ChoosesTlsEvenWhenNotAskedFor) {

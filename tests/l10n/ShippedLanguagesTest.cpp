@@ -159,6 +159,7 @@ TEST_F(ShippedLanguages, ListsEnglishThenDutch) {
     hltest::ScopedWorkingDirectory cwd(root_.string());
     ASSERT_TRUE(translations.loadLanguageList(kLanguageListPath));
     EXPECT_EQ(translations.languages(), (std::vector<std::string>{"en", "nl"}));
+    EXPECT_NE(hltest::readFile(kLanguageListPath).rfind("\xEF\xBB\xBF", 0), 0u);
 }
 
 TEST_F(ShippedLanguages, EveryLanguageHasEveryKeyTheProgramAsksFor) {
@@ -208,6 +209,8 @@ TEST_F(ShippedLanguages, FilesAreConsistent) {
         const std::string content =
             hltest::readFile((root_ / kLanguageFolder / (code + ".lng")).string());
         EXPECT_TRUE(isValidUtf8(content)) << code << ".lng is not UTF-8";
+        // The files are read byte for byte: a byte-order mark would become part of a key.
+        EXPECT_NE(content.rfind("\xEF\xBB\xBF", 0), 0u) << code << ".lng starts with a BOM";
         std::map<std::string, std::string>& texts = byLanguage[code];
         for (const TranslationEntry& entry : parseLanguageFile(content)) {
             EXPECT_TRUE(texts.emplace(entry.key, entry.text).second)

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -137,9 +138,8 @@ Socket openTcp(const std::string& host, int port, milliseconds timeout) {
     Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket.valid() || !setNonBlocking(socket.get(), true))
         return Socket();
-    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-        return socket;
-    if (errno != EINPROGRESS)
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+        errno != EINPROGRESS)
         return Socket();
     const Clock::time_point deadline = Clock::now() + timeout;
     for (;;) {
@@ -154,6 +154,10 @@ Socket openTcp(const std::string& host, int port, milliseconds timeout) {
     socklen_t size = sizeof error;
     if (getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
         return Socket();
+    // Each request goes out in one write; after a TLS handshake, Nagle's algorithm would hold
+    // it back until the server acknowledges the handshake's last message.
+    int on = 1;
+    setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return socket;
 }
 

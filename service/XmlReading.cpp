@@ -66,6 +66,8 @@ private:
     std::size_t pos_ = 0;
     Encoding encoding_ = Encoding::Unknown;
     Encoding declaredEncoding_ = Encoding::Unknown; // of the declaration read last
+    std::size_t depth_ = 0;                         // elements open at pos_
+    std::size_t deepest_ = 0;                       // the most elements TinyXML has had open so far
 };
 
 bool DepthScan::startsWith(std::string_view tag, bool ignoreCase) const {
@@ -282,47 +284,46 @@ DepthScan::Markup DepthScan::readMarkup(bool topLevel) {
         return skipPast("]]>", pos_ + 9);
     if (startsWith("<!"))
         return skipPast(">", pos_ + 1);
-    if (isAlpha(at(pos_ + 1)) || at(pos_ + 1) == '_')
+    if (isAlpha(at(pos_ + 1)) || at(pos_ + 1) == '_') {
+        // TinyXML keeps an element it has started even when its start tag turns out broken.
+        deepest_ = std::max(deepest_, depth_ + 1);
         return readStartTag();
+    }
     return skipPast(">", pos_ + 1);
 }
 
 std::size_t DepthScan::run() {
     if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF)
         encoding_ = Encoding::Utf8;
-    std::size_t depth = 0;
-    std::size_t deepest = 0;
-    while (true) {
+    while (deepest_ <= limit_) {
         skipWhiteSpace();
         if (atEnd())
-            return deepest;
+            break;
         if (at(pos_) != '<') {
-            if (depth == 0)
-                return deepest; // TinyXML reads no text outside the root element
+            if (depth_ == 0)
+                break; // TinyXML reads no text outside the root element
             while (!atEnd() && at(pos_) != '<') {
                 if (!stepCharacter(nullptr))
-                    return deepest;
+                    return deepest_;
             }
             continue;
         }
-        if (depth > 0 && at(pos_ + 1) == '/') {
+        if (depth_ > 0 && at(pos_ + 1) == '/') {
             // An end tag; one that does not match its element ends TinyXML's parse.
             std::size_t close = find(">", pos_ + 2);
             if (close == text_.size())
-                return deepest;
+                break;
             pos_ = close + 1;
-            --depth;
+            --depth_;
             continue;
         }
-        Markup markup = readMarkup(depth == 0);
+        Markup markup = readMarkup(depth_ == 0);
         if (markup == Markup::Stop)
-            return deepest;
-        if (markup == Markup::Opened) {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit_)
-                return deepest;
-        }
+            break;
+        if (markup == Markup::Opened)
+            ++depth_;
     }
+    return deepest_;
 }
 
 } // namespace

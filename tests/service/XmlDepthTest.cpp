@@ -75,6 +75,13 @@ TEST(XmlDepth, MeasuredDepthIsNeverBelowTinyXmlsDepth) {
     }
 }
 
+TEST(XmlDepth, ABrokenStartTagStillCounts) {
+    // TinyXML keeps the element whose start tag fails (here on a repeated attribute).
+    std::string bytes = "<r><a b='1' b='2'>";
+    ASSERT_EQ(parsedDepth(bytes), 2u);
+    EXPECT_GE(xmlNestingDepth(bytes), 2u);
+}
+
 TEST(XmlDepth, SingleByteEncodingsCloseWhereTheBytesSay) {
     // In a Latin-1 answer "Caf\xe9</NAAM>" closes NAAM; the depth must not be overstated there.
     std::string bytes = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>" +

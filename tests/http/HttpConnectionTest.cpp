@@ -7,6 +7,9 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -243,6 +246,37 @@ TEST(HttpConnectionTest, OperationsOnAClosedConnection) {
     EXPECT_EQ(connection.send(request), HttpConnection::Failed);
     EXPECT_EQ(connection.receive(out), HttpConnection::Closed);
     EXPECT_TRUE(connection.disconnect());
+}
+
+// A listener that never accepts and whose queue is full drops new connection requests, so a
+// connect to it waits until its bound.
+TEST(HttpConnectionTest, ConnectWaitIsBounded) {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        fillers.push_back(fd);
+    }
+
+    HttpConnection connection;
+    connection.setConnectTimeout(300ms);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(connection.connect("127.0.0.1", ntohs(address.sin_port), false),
+              HttpConnection::Failed);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, 300ms);
+    EXPECT_LT(waited, 10s);
+    for (int fd : fillers)
+        ::close(fd);
+    ::close(listener);
 }
 
 TEST(HttpConnectionTest, ConnectFailuresGiveFailed) {

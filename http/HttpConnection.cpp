@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -397,6 +398,10 @@ int HttpConnection::receive(HttpResponse& response) {
     if (!impl_->connected)
         return Closed;
     impl_->location.clear();
+    // TLS reads may write too (alerts, key updates) to a server that has gone.
+    std::optional<SigpipeGuard> guard;
+    if (impl_->secure)
+        guard.emplace();
 
     ByteBuffer buffer;
     std::size_t used = 0;

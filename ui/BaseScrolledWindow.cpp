@@ -3,12 +3,11 @@
 #include <wx/dcbuffer.h>
 
 wxBEGIN_EVENT_TABLE(BaseScrolledWindow, wxScrolledWindow)
-    EVT_LEFT_DOWN(BaseScrolledWindow::handleLeftDown)
-    EVT_PAINT(BaseScrolledWindow::handlePaint)
-wxEND_EVENT_TABLE()
+    EVT_LEFT_DOWN(BaseScrolledWindow::handleLeftDown) EVT_PAINT(BaseScrolledWindow::handlePaint)
+        wxEND_EVENT_TABLE()
 
-BaseScrolledWindow::BaseScrolledWindow(wxWindow* parent, ScrolledAreaOwner* owner,
-                                       const wxPoint& position)
+            BaseScrolledWindow::BaseScrolledWindow(wxWindow* parent, ScrolledAreaOwner* owner,
+                                                   const wxPoint& position)
     : wxScrolledWindow(parent, wxID_ANY, position, wxDefaultSize, wxVSCROLL), owner_(owner) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 }

@@ -22,8 +22,8 @@ public:
     // For an owner that is both the parent window and the ScrolledAreaOwner.
     template <class Owner>
     BaseScrolledWindow(Owner* owner, const wxPoint& position)
-        : BaseScrolledWindow(static_cast<wxWindow*>(owner),
-                             static_cast<ScrolledAreaOwner*>(owner), position) {}
+        : BaseScrolledWindow(static_cast<wxWindow*>(owner), static_cast<ScrolledAreaOwner*>(owner),
+                             position) {}
 
     ScrolledAreaOwner* owner() const { return owner_; }
 

@@ -5,8 +5,8 @@
 Button::Button(BasePanel* parent, int id) : Button(parent, static_cast<Base*>(parent), id) {}
 
 Button::Button(wxWindow* parent, Base* listener, int id)
-    : wxButton(parent, wxID_ANY, wxEmptyString, wxPoint(-200, -200), wxSize(16, 16), 0),
-      id_(id), listener_(listener) {
+    : wxButton(parent, wxID_ANY, wxEmptyString, wxPoint(-200, -200), wxSize(16, 16), 0), id_(id),
+      listener_(listener) {
     Bind(wxEVT_BUTTON, &Button::handleClick, this);
 }
 

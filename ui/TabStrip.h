@@ -18,8 +18,8 @@ class TabStrip {
 public:
     struct Tab {
         wxString label;
-        int width = 0;             // inner width; measured when first drawn, then kept
-        wxWindow* page = nullptr;  // owned (a child of the scrolled area); may be null
+        int width = 0;            // inner width; measured when first drawn, then kept
+        wxWindow* page = nullptr; // owned (a child of the scrolled area); may be null
     };
 
     static constexpr int tabHeight = 18;

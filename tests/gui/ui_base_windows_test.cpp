@@ -84,8 +84,7 @@ TEST(BaseFrameTitle, ComposesTitleAndSubtitle) {
           {"title", "Horalux - Settings", "Horalux - Settings", ""}}},
         {"clear without subtitle changes nothing", {{"clear", "", "Horalux Desktop", ""}}},
         {"clear after subtitle",
-         {{"subtitle", "x", "Horalux Desktop - x", "x"},
-          {"clear", "", "Horalux Desktop", ""}}},
+         {{"subtitle", "x", "Horalux Desktop - x", "x"}, {"clear", "", "Horalux Desktop", ""}}},
         {"subtitle replaces subtitle",
          {{"subtitle", "a", "Horalux Desktop - a", "a"},
           {"subtitle", "b", "Horalux Desktop - b", "b"}}},
@@ -246,13 +245,15 @@ TEST(BaseScrolledWindow, DrawsShiftedByTheScrollPosition) {
         return pixelAt(shown, 40, windowY) == red && pixelAt(shown, 40, windowY - 2) == white &&
                pixelAt(shown, 40, windowY + 11) == white;
     };
-    ASSERT_TRUE(gui::waitFor("the bar at its virtual position", [&] { return barAt(ScrollOwner::barTop); }));
+    ASSERT_TRUE(gui::waitFor("the bar at its virtual position",
+                             [&] { return barAt(ScrollOwner::barTop); }));
     gui::saveScreenshot("ui_scrolled_area_top", frame);
 
     const int n = 100;
     owner->area->Scroll(0, n);
     owner->area->Refresh();
-    ASSERT_TRUE(gui::waitFor("the bar n pixels higher", [&] { return barAt(ScrollOwner::barTop - n); }));
+    ASSERT_TRUE(
+        gui::waitFor("the bar n pixels higher", [&] { return barAt(ScrollOwner::barTop - n); }));
     gui::saveScreenshot("ui_scrolled_area_scrolled", frame);
 
     gui::clickOn(owner->area, wxPoint(15, 25));

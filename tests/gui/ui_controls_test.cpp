@@ -84,8 +84,7 @@ protected:
     void TearDown() override { gui::destroyAndWait(frame); }
 
     // Places a control the way an owner does after creating it.
-    template <class Control>
-    Control* place(Control* control, int x, int y, int w, int h) {
+    template <class Control> Control* place(Control* control, int x, int y, int w, int h) {
         control->SetSize(x, y, w, h);
         return control;
     }

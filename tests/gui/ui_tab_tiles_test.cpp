@@ -87,9 +87,7 @@ TEST(InactiveTabTiles, LoadOnceAndTileFlushWithTheRightEdge) {
     const std::vector<Case> cases = {
         {12, {1, 6, 8}}, // the last tile moved left from 11 to end at L + 12
         {10, {1, 6}},    // fits exactly
-        {15, {1, 6, 11}},
-        {13, {1, 6, 9}},
-        {16, {1, 6, 11, 12}},
+        {15, {1, 6, 11}}, {13, {1, 6, 9}}, {16, {1, 6, 11, 12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("inner width " + std::to_string(c.width));

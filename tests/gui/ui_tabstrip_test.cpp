@@ -347,8 +347,8 @@ TEST_F(TabStripTest, InactiveTabsAreTiledWithTheSharedImage) {
     b->width = 30;
     wxImage image = drawToImage();
     // Drawn over white, so compare with the tile composed over white.
-    wxImage expected = gui::paintToImage(5, tile.GetHeight(),
-                                         [&](wxDC& dc) { dc.DrawBitmap(tile, 0, 0, false); });
+    wxImage expected =
+        gui::paintToImage(5, tile.GetHeight(), [&](wxDC& dc) { dc.DrawBitmap(tile, 0, 0, false); });
     const int lb = 5 + 44, y = 10;
     for (int px = lb + 2; px <= lb + 29; ++px) {
         SCOPED_TRACE(px);
@@ -371,7 +371,8 @@ TEST_F(TabStripTest, OnScreenTabsFollowRealClicks) {
     strip->addTab("i", extra);
     strip->showPage();
     gui::showAt(frame, wxPoint(0, 0));
-    ASSERT_TRUE(gui::waitFor("the strip drawn", [&] { return owner->draws > 0 && second->width > 0; }));
+    ASSERT_TRUE(
+        gui::waitFor("the strip drawn", [&] { return owner->draws > 0 && second->width > 0; }));
     ASSERT_TRUE(gui::waitFor("the tab outlines on the screen", [&] {
         wxImage shown = gui::grabClientArea(owner->area);
         return pixelAt(shown, 5, 10 + 10) == outline && pixelAt(shown, 5 + 20, 10 + 1) == outline;
@@ -381,7 +382,8 @@ TEST_F(TabStripTest, OnScreenTabsFollowRealClicks) {
     // A real click on the second tab, through the owner's forwarding.
     const int secondLeft = 5 + strip->tabs()[0]->width + 4;
     gui::clickOn(owner->area, wxPoint(secondLeft + 8, 10 + 8));
-    ASSERT_TRUE(gui::waitFor("the second tab current", [&] { return strip->currentTab() == second; }));
+    ASSERT_TRUE(
+        gui::waitFor("the second tab current", [&] { return strip->currentTab() == second; }));
     EXPECT_TRUE(remark->IsShown());
     EXPECT_FALSE(hours->IsShown());
     ASSERT_TRUE(gui::waitFor("the second tab drawn as current", [&] {

@@ -77,8 +77,17 @@ std::string sourceDir() {
     return envOr("HL_SOURCE_DIR", wxGetCwd().ToStdString());
 }
 
+std::string& programName() {
+    static std::string name = "gui";
+    return name;
+}
+
+void setProgramName(const std::string& name) {
+    programName() = name;
+}
+
 std::string screenshotDir() {
-    return envOr("HL_BUILD_DIR", "build") + "/screenshots";
+    return envOr("HL_BUILD_DIR", "build") + "/screenshots/" + programName();
 }
 
 bool windowManagerRunning() {
@@ -218,7 +227,8 @@ void destroyAndWait(wxTopLevelWindow* window) {
 }
 
 bool waitForFocus(const wxWindow* window, int timeoutMs) {
-    return waitFor("the keyboard focus", [&] { return window->HasFocus(); }, timeoutMs);
+    return waitFor(
+        "the keyboard focus", [&] { return window->HasFocus(); }, timeoutMs);
 }
 
 } // namespace gui

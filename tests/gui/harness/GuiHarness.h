@@ -27,16 +27,18 @@ void pump();
 
 // Pumps events until the condition holds or the bound runs out; on timeout the test fails
 // with "what" and false is returned. Use it instead of sleeping.
-bool waitFor(const std::string& what, const std::function<bool()>& condition,
-             int timeoutMs = 5000);
+bool waitFor(const std::string& what, const std::function<bool()>& condition, int timeoutMs = 5000);
 
 // Keeps pumping for a short while to let the X server and the toolkit settle (after a real
 // input event whose effect is that nothing happens).
 void settle(int ms = 150);
 
-// Repository root (HL_SOURCE_DIR) and the folder for screenshots (<HL_BUILD_DIR>/screenshots).
+// Repository root (HL_SOURCE_DIR) and the folder for screenshots:
+// <HL_BUILD_DIR>/screenshots/<test program>/, so programs running side by side never collide.
 std::string sourceDir();
 std::string screenshotDir();
+// Set once by the harness's main() from argv[0].
+void setProgramName(const std::string& name);
 
 // True when a window manager runs (tests started with --window-manager).
 bool windowManagerRunning();
@@ -59,9 +61,7 @@ wxImage paintToImage(int width, int height, const std::function<void(wxDC&)>& pa
 // A colour that prints readably in test messages.
 struct Rgb {
     int r = 0, g = 0, b = 0;
-    bool operator==(const Rgb& other) const {
-        return r == other.r && g == other.g && b == other.b;
-    }
+    bool operator==(const Rgb& other) const { return r == other.r && g == other.g && b == other.b; }
     bool operator!=(const Rgb& other) const { return !(*this == other); }
 };
 void PrintTo(const Rgb& colour, std::ostream* out);

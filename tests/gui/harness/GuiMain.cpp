@@ -2,9 +2,12 @@
 // into test failures, log messages to stderr instead of dialogs, and the repository root as the
 // working directory, so "Data/Graphics/..." is found as in an installation.
 
+#include "harness/GuiHarness.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -31,6 +34,7 @@ void failOnAssert(const wxString& file, int line, const wxString& function,
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    gui::setProgramName(wxFileName(argv[0]).GetName().ToStdString());
     if (testing::GTEST_FLAG(list_tests)) {
         return RUN_ALL_TESTS();
     }

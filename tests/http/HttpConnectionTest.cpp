@@ -41,6 +41,10 @@ struct ReceiveCase {
     std::string body;
 };
 
+void PrintTo(const ReceiveCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ReceiveClassificationTest : public testing::TestWithParam<ReceiveCase> {};
 
 TEST_P(ReceiveClassificationTest, ClassifiesAndKeepsTheConnectionOpen) {

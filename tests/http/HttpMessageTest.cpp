@@ -83,6 +83,10 @@ struct ParseCase {
     std::string body;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class HttpResponseParseTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(HttpResponseParseTest, SplitsStatusHeadersAndBody) {

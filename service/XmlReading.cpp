@@ -54,6 +54,7 @@ private:
 
     void skipWhiteSpace();
     bool stepCharacter(std::string* decoded);
+    bool skipText();
     bool stepEntity(std::string* decoded);
     bool readQuotedOrBareValue(std::string* decoded);
     bool readAttribute(std::string* decoded);
@@ -106,6 +107,24 @@ bool DepthScan::stepCharacter(std::string* decoded) {
     if (decoded)
         decoded->append(text_.substr(pos_, length));
     pos_ += length; // past the end only when TinyXML also reads to the end
+    return true;
+}
+
+// Up to the "<" that ends a text. Only "&" and, in UTF-8, the lead bytes of multi-byte
+// characters step differently from one byte at a time.
+bool DepthScan::skipText() {
+    const bool utf8 = encoding_ == Encoding::Utf8;
+    while (pos_ < text_.size()) {
+        unsigned char c = static_cast<unsigned char>(text_[pos_]);
+        if (c == '<')
+            return true;
+        if (c == '&' || (utf8 && c >= 0xC2)) {
+            if (!stepCharacter(nullptr))
+                return false;
+        } else {
+            ++pos_;
+        }
+    }
     return true;
 }
 
@@ -271,20 +290,22 @@ DepthScan::Markup DepthScan::readMarkup(bool topLevel) {
         pos_ = found + terminator.size();
         return Markup::Closed;
     };
-    if (startsWith("<?xml", true)) {
+    const unsigned char next = at(pos_ + 1);
+    if (next == '?' && startsWith("<?xml", true)) {
         if (!readDeclaration())
             return Markup::Stop;
         if (topLevel && encoding_ == Encoding::Unknown)
             encoding_ = declaredEncoding_;
         return Markup::Closed;
     }
-    if (startsWith("<!--"))
-        return skipPast("-->", pos_ + 4);
-    if (startsWith("<![CDATA["))
-        return skipPast("]]>", pos_ + 9);
-    if (startsWith("<!"))
+    if (next == '!') {
+        if (startsWith("<!--"))
+            return skipPast("-->", pos_ + 4);
+        if (startsWith("<![CDATA["))
+            return skipPast("]]>", pos_ + 9);
         return skipPast(">", pos_ + 1);
-    if (isAlpha(at(pos_ + 1)) || at(pos_ + 1) == '_') {
+    }
+    if (isAlpha(next) || next == '_') {
         // TinyXML keeps an element it has started even when its start tag turns out broken.
         deepest_ = std::max(deepest_, depth_ + 1);
         return readStartTag();
@@ -302,10 +323,8 @@ std::size_t DepthScan::run() {
         if (at(pos_) != '<') {
             if (depth_ == 0)
                 break; // TinyXML reads no text outside the root element
-            while (!atEnd() && at(pos_) != '<') {
-                if (!stepCharacter(nullptr))
-                    return deepest_;
-            }
+            if (!skipText())
+                break;
             continue;
         }
         if (depth_ > 0 && at(pos_ + 1) == '/') {

@@ -282,6 +282,32 @@ TEST_F(WebserviceScripted, UnauthorisedIsInvalidCredentialsOnlyAtLogin) {
     EXPECT_EQ(service.login(LoginRequest(), userId), CallResult::ConnectionFailed);
 }
 
+TEST_F(WebserviceScripted, ConnectionLevelFailuresGiveConnectionFailed) {
+    struct Case {
+        const char* what;
+        ScriptedExchange exchange;
+    } cases[] = {
+        {"no answer", ScriptedExchange::closeWithoutAnswer()},
+        {"reset", ScriptedExchange::reset()},
+        {"undecodable gzip", ScriptedExchange::replyWith(
+                                 httpAnswer("not gzip", "200 OK", "Content-Encoding: gzip\r\n"))},
+        {"404", ScriptedExchange::replyWith(httpAnswer("", "404 Not Found"))},
+        {"302 without Location", ScriptedExchange::replyWith(httpAnswer("", "302 Found"))},
+    };
+    for (const auto& c : cases) {
+        for (bool atLogin : {true, false}) {
+            ScriptedServer server(c.exchange);
+            pointAt(server);
+            int userId = 6;
+            ChangeResult result;
+            CallResult got = atLogin ? service.login(LoginRequest(), userId)
+                                     : service.updateUur(UpdateHourRequest(), result);
+            EXPECT_EQ(got, CallResult::ConnectionFailed) << c.what << (atLogin ? " (login)" : "");
+            EXPECT_EQ(userId, 6);
+        }
+    }
+}
+
 TEST_F(WebserviceScripted, EmptyCredentialsAreStillSent) {
     ScriptedServer server(ScriptedExchange::replyWith(soapAnswer("login", "<RESULT>1</RESULT>")));
     pointAt(server);

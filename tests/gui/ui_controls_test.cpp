@@ -321,15 +321,18 @@ TEST_F(ControlsTest, EnterReachesTheListenerWithTheToolkitId) {
 }
 
 TEST_F(ControlsTest, ButtonsReportTheirCreatorsIdToTheirListener) {
-    Button* save = place(new Button(panel, 10001), 20, 20, 80, 28);
+    Button* save = place(new Button(panel, 10001), 20, 20, 80, 20);
     save->SetLabel("Save");
     RecordingListener view;
-    Button* toggle = place(new Button(panel, &view, 7), 120, 20, 28, 28);
+    Button* toggle = place(new Button(panel, &view, 7), 120, 20, 16, 16);
     toggle->SetLabel("-");
-    Button* mute = place(new Button(panel, nullptr, 10002), 170, 20, 80, 28);
-    mute->SetLabel("Nobody");
+    Button* mute = place(new Button(panel, nullptr, 10002), 170, 20, 20, 20);
+    mute->SetLabel(">");
     show();
     gui::saveScreenshot("ui_buttons", frame);
+    // Small buttons still show their labels.
+    EXPECT_LT(darkestLevel(toggle), 100);
+    EXPECT_LT(darkestLevel(mute), 100);
 
     gui::clickOn(save);
     ASSERT_TRUE(gui::waitFor("the save click", [&] { return !panel->calls.empty(); }));

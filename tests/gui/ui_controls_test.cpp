@@ -182,7 +182,7 @@ TEST_F(ControlsTest, TextboxVariants) {
 }
 
 TEST_F(ControlsTest, SearchFieldHintFollowsTheFocus) {
-    Textbox* search = place(Textbox::search(panel), 20, 20, 245, 28);
+    Textbox* search = place(Textbox::search(panel), 20, 20, 245, 20);
     show();
 
     ASSERT_TRUE(gui::waitFor("the grey hint", [&] { return showsGreyText(search); }));
@@ -244,7 +244,7 @@ TEST_F(ControlsTest, UserTypingTheHintItselfReadsAsEmpty) {
 }
 
 TEST_F(ControlsTest, ZeroHoursHintKeepsTheTextColour) {
-    Textbox* day = place(Textbox::withHint("0.00", panel), 20, 20, 90, 28);
+    Textbox* day = place(Textbox::withHint("0.00", panel), 20, 20, 45, 20);
     const Rgb before = gui::rgbOf(day->GetForegroundColour());
     EXPECT_EQ(day->GetValue(), ""); // the caller sets value and colour
     show();
@@ -266,9 +266,9 @@ TEST_F(ControlsTest, ZeroHoursHintKeepsTheTextColour) {
 }
 
 TEST_F(ControlsTest, FocusLossIsReportedForEveryListeningField) {
-    Textbox* plainBox = place(Textbox::plain(panel), 20, 20, 200, 28);
-    Textbox* passwordBox = place(Textbox::password(panel), 20, 60, 200, 28);
-    Textbox* quietBox = place(Textbox::quiet(panel), 20, 100, 200, 28);
+    Textbox* plainBox = place(Textbox::plain(panel), 20, 20, 200, 20);
+    Textbox* passwordBox = place(Textbox::password(panel), 20, 60, 200, 20);
+    Textbox* quietBox = place(Textbox::quiet(panel), 20, 100, 200, 20);
     show();
 
     gui::clickOn(plainBox);

@@ -138,6 +138,36 @@ TEST(BaseFrame, CloseRequestDestroysFrameAndPanel) {
     EXPECT_TRUE(panelDestroyed);
 }
 
+// The main window refuses close requests (it hides instead): a derived frame's own handler
+// must take the request before the base's destroying one.
+class HidingFrame : public BaseFrame {
+public:
+    HidingFrame() : BaseFrame("Horalux Desktop") {}
+    int closeRequests = 0;
+
+private:
+    void handleClose(wxCloseEvent& event) {
+        ++closeRequests;
+        event.Veto();
+        Hide();
+    }
+    wxDECLARE_EVENT_TABLE();
+};
+
+wxBEGIN_EVENT_TABLE(HidingFrame, BaseFrame) EVT_CLOSE(HidingFrame::handleClose) wxEND_EVENT_TABLE()
+
+    TEST(BaseFrame, DerivedFrameCanTakeTheCloseRequest) {
+    auto* frame = new HidingFrame;
+    gui::showAt(frame, wxPoint(10, 10));
+    wxWeakRef<wxFrame> alive(frame);
+    EXPECT_FALSE(frame->Close(false));
+    gui::settle();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(frame->closeRequests, 1);
+    EXPECT_FALSE(frame->IsShown());
+    gui::destroyAndWait(frame);
+}
+
 TEST(BaseFrame, SetIconFromFile) {
     auto* frame = new BaseFrame("Horalux Desktop");
     frame->setIconFromFile("Data/Graphics/no-such-image.png"); // silently leaves it empty

@@ -179,6 +179,14 @@ TEST_F(ControlsTest, TextboxVariants) {
         EXPECT_EQ(c.box->textWithoutHint(), "");
     }
     EXPECT_EQ(gui::rgbOf(cases[1].box->GetForegroundColour()), (Rgb{128, 128, 128}));
+
+    // A long hint shown by its caller still reads as empty; one character less does not.
+    const wxString longHint(wxUniChar('h'), 3000);
+    Textbox* described = Textbox::withHint(longHint, panel);
+    described->SetValue(longHint);
+    EXPECT_EQ(described->textWithoutHint(), "");
+    described->SetValue(longHint.Left(2999));
+    EXPECT_EQ(described->textWithoutHint(), longHint.Left(2999));
 }
 
 TEST_F(ControlsTest, SearchFieldHintFollowsTheFocus) {

@@ -25,7 +25,7 @@ double parseHours(const std::string& text);
 std::string normaliseFieldValue(const std::string& typeSpec, const std::string& text);
 
 // The maximum input length of a field of `typeSpec`: n for "x(n)", n + m + 1 for "x(n,m)".
-// False, leaving `length` alone, when the specification has no usable length.
+// False, leaving `length` alone, when the type names no usable length.
 bool fieldInputLength(const std::string& typeSpec, int& length);
 
 // Translated names: weekday 0 is Sunday ... 6 Saturday; month 0 is January ... 11 December.

@@ -90,6 +90,18 @@ final class Http
         if ($host === '' || !preg_match('/^[A-Za-z0-9.\-\[\]:]+$/', $host)) {
             $host = ($_SERVER['SERVER_NAME'] ?? '127.0.0.1') . ':' . ($_SERVER['SERVER_PORT'] ?? '80');
         }
+        // Clients send Host without a port, also on other ports: take the port this request
+        // really came in on (a proxy names its own with X-Forwarded-Port).
+        if (!preg_match('/(:\d+|\])$/', $host) || preg_match('/^\[.*\]$/', $host)) {
+            $port = trim(explode(',', $_SERVER['HTTP_X_FORWARDED_PORT'] ?? '')[0]);
+            if ($port === '' && !isset($_SERVER['HTTP_X_FORWARDED_PROTO'])) {
+                $port = (string)($_SERVER['SERVER_PORT'] ?? '');
+            }
+            $default = $proto === 'https' ? '443' : '80';
+            if (ctype_digit($port) && $port !== $default) {
+                $host .= ':' . $port;
+            }
+        }
         return $proto . '://' . $host;
     }
 

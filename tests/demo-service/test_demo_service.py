@@ -272,6 +272,10 @@ class HttpBehaviour(ServiceCase):
         twice = soap_call(self.port, "login", "login", login, path="/moved/moved/webservice/hlwsdl.php")
         self.assertEqual(twice.status, 301)
         self.assertEqual(twice.header("location"), f"http://127.0.0.1:{self.port}/moved/webservice/hlwsdl.php")
+        # The desktop client names the host without its port; the redirect keeps the port the
+        # request really came in on.
+        bare = http(self.port, "POST", "/moved/webservice/hlwsdl.php", b"x", [("Host", "127.0.0.1")])
+        self.assertEqual(bare.header("location"), f"http://127.0.0.1:{self.port}/webservice/hlwsdl.php")
         # The service also answers under a sub-folder, as for a web application installed there.
         sub = soap_call(self.port, "login", "login", login, path="/horalux/webservice/hlwsdl.php")
         self.assertEqual(result_number(sub, "login"), DEMO)

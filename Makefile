@@ -49,8 +49,11 @@ test: unit-test fuzz
 bench: build
 	$(BUILD)/bench/horalux-bench
 
-demo: deps
+# The demo hours service in the foreground on http://127.0.0.1:8080/ (the program's windows come later).
+run: deps
 	scripts/demo-service --port 8080
+
+demo: run
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -5,15 +5,17 @@ namespace {
 // Lengths beyond this are clamped; it keeps length + decimals + 1 within an int.
 constexpr long kMaxNumber = 1000000000;
 
-// Reads a whole number from the start of `text` after optional blanks, ignoring what follows
-// the digits. Returns -1 when there are no digits.
+// Reads a whole number as the C library's atoi does: blanks, then an optional sign, then digits,
+// ignoring what follows. No digits give 0. The value is clamped to +-kMaxNumber.
 long leadingNumber(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) {
         ++i;
     }
-    if (i == text.size() || text[i] < '0' || text[i] > '9') {
-        return -1;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
     }
     long value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
@@ -22,16 +24,17 @@ long leadingNumber(std::string_view text) {
             value = kMaxNumber;
         }
     }
-    return value;
+    return negative ? -value : value;
 }
 
 } // namespace
 
 FieldType parseFieldType(std::string_view spec) {
     FieldType type;
+    // The first "(" and the first ")" of the text, in that order.
     const size_t open = spec.find('(');
-    const size_t close = open == std::string_view::npos ? open : spec.find(')', open);
-    if (close == std::string_view::npos) {
+    const size_t close = spec.find(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
         type.base = std::string(spec);
         return type;
     }
@@ -43,6 +46,7 @@ FieldType parseFieldType(std::string_view spec) {
         length = leadingNumber(spec.substr(open + 1, comma - open - 1));
         type.hasDecimals = true;
         const long decimals = leadingNumber(spec.substr(comma + 1, close - comma - 1));
+        // A negative count of decimals allows none.
         type.decimals = decimals < 0 ? 0 : static_cast<int>(decimals);
     } else {
         length = leadingNumber(spec.substr(open + 1, close - open - 1));

@@ -83,8 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"varchar(0)", "abc", "abc"}, FieldCase{"varchar(x)", "abc", "abc"},
         FieldCase{"varchar()", "abc", "abc"}, FieldCase{"int(-3)", "12a", "12a"},
         FieldCase{"", "abc", "abc"},
-        // Only the first "(" and the ")" after it count
-        FieldCase{"a(2)(5)", "abcdef", "ab"}, FieldCase{"varchar( 4)", "abcdef", "abcd"},
+        // Only the first "(" and the first ")" count, and only in that order
+        FieldCase{"a(2)(5)", "abcdef", "ab"}, FieldCase{"int)(3)", "12345", "12345"},
+        // The numbers read as atoi reads them: blanks and a sign before the digits
+        FieldCase{"varchar( 4)", "abcdef", "abcd"}, FieldCase{"int(+3)", "12a45", "124"},
+        FieldCase{"float(+3,+1)", "1234.56", "123.5"}, FieldCase{"float(3,-1)", "12.5", "12."},
         FieldCase{"varchar(99999999999999)", "abc", "abc"}));
 
 TEST(FieldInputLength, GivesTheMaximumInputLength) {
@@ -101,6 +104,10 @@ TEST(FieldInputLength, GivesTheMaximumInputLength) {
         {"text", false, 0},
         {"int(5", false, 0},
         {"int)5(", false, 0},
+        {"int)(5)", false, 0},
+        {"int(+5)", true, 5},
+        {"float(\t5, 2)", true, 8},
+        {"float(5,-2)", true, 6}, // negative decimals allow none
         {"int()", false, 0},
         {"int(0)", false, 0},
         {"a,b(5)", false, 0},

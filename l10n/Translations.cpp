@@ -1,28 +1,12 @@
 #include "l10n/Translations.h"
 
-#include <cstdio>
-#include <memory>
+#include "platform/Files.h"
 
 namespace {
 
-// Reads a whole file. False when it cannot be opened or read (a folder, for instance).
-bool readWholeFile(const std::string& path, std::string& content) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file) {
-        return false;
-    }
-    std::string data;
-    char buffer[8192];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        data.append(buffer, got);
-    }
-    if (std::ferror(file.get())) {
-        return false;
-    }
-    content = std::move(data);
-    return true;
+// The whole file; false when it cannot be read (missing, a folder, no access).
+bool readFile(const std::string& path, std::string& content) {
+    return readWholeFile(path, content) == FileReadResult::Ok;
 }
 
 std::string languageFilePath(const std::string& code) {
@@ -39,7 +23,7 @@ Translations& Translations::instance() {
 
 bool Translations::loadLanguageList(const std::string& path) {
     std::string content;
-    if (!readWholeFile(path, content)) {
+    if (!readFile(path, content)) {
         return false;
     }
     for (std::string& code : parseLanguageList(content)) {
@@ -63,11 +47,11 @@ Translations::SelectResult Translations::selectLanguage(const std::string& code)
     table_.clear();
 
     std::string content;
-    bool opened = readWholeFile(languageFilePath(currentLanguage_), content);
+    bool opened = readFile(languageFilePath(currentLanguage_), content);
     if (!opened && found) {
         found = false;
         currentLanguage_ = languages_.front();
-        opened = readWholeFile(languageFilePath(currentLanguage_), content);
+        opened = readFile(languageFilePath(currentLanguage_), content);
     }
     if (!opened) {
         return DefaultLanguageUsed;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -166,6 +168,15 @@ TEST_F(LanguageFolder, LanguageFileThatIsAFolderFallsBack) {
     ASSERT_TRUE(translations_.loadLanguageList(kLanguageListPath));
     EXPECT_EQ(translations_.selectLanguage("nl"), Translations::DefaultLanguageUsed);
     EXPECT_EQ(translations_.currentLanguage(), "en");
+    EXPECT_EQ(translations_.translate("save"), "Save");
+}
+
+TEST_F(LanguageFolder, LanguageFileThatIsAPipeFallsBackWithoutWaiting) {
+    writeList("en\nnl\n");
+    writeLanguage("en", "save = Save\n");
+    ASSERT_EQ(::mkfifo("Data/Language/nl.lng", 0600), 0);
+    ASSERT_TRUE(translations_.loadLanguageList(kLanguageListPath));
+    EXPECT_EQ(translations_.selectLanguage("nl"), Translations::DefaultLanguageUsed);
     EXPECT_EQ(translations_.translate("save"), "Save");
 }
 

@@ -61,6 +61,23 @@ const std::map<std::string, std::set<std::string>> kPlaceholders = {
     {"st_new_update", {"%s1", "%s2"}},
 };
 
+// Texts the program writes with punctuation of its own right behind them: the settings
+// labels get ":", the day total ": " and the saved message ".". A text ending in the same mark
+// would show it twice.
+const std::map<std::string, char> kFollowedBy = {
+    {"st_server", ':'},
+    {"st_user", ':'},
+    {"st_password", ':'},
+    {"st_language", ':'},
+    {"st_autostart", ':'},
+    {"st_popup_hoursubmitting", ':'},
+    {"st_popup_hoursubmitting_time", ':'},
+    {"st_popup_weekoverview", ':'},
+    {"st_automatic_updates", ':'},
+    {"total", ':'},
+    {"st_settings_saved", '.'},
+};
+
 // Folders that hold program code (tests are left out: they ask for missing keys on purpose).
 const std::vector<std::string> kSourceFolders = {"app",      "config", "http",       "service",
                                                  "l10n",     "ui",     "mainwindow", "hours",
@@ -230,6 +247,14 @@ TEST_F(ShippedLanguages, FilesAreConsistent) {
     for (const auto& entry : nl) {
         EXPECT_TRUE(en.count(entry.first))
             << "en.lng lacks \"" << entry.first << "\", which nl.lng has";
+    }
+    for (const auto& [key, mark] : kFollowedBy) {
+        for (const auto* texts : {&en, &nl}) {
+            const auto it = texts->find(key);
+            ASSERT_NE(it, texts->end()) << key;
+            EXPECT_FALSE(!it->second.empty() && it->second.back() == mark)
+                << key << " ends in '" << mark << "', which the program adds itself";
+        }
     }
     for (const auto& [key, placeholders] : kPlaceholders) {
         for (const auto* texts : {&en, &nl}) {

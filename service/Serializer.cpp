@@ -2,10 +2,11 @@
 
 #include <tinyxml.h>
 
-#include <cctype>
 #include <charconv>
 #include <climits>
-#include <cstring>
+#include <cstdlib>
+#include <locale.h>
+#include <stdlib.h>
 
 ProjectData::ProjectData(const ProjectData& other)
     : ID(other.ID), bookingId(other.bookingId), PAR(other.PAR), NAAM(other.NAAM), CODE(other.CODE),
@@ -38,8 +39,9 @@ void ProjectData::takeHourEntries(ProjectData& from) {
 namespace Models {
 
 namespace {
+// White space as the C locale knows it, whatever locale the program runs in.
 bool isBlank(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 } // namespace
 
@@ -64,17 +66,12 @@ int textToNumber(const std::string& text) {
 }
 
 double textToDecimal(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    if (i + 1 < text.size() && text[i] == '+' && text[i + 1] != '-')
-        ++i; // from_chars takes no plus sign
-    double value = 0;
-    const char* begin = text.data() + i;
-    auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
-    if (error != std::errc() || end == begin)
-        return 0;
-    return value;
+    // The C library's own conversion (out of range gives HUGE_VAL, as there), in the C locale so
+    // that "." is the separator whatever locale the program runs in.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    if (cLocale == static_cast<locale_t>(0))
+        return std::strtod(text.c_str(), nullptr);
+    return strtod_l(text.c_str(), nullptr, cLocale);
 }
 
 std::string numberToText(int number) {

@@ -90,7 +90,7 @@ private:
 // Leading white space, sign and digits; the first other character ends the number; no digits
 // give 0. Values beyond 32 bits are held at the nearest limit.
 int textToNumber(const std::string& text);
-// A decimal with "." as separator; no number gives 0.
+// As the C library converts a decimal, with "." as separator; no number gives 0.
 double textToDecimal(const std::string& text);
 std::string numberToText(int number);
 // The general form with six significant digits: 7.5, 8, 0.666667.

@@ -50,8 +50,10 @@ TEST(SerializerConversions, NumbersAndDecimalsReadLikeTheCLibrary) {
     struct DecimalCase {
         const char* text;
         double value;
-    } decimals[] = {{"7.5", 7.5}, {"", 0},    {" 2.25h", 2.25}, {"-0.5", -0.5},
-                    {"+3", 3},    {"abc", 0}, {"7,5", 7}};
+    } decimals[] = {
+        {"7.5", 7.5}, {"", 0},    {" 2.25h", 2.25}, {"-0.5", -0.5},      {"+3", 3},
+        {"abc", 0},   {"7,5", 7}, {"1e3x", 1000},   {"1e999", HUGE_VAL}, {"-1e999", -HUGE_VAL},
+        {"0x10", 16}};
     for (const auto& c : decimals)
         EXPECT_DOUBLE_EQ(Models::textToDecimal(c.text), c.value) << c.text;
 }

@@ -28,16 +28,23 @@ bool readResponse(std::string_view body, const char* responseName, KeptFault& ke
     return read(response);
 }
 
+// The one required number of an answer (RESULT or ID); `number` is written only when present.
+bool readRequiredNumber(const TiXmlElement* response, const char* name, int& number) {
+    const FieldTable table{{name, true}};
+    Serializer& serializer = Serializer::instance();
+    if (!serializer.readFields(table, response))
+        return false;
+    number = Models::textToNumber(serializer.slot(0));
+    return true;
+}
+
 // RESULT of deleteUur, updateUur and the week-status update, then their warnings.
 bool readChange(std::string_view body, const char* responseName, ChangeResult& result,
                 KeptFault& kept) {
     return readResponse(body, responseName, kept, [&](const TiXmlElement* response) {
-        static const FieldTable kTable{{"RESULT", true}};
-        Serializer& serializer = Serializer::instance();
-        if (!serializer.readFields(kTable, response))
+        if (!readRequiredNumber(response, "RESULT", result.RESULT))
             return false;
-        result.RESULT = Models::textToNumber(serializer.slot(0));
-        serializer.readWarnings(response, result.warnings);
+        Serializer::instance().readWarnings(response, result.warnings);
         return true;
     });
 }
@@ -77,12 +84,7 @@ bool readFault(const TiXmlElement* element, SoapFault& fault) {
 
 bool readLoginResponse(std::string_view body, int& userId, KeptFault& kept) {
     return readResponse(body, "ns1:loginResponse", kept, [&](const TiXmlElement* response) {
-        static const FieldTable kTable{{"RESULT", true}};
-        Serializer& serializer = Serializer::instance();
-        if (!serializer.readFields(kTable, response))
-            return false;
-        userId = Models::textToNumber(serializer.slot(0));
-        return true;
+        return readRequiredNumber(response, "RESULT", userId);
     });
 }
 
@@ -100,12 +102,9 @@ bool readSetWeekstatusResponse(std::string_view body, ChangeResult& result, Kept
 
 bool readInsertUurResponse(std::string_view body, InsertResult& result, KeptFault& kept) {
     return readResponse(body, "ns1:insertUurResponse", kept, [&](const TiXmlElement* response) {
-        static const FieldTable kTable{{"ID", true}};
-        Serializer& serializer = Serializer::instance();
-        if (!serializer.readFields(kTable, response))
+        if (!readRequiredNumber(response, "ID", result.ID))
             return false;
-        result.ID = Models::textToNumber(serializer.slot(0));
-        serializer.readWarnings(response, result.warnings);
+        Serializer::instance().readWarnings(response, result.warnings);
         return true;
     });
 }

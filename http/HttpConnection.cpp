@@ -465,6 +465,9 @@ bool HttpConnection::isSecure() const {
 
 void HttpConnection::setReceiveTimeout(milliseconds timeout) {
     impl_->receiveTimeout = timeout;
+    // TLS waits in blocking socket calls, bounded by the socket's own time-outs.
+    if (impl_->secure && impl_->socket.valid())
+        setSocketTimeouts(impl_->socket.get(), timeout);
 }
 
 void HttpConnection::setConnectTimeout(milliseconds timeout) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -108,6 +109,11 @@ TEST_F(HttpTlsTest, RejectedCertificatesGiveCode4AndLeaveTheConnectionClosed) {
         EXPECT_EQ(connection.connect("localhost", nginx->port(), true),
                   HttpConnection::CertificateRejected)
             << c.name;
+        EXPECT_FALSE(connection.isConnected()) << c.name;
+        // The address is checked against the certificate as the name is.
+        EXPECT_EQ(connection.connect("127.0.0.1", nginx->port(), true),
+                  HttpConnection::CertificateRejected)
+            << c.name << " by address";
         EXPECT_FALSE(connection.isConnected()) << c.name;
     }
 }
@@ -261,6 +267,74 @@ TEST_F(HttpTlsTest, Port443WithAVerifiedServerBehindTheOverride) {
     EXPECT_EQ(outcome.connect, HttpConnection::Ok);
     EXPECT_EQ(outcome.receive, HttpConnection::Ok);
     EXPECT_EQ(outcome.body, kServiceAnswer);
+}
+
+// The bound is generous for a slow machine, and far below the 30-second default.
+TEST_F(HttpTlsTest, ReceiveTimeoutSetAfterConnectBoundsTheNextReceive) {
+    ScriptedServer server(ScriptedExchange::staySilent(), {certs().valid.cert, certs().valid.key});
+    HttpConnection connection;
+    ASSERT_EQ(connection.connect("localhost", server.port(), true), HttpConnection::Ok);
+    connection.setReceiveTimeout(200ms);
+    HttpRequest request("localhost", HttpRequest::Get, "/");
+    ASSERT_EQ(connection.send(request), HttpConnection::Ok);
+    HttpResponse response;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(connection.receive(response), HttpConnection::Closed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
+}
+
+std::size_t openDescriptors() {
+    std::error_code error;
+    std::size_t count = 0;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
+         it.increment(error))
+        ++count;
+    return count;
+}
+
+// Every way an exchange can end gives back the socket (and the TLS objects with it).
+TEST_F(HttpTlsTest, EveryOutcomeReleasesTheSocket) {
+    const hltest::TlsIdentity tls{certs().valid.cert, certs().valid.key};
+    auto nginx = nginxWith(certs().valid);
+    auto rejecting = nginxWith(certs().otherCa);
+    ScriptedExchange plainReply = ScriptedExchange::replyWith("HTTP/1.1 200 OK\r\n\r\nok");
+    ScriptedExchange notTls = plainReply;
+    notTls.readRequest = false;
+    ScriptedExchange closer = ScriptedExchange::closeWithoutAnswer();
+    closer.readRequest = false;
+    const ScriptedExchange silent = ScriptedExchange::staySilent();
+
+    auto everyOutcome = [&] {
+        HttpConnection refused;
+        EXPECT_EQ(refused.connect("127.0.0.1", hltest::freeLoopbackPort(), false),
+                  HttpConnection::Failed);
+        HttpConnection rejected;
+        EXPECT_EQ(rejected.connect("localhost", rejecting->port(), true),
+                  HttpConnection::CertificateRejected);
+        ScriptedServer plainServer(plainReply), resetting(ScriptedExchange::reset()),
+            plainSilent(silent), noTls(notTls), tlsSilent(silent, tls), tlsCloser(closer, tls);
+        HttpConnection goodPlain, reset, timesOut, noHandshake, goodTls, tlsTimesOut, writeFails;
+        EXPECT_EQ(postTo(goodPlain, "localhost", plainServer.port(), false).receive,
+                  HttpConnection::Ok);
+        EXPECT_EQ(postTo(reset, "localhost", resetting.port(), false).receive,
+                  HttpConnection::Closed);
+        timesOut.setReceiveTimeout(200ms);
+        EXPECT_EQ(postTo(timesOut, "localhost", plainSilent.port(), false).receive,
+                  HttpConnection::Closed);
+        EXPECT_EQ(noHandshake.connect("localhost", noTls.port(), true), HttpConnection::Failed);
+        EXPECT_EQ(postTo(goodTls, "localhost", nginx->port(), true).receive, HttpConnection::Ok);
+        tlsTimesOut.setReceiveTimeout(200ms);
+        EXPECT_EQ(postTo(tlsTimesOut, "localhost", tlsSilent.port(), true).receive,
+                  HttpConnection::Closed);
+        ASSERT_EQ(writeFails.connect("localhost", tlsCloser.port(), true), HttpConnection::Ok);
+        HttpRequest big("localhost", HttpRequest::Post, "/");
+        big.setBody(std::string(32u << 20, 'p'));
+        EXPECT_EQ(writeFails.send(big), HttpConnection::Closed);
+    };
+    everyOutcome(); // first use opens what stays open for the process (resolver files and such)
+    const std::size_t before = openDescriptors();
+    everyOutcome();
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 } // namespace

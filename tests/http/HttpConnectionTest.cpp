@@ -98,12 +98,25 @@ INSTANTIATE_TEST_SUITE_P(
                     1, 200, "", ""}),
     [](const testing::TestParamInfo<ReceiveCase>& p) { return std::string(p.param.name); });
 
-TEST(HttpConnectionTest, EmptyAnswerGivesNothingUsable) {
-    ScriptedServer server(ScriptedExchange::closeWithoutAnswer());
-    HttpConnection connection;
-    HttpResponse out;
-    EXPECT_EQ(exchange(server, connection, out), HttpConnection::Failed);
-    EXPECT_TRUE(connection.isConnected());
+// A server that ends without answering: an orderly close leaves nothing usable (the caller
+// disconnects), a reset is a read failure that closes the connection.
+TEST(HttpConnectionTest, ServerEndingWithoutAnAnswer) {
+    struct Case {
+        const char* name;
+        ScriptedExchange script;
+        int code;
+        bool stillConnected;
+    };
+    for (const Case& c :
+         {Case{"empty answer", ScriptedExchange::closeWithoutAnswer(), HttpConnection::Failed,
+               true},
+          Case{"reset", ScriptedExchange::reset(), HttpConnection::Closed, false}}) {
+        ScriptedServer server(c.script);
+        HttpConnection connection;
+        HttpResponse out;
+        EXPECT_EQ(exchange(server, connection, out), c.code) << c.name;
+        EXPECT_EQ(connection.isConnected(), c.stillConnected) << c.name;
+    }
 }
 
 TEST(HttpConnectionTest, SendsExactGetBytes) {
@@ -212,23 +225,17 @@ TEST(HttpConnectionTest, SilentServerEndsInClosedAfterTheReceiveTimeout) {
 }
 
 TEST(HttpConnectionTest, ReceiveTimeoutCountsSilenceNotTheWholeResponse) {
+    // Eight pieces, 250 ms apart: two seconds in all, twice the bound, while the longest
+    // silence leaves the bound a wide margin on a busy machine.
     ScriptedExchange slow = ScriptedExchange::replyWith(response("200 OK", "", bigBody(4000)));
     slow.pieceSize = 500;
-    slow.pieceDelay = 60ms; // about half a second in all
+    slow.pieceDelay = 250ms;
     ScriptedServer server(slow);
     HttpConnection connection;
-    connection.setReceiveTimeout(300ms);
+    connection.setReceiveTimeout(1000ms);
     HttpResponse out;
     EXPECT_EQ(exchange(server, connection, out), HttpConnection::Ok);
     EXPECT_EQ(out.body().size(), 4000u);
-}
-
-TEST(HttpConnectionTest, ResetConnectionIsAReadFailure) {
-    ScriptedServer server(ScriptedExchange::reset());
-    HttpConnection connection;
-    HttpResponse out;
-    EXPECT_EQ(exchange(server, connection, out), HttpConnection::Closed);
-    EXPECT_FALSE(connection.isConnected());
 }
 
 TEST(HttpConnectionTest, WriteToAClosedConnectionClosesWithoutSigpipe) {

@@ -99,11 +99,19 @@ bool NginxServer::start(const NginxOptions& options) {
         dir + "/nginx.out");
     if (pid < 0)
         return false;
+    // A generous bound for a busy machine; an nginx that gives up (port taken) ends the wait.
     int status = 0;
-    bool up =
-        waitFor([&] { return waitpid(pid, &status, WNOHANG) == 0 && loopbackPortAccepts(port_); });
+    bool ended = false;
+    const bool up = waitFor(
+        [&] {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            return ended || loopbackPortAccepts(port_);
+        },
+        std::chrono::seconds(30));
+    if (ended)
+        return false; // reaped already: its pid may belong to another process by now
     if (!up) {
-        stopProgram(pid); // also reaps one that ended already
+        stopProgram(pid);
         return false;
     }
     pid_ = pid;

@@ -211,22 +211,30 @@ class DemoService:
     """scripts/demo-service on a free loopback port, stopped (with all its processes) by stop()."""
 
     def __init__(self, *args, db=None, today="2026-12-17", port=None):
-        self.port = port or free_port()
-        command = [SCRIPT, "--port", str(self.port), "--today", today, *args]
-        if db:
-            command += ["--db", db]
-        self.log = tempfile.TemporaryFile()
-        self.process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT,
-                                        start_new_session=True)
-        deadline = time.time() + 20
-        while time.time() < deadline:
-            if self.process.poll() is not None:
-                raise RuntimeError("demo service ended at start:\n" + self.output())
-            if b"listening on" in self._read_log():
-                return
-            time.sleep(0.05)
-        self.stop()
-        raise RuntimeError("demo service did not start:\n" + self.output())
+        # A port found free may be taken by another test before PHP binds it; the service then
+        # ends at once and, unless the port was asked for, starts again on another one.
+        for attempt in range(1 if port else 3):
+            self.port = port or free_port()
+            command = [SCRIPT, "--port", str(self.port), "--today", today, *args]
+            if db:
+                command += ["--db", db]
+            self.log = tempfile.TemporaryFile()
+            self.process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT,
+                                            start_new_session=True)
+            # Generous for a busy machine: the start also creates and seeds the database.
+            deadline = time.time() + 60
+            while time.time() < deadline:
+                if self.process.poll() is not None:
+                    break
+                if b"listening on" in self._read_log():
+                    return
+                time.sleep(0.05)
+            else:
+                self.stop()
+                raise RuntimeError("demo service did not start:\n" + self.output())
+            output = self.output()
+            self.stop()
+        raise RuntimeError("demo service ended at start:\n" + output)
 
     def _read_log(self):
         if self.log.closed:

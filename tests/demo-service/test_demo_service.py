@@ -670,12 +670,17 @@ http {{
         cls.nginx = subprocess.Popen([NGINX, "-e", f"{d}/error.log", "-p", d, "-c", f"{d}/nginx.conf"],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         cls.context = ssl.create_default_context(cafile=f"{d}/cert.pem")
-        deadline = time.time() + 10
-        while time.time() < deadline:
+        deadline = time.time() + 30  # generous for a busy machine
+        while True:
             try:
                 socket.create_connection(("127.0.0.1", cls.tls_port), timeout=1).close()
                 break
             except OSError:
+                if cls.nginx.poll() is not None or time.time() >= deadline:
+                    log = open(f"{d}/error.log", errors="replace").read() \
+                        if os.path.exists(f"{d}/error.log") else ""
+                    cls.tearDownClass()
+                    raise RuntimeError("nginx did not start:\n" + log)
                 time.sleep(0.05)
 
     @classmethod

@@ -1,5 +1,6 @@
 #include "ui/TabStrip.h"
 
+#include "ui/PixelDrawing.h"
 #include "ui/ResourceHolder.h"
 
 #include <wx/dc.h>
@@ -17,11 +18,6 @@ const wxColour inactiveInnerColour(179, 179, 179);
 
 constexpr int tileWidth = 5;
 constexpr int tabGap = 4; // outline (2) plus 2 pixels between neighbours
-
-// The thinnest pen the context draws: one pixel wide and exactly the colour.
-wxPen thinPen(const wxColour& colour) {
-    return wxPen(colour, 1);
-}
 
 } // namespace
 
@@ -108,9 +104,8 @@ void TabStrip::placeCurrentPage() {
 }
 
 void TabStrip::drawTabs(wxDC& dc) {
-    dc.SetBrush(wxBrush(pageColour));
-    dc.SetPen(thinPen(outlineColour));
-    dc.DrawRectangle(x_, y_ + tabHeight - 1, width_, height_ - tabHeight + 1);
+    drawOutlinedRectangle(dc, outlineColour, pageColour,
+                          wxRect(x_, y_ + tabHeight - 1, width_, height_ - tabHeight + 1));
 
     int offset = 0;
     for (auto& tab : tabs_) {
@@ -131,14 +126,11 @@ void TabStrip::drawTabs(wxDC& dc) {
 
 // Filled with the page colour and open at the bottom, so it runs into the frame below.
 void TabStrip::drawCurrentTab(wxDC& dc, int left, int w) {
-    dc.SetBrush(wxBrush(pageColour));
-    dc.SetPen(thinPen(pageColour));
-    dc.DrawRectangle(left + 1, y_ + 1, w, tabHeight - 1);
-
-    dc.SetPen(thinPen(outlineColour));
-    dc.DrawLine(left, y_ + 1, left + w + 1, y_ + 1);
-    dc.DrawLine(left, y_ + 1, left, y_ + tabHeight);
-    dc.DrawLine(left + w + 1, y_ + 1, left + w + 1, y_ + tabHeight);
+    drawOutlinedRectangle(dc, pageColour, pageColour, wxRect(left + 1, y_ + 1, w, tabHeight - 1));
+    const int right = left + w + 1;
+    drawPixelLine(dc, outlineColour, {left, y_ + 1}, {right, y_ + 1});
+    drawPixelLine(dc, outlineColour, {left, y_ + 1}, {left, y_ + tabHeight});
+    drawPixelLine(dc, outlineColour, {right, y_ + 1}, {right, y_ + tabHeight});
 }
 
 // Two pixels lower than the current tab, tiled with the shared image, with a double outline.
@@ -154,19 +146,16 @@ void TabStrip::drawInactiveTab(wxDC& dc, int left, int w) {
 
     const int top = y_ + 3;
     const int bottom = y_ + tabHeight;
-    dc.SetBrush(wxBrush(inactiveOuterColour));
-    dc.SetPen(thinPen(inactiveOuterColour));
-    dc.DrawLine(left, top, left, bottom);
-    dc.DrawLine(left + w + 1, top, left + w + 1, bottom);
-    dc.DrawLine(left, top, left + w + 1, top);
-    dc.DrawLine(left, bottom - 1, left + w + 1, bottom - 1);
+    const int right = left + w + 1;
+    drawPixelLine(dc, inactiveOuterColour, {left, top}, {left, bottom});
+    drawPixelLine(dc, inactiveOuterColour, {right, top}, {right, bottom});
+    drawPixelLine(dc, inactiveOuterColour, {left, top}, {right, top});
+    drawPixelLine(dc, inactiveOuterColour, {left, bottom - 1}, {right, bottom - 1});
 
-    dc.SetBrush(wxBrush(inactiveInnerColour));
-    dc.SetPen(thinPen(inactiveInnerColour));
-    dc.DrawLine(left + 1, top + 1, left + 1, bottom - 1);
-    dc.DrawLine(left + w, top + 1, left + w, bottom - 1);
-    dc.DrawLine(left + 1, top + 1, left + w, top + 1);
-    dc.DrawLine(left + 1, bottom - 2, left + w, bottom - 2);
+    drawPixelLine(dc, inactiveInnerColour, {left + 1, top + 1}, {left + 1, bottom - 1});
+    drawPixelLine(dc, inactiveInnerColour, {right - 1, top + 1}, {right - 1, bottom - 1});
+    drawPixelLine(dc, inactiveInnerColour, {left + 1, top + 1}, {right - 1, top + 1});
+    drawPixelLine(dc, inactiveInnerColour, {left + 1, bottom - 2}, {right - 1, bottom - 2});
 }
 
 void TabStrip::clickAt(const wxMouseEvent& event) {

@@ -313,6 +313,27 @@ TEST_F(TabStripTest, DrawsCurrentAndInactiveTabsAndTheFrame) {
         {"inactive inner bottom", lb + 20, y + 16, inner},
         {"left of the inactive tab's outline", lb - 1, y + 10, white},
         {"above the inactive tab", lb + 20, y, white},
+        // Lines end just before their end points and corners are whole pixels, so nothing
+        // pokes out of an outline or softens where two outlines meet.
+        {"frame top left corner", x, y + 17, outline},
+        {"frame bottom right corner", x + 299, y + 99, outline},
+        {"frame inside its bottom right corner", x + 298, y + 98, page},
+        {"below the frame", x + 150, y + 100, white},
+        {"current top line's left end", la, y + 1, outline},
+        {"current top line's right end", la + 41, y + 1, outline},
+        {"right of the current top line", la + 42, y + 1, white},
+        {"current fill's bottom left over the frame line", la + 1, y + 17, page},
+        {"current fill's bottom right over the frame line", la + 40, y + 17, page},
+        {"current left line ends on the frame line", la, y + 17, outline},
+        {"nothing of the current right line in the page", la + 41, y + 18, page},
+        {"inactive outer top's left end", lb, y + 3, outer},
+        {"inactive outer top's right end", lb + 31, y + 3, outer},
+        {"inactive outer bottom under the inner left line", lb + 1, y + 17, outer},
+        {"inactive outer bottom under the inner right line", lb + 30, y + 17, outer},
+        {"inactive outer bottom's right end", lb + 31, y + 17, outer},
+        {"inactive inner bottom's ends", lb + 29, y + 16, inner},
+        {"nothing of the inactive left line in the page", lb, y + 18, page},
+        {"nothing of the inactive right line in the page", lb + 31, y + 18, page},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.what);

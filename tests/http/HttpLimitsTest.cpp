@@ -10,6 +10,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+// AddressSanitizer's shadow memory and quarantine count in the resident size too.
+#if defined(__SANITIZE_ADDRESS__)
+#define HL_HAS_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HL_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 using hltest::ScriptedExchange;
@@ -58,7 +67,11 @@ struct Measured {
 Measured receiveFrom(const ScriptedExchange& script) {
     ScriptedServer server(script);
     Measured measured;
+#ifdef HL_HAS_ADDRESS_SANITIZER
+    measured.peakKnown = false;
+#else
     measured.peakKnown = hltest::resetPeakMemory();
+#endif
     const std::size_t before = hltest::peakResidentBytes();
     {
         HttpConnection connection;

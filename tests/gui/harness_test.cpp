@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/bmpbndl.h>
+#include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
@@ -56,6 +57,24 @@ TEST(Harness, ScreenshotsArePngFilesOfTheScreenOrAWindow) {
     EXPECT_EQ(window.GetSize(), frame->GetSize());
     const wxPoint client = frame->GetClientAreaOrigin();
     EXPECT_EQ(gui::pixelAt(window, client.x + 100, client.y + 60), (gui::Rgb{255, 153, 51}));
+    gui::destroyAndWait(frame);
+}
+
+// Tests click and read pixels right after showAt: by then the window must be on the screen,
+// also when a window manager maps it first.
+TEST(Harness, ShowAtReturnsOnceTheWindowIsPainted) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "painted", wxDefaultPosition, wxSize(200, 120));
+    auto* inside = new wxWindow(frame, wxID_ANY);
+    int paints = 0;
+    inside->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
+        wxPaintDC dc(inside);
+        dc.SetBackground(wxBrush(wxColour(255, 153, 51)));
+        dc.Clear();
+        ++paints;
+    });
+    gui::showAt(frame, wxPoint(300, 200));
+    EXPECT_GT(paints, 0);
+    EXPECT_EQ(gui::pixelAt(gui::grabClientArea(inside), 100, 60), (gui::Rgb{255, 153, 51}));
     gui::destroyAndWait(frame);
 }
 

@@ -244,7 +244,8 @@ TEST_F(ControlsTest, UserTypingTheHintItselfReadsAsEmpty) {
     ASSERT_TRUE(gui::waitForFocus(parking));
 
     EXPECT_EQ(search->textWithoutHint(), ""); // indistinguishable from the hint
-    EXPECT_TRUE(showsBlackText(search));      // but it was typed, so it stays black
+    // But it was typed, so it stays black.
+    EXPECT_TRUE(gui::waitFor("the typed hint in black", [&] { return showsBlackText(search); }));
 
     gui::clickOn(search);
     ASSERT_TRUE(gui::waitForFocus(search));
@@ -339,8 +340,10 @@ TEST_F(ControlsTest, ButtonsReportTheirCreatorsIdToTheirListener) {
     show();
     gui::saveScreenshot("ui_buttons", frame);
     // Small buttons still show their labels.
-    EXPECT_LT(darkestLevel(toggle), 100);
-    EXPECT_LT(darkestLevel(mute), 100);
+    EXPECT_TRUE(gui::waitFor("the label of the 16 pixel button",
+                             [&] { return darkestLevel(toggle) < 100; }));
+    EXPECT_TRUE(
+        gui::waitFor("the label of the 20 pixel button", [&] { return darkestLevel(mute) < 100; }));
 
     gui::clickOn(save);
     ASSERT_TRUE(gui::waitFor("the save click", [&] { return !panel->calls.empty(); }));

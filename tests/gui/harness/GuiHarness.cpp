@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/eventfilter.h>
 #include <wx/filename.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -211,12 +212,43 @@ void pressKey(const wxWindow* target, int keyCode) {
     pump();
 }
 
+namespace {
+
+// Notices the first paint of a top-level window or of any window inside it: the toolkit only
+// paints what the X server has mapped and exposed (a window manager may take its time).
+class FirstPaint : public wxEventFilter {
+public:
+    explicit FirstPaint(const wxWindow* top) : top_(top) { wxEvtHandler::AddFilter(this); }
+    ~FirstPaint() override { wxEvtHandler::RemoveFilter(this); }
+    FirstPaint(const FirstPaint&) = delete;
+    FirstPaint& operator=(const FirstPaint&) = delete;
+
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_PAINT) {
+            auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+            if (window && wxGetTopLevelParent(window) == top_) {
+                painted = true;
+            }
+        }
+        return Event_Skip;
+    }
+
+    bool painted = false;
+
+private:
+    const wxWindow* top_;
+};
+
+} // namespace
+
 void showAt(wxTopLevelWindow* window, wxPoint position) {
+    FirstPaint firstPaint(window);
     window->Move(position);
     window->Show();
     window->Raise();
-    waitFor("the window to be shown", [&] { return window->IsShownOnScreen(); });
-    // The first expose arrives after mapping; let it paint.
+    window->Refresh(); // also when it was shown already
+    waitFor("the window to be painted", [&] { return firstPaint.painted; });
+    // Its native controls draw in the same frame; let that frame finish.
     settle(100);
 }
 

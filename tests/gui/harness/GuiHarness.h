@@ -25,9 +25,14 @@ namespace gui {
 // Handles every pending toolkit event, then the idle work (including delayed destruction).
 void pump();
 
+// Bound of every wait: generous, because the machine may be busy with builds and other test
+// runs; a wait whose condition holds returns at once.
+constexpr int defaultWaitMs = 30000;
+
 // Pumps events until the condition holds or the bound runs out; on timeout the test fails
 // with "what" and false is returned. Use it instead of sleeping.
-bool waitFor(const std::string& what, const std::function<bool()>& condition, int timeoutMs = 5000);
+bool waitFor(const std::string& what, const std::function<bool()>& condition,
+             int timeoutMs = defaultWaitMs);
 
 // Keeps pumping for a short while to let the X server and the toolkit settle (after a real
 // input event whose effect is that nothing happens).
@@ -76,13 +81,14 @@ void clickOn(const wxWindow* window, wxPoint local = wxDefaultPosition);
 void typeText(const wxWindow* target, const char* text);
 void pressKey(const wxWindow* target, int keyCode);
 
-// Shows a top-level window at a place on the screen and waits until it is mapped and exposed.
+// Shows a top-level window at a place on the screen and waits until it (or a window inside
+// it) has been painted, so it is mapped, exposed and takes real input.
 void showAt(wxTopLevelWindow* window, wxPoint position);
 
 // Destroys a top-level window and waits until the toolkit has deleted it.
 void destroyAndWait(wxTopLevelWindow* window);
 
 // Waits for a window to hold the keyboard focus.
-bool waitForFocus(const wxWindow* window, int timeoutMs = 5000);
+bool waitForFocus(const wxWindow* window, int timeoutMs = defaultWaitMs);
 
 } // namespace gui

@@ -79,6 +79,11 @@ std::string DemoService::log() const {
     return hltest::readFile(dir_.file("demo.log"));
 }
 
+const hltest::TestCertificates& sharedCertificates() {
+    static const hltest::TestCertificates certificates;
+    return certificates;
+}
+
 TrustedCaFolder::TrustedCaFolder(const hltest::TestCertificates& certificates) {
     hltest::writeFile(dir_.file("cacert.pem"), hltest::readFile(certificates.caCert));
     inDir_ = std::make_unique<hltest::ScopedWorkingDirectory>(dir_.path());

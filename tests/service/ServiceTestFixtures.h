@@ -46,6 +46,10 @@ private:
     int port_ = 0;
 };
 
+// The test certificates, made on first use (openssl takes a while) and kept until the test
+// program ends.
+const hltest::TestCertificates& sharedCertificates();
+
 // A working folder holding "cacert.pem" with the test CA, made the working directory.
 class TrustedCaFolder {
 public:

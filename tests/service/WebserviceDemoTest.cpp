@@ -42,15 +42,10 @@ std::string extra(const HourEntry& entry, const std::string& name) {
 
 class DemoServiceTest : public ::testing::TestWithParam<bool> {
 protected:
-    static void SetUpTestSuite() { certificates = new hltest::TestCertificates(); }
-    static void TearDownTestSuite() {
-        delete certificates;
-        certificates = nullptr;
-    }
-
     void SetUp() override {
         ASSERT_TRUE(demo.ok()) << demo.log();
         if (tls()) {
+            const hltest::TestCertificates* certificates = &svctest::sharedCertificates();
             ASSERT_TRUE(certificates->ok()) << certificates->error();
             trusted = std::make_unique<svctest::TrustedCaFolder>(*certificates);
             hltest::NginxOptions options;
@@ -91,7 +86,6 @@ protected:
         return result;
     }
 
-    static hltest::TestCertificates* certificates;
     svctest::ScratchConfigHome configHome;
     svctest::DemoService demo{kToday};
     std::unique_ptr<svctest::TrustedCaFolder> trusted;
@@ -99,7 +93,6 @@ protected:
     Webservice service;
     int userId = 0;
 };
-hltest::TestCertificates* DemoServiceTest::certificates = nullptr;
 
 } // namespace
 

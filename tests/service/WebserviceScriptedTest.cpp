@@ -358,11 +358,6 @@ TEST_F(WebserviceScripted, SupportsDoesNotFetchAgainAfterAFailure) {
 
 class WebserviceTls : public WebserviceScripted {
 protected:
-    static void SetUpTestSuite() { certificates = new hltest::TestCertificates(); }
-    static void TearDownTestSuite() {
-        delete certificates;
-        certificates = nullptr;
-    }
     void SetUp() override {
         WebserviceScripted::SetUp();
         ASSERT_TRUE(certificates->ok()) << certificates->error();
@@ -370,10 +365,9 @@ protected:
     }
     void TearDown() override { trusted.reset(); }
 
-    static hltest::TestCertificates* certificates;
+    const hltest::TestCertificates* certificates = &svctest::sharedCertificates();
     std::unique_ptr<svctest::TrustedCaFolder> trusted;
 };
-hltest::TestCertificates* WebserviceTls::certificates = nullptr;
 
 TEST_F(WebserviceTls, RejectedCertificateIsReportedOnlyAtLogin) {
     for (const hltest::CertificateFiles* identity :

@@ -2,6 +2,7 @@
 // the depth measured on the raw bytes is never below the depth TinyXML builds.
 #include "service/ResponseReader.h"
 #include "service/XmlReading.h"
+#include "tests/service/XmlTreeDepth.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -9,6 +10,8 @@
 #include <functional>
 #include <utility>
 #include <vector>
+
+using svctest::treeDepth;
 
 namespace {
 
@@ -18,22 +21,6 @@ std::string repeat(const std::string& piece, std::size_t times) {
     for (std::size_t i = 0; i < times; ++i)
         text += piece;
     return text;
-}
-
-// The element depth of what TinyXML built, without recursion.
-std::size_t treeDepth(const TiXmlNode& root) {
-    std::size_t deepest = 0;
-    std::vector<std::pair<const TiXmlNode*, std::size_t>> pending{{&root, 0}};
-    while (!pending.empty()) {
-        auto [node, depth] = pending.back();
-        pending.pop_back();
-        for (const TiXmlElement* child = node->FirstChildElement(); child;
-             child = child->NextSiblingElement()) {
-            deepest = std::max(deepest, depth + 1);
-            pending.emplace_back(child, depth + 1);
-        }
-    }
-    return deepest;
 }
 
 std::size_t parsedDepth(const std::string& bytes) {

@@ -13,10 +13,37 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <X11/Xlib.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <thread>
 
 namespace {
+
+// The tray host is ready once it owns the system tray selection of the screen; the script
+// can only see its window, which exists a little earlier. The toolkit reads the selection
+// when a tray icon asks whether a tray exists, so wait for it here (bounded: a run without a
+// tray host goes on, and its tray tests fail on their own).
+void waitForTrayHost() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return;
+    }
+    const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
+    const Atom selection = XInternAtom(display, name.c_str(), False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (XGetSelectionOwner(display, selection) == None) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            std::fprintf(stderr, "no tray host owns %s; tray tests will fail\n", name.c_str());
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XCloseDisplay(display);
+}
 
 class GuiTestApp : public wxApp {
 public:
@@ -44,6 +71,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    waitForTrayHost();
     wxApp::SetInstance(new GuiTestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "could not start the wx application\n");

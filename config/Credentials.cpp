@@ -71,22 +71,31 @@ std::string unscrambleCredential(CredentialKind kind, const std::string& stored,
     return bytes;
 }
 
+namespace {
+
+// The installation's key for the kind, read afresh on every call.
+std::string installedKey(CredentialKind kind) {
+    return machineSetting(constantsOf(kind).keySetting);
+}
+
+} // namespace
+
 std::string scrambleUserName(const std::string& plain) {
     return scrambleCredential(CredentialKind::UserName, plain,
-                              machineSetting(MachineSetting::UserNameScramblingKey));
+                              installedKey(CredentialKind::UserName));
 }
 
 std::string scramblePassword(const std::string& plain) {
     return scrambleCredential(CredentialKind::Password, plain,
-                              machineSetting(MachineSetting::PasswordScramblingKey));
+                              installedKey(CredentialKind::Password));
 }
 
 std::string unscrambleUserName(const std::string& stored) {
     return unscrambleCredential(CredentialKind::UserName, stored,
-                                machineSetting(MachineSetting::UserNameScramblingKey));
+                                installedKey(CredentialKind::UserName));
 }
 
 std::string unscramblePassword(const std::string& stored) {
     return unscrambleCredential(CredentialKind::Password, stored,
-                                machineSetting(MachineSetting::PasswordScramblingKey));
+                                installedKey(CredentialKind::Password));
 }

@@ -217,55 +217,58 @@ bool parseValueLine(const std::string& line, StoreValue& value) {
     return true;
 }
 
+// Keys in a document and values in a key are both found by their name.
+template <typename Items>
+auto namedIn(Items& items, const std::string& name) -> decltype(&items.front()) {
+    auto it = std::find_if(items.begin(), items.end(),
+                           [&](const auto& item) { return item.name == name; });
+    return it == items.end() ? nullptr : &*it;
+}
+
+template <typename Item> Item& namedOrAdded(std::vector<Item>& items, const std::string& name) {
+    if (Item* found = namedIn(items, name))
+        return *found;
+    items.emplace_back();
+    items.back().name = name;
+    return items.back();
+}
+
+template <typename Item> bool removeNamed(std::vector<Item>& items, const std::string& name) {
+    Item* found = namedIn(items, name);
+    if (found == nullptr)
+        return false;
+    items.erase(items.begin() + (found - items.data()));
+    return true;
+}
+
 } // namespace
 
 const StoreValue* StoreKey::find(const std::string& valueName) const {
-    auto it = std::find_if(values.begin(), values.end(),
-                           [&](const StoreValue& v) { return v.name == valueName; });
-    return it == values.end() ? nullptr : &*it;
+    return namedIn(values, valueName);
 }
 
 StoreValue& StoreKey::findOrAdd(const std::string& valueName) {
-    for (StoreValue& v : values)
-        if (v.name == valueName)
-            return v;
-    values.push_back(StoreValue{valueName, StoreValue::Kind::String, {}, 0});
-    return values.back();
+    return namedOrAdded(values, valueName);
 }
 
 bool StoreKey::remove(const std::string& valueName) {
-    auto it = std::find_if(values.begin(), values.end(),
-                           [&](const StoreValue& v) { return v.name == valueName; });
-    if (it == values.end())
-        return false;
-    values.erase(it);
-    return true;
+    return removeNamed(values, valueName);
 }
 
 const StoreKey* StoreDocument::find(const std::string& keyName) const {
-    auto it = std::find_if(keys.begin(), keys.end(),
-                           [&](const StoreKey& k) { return k.name == keyName; });
-    return it == keys.end() ? nullptr : &*it;
+    return namedIn(keys, keyName);
 }
 
 StoreKey* StoreDocument::find(const std::string& keyName) {
-    return const_cast<StoreKey*>(static_cast<const StoreDocument*>(this)->find(keyName));
+    return namedIn(keys, keyName);
 }
 
 StoreKey& StoreDocument::findOrAdd(const std::string& keyName) {
-    if (StoreKey* key = find(keyName))
-        return *key;
-    keys.push_back(StoreKey{keyName, {}});
-    return keys.back();
+    return namedOrAdded(keys, keyName);
 }
 
 bool StoreDocument::remove(const std::string& keyName) {
-    auto it = std::find_if(keys.begin(), keys.end(),
-                           [&](const StoreKey& k) { return k.name == keyName; });
-    if (it == keys.end())
-        return false;
-    keys.erase(it);
-    return true;
+    return removeNamed(keys, keyName);
 }
 
 StoreParseResult parseStoreFile(const std::string& bytes) {

@@ -88,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiveCase{"NotFound", response("404 Not Found", "", ""), 1, 404, "", ""},
         ReceiveCase{"NoStatusLine", "garbage without line end", 1, 0, "",
                     "garbage without line end"},
+        ReceiveCase{"LineFeedsOnly", "HTTP/1.1 200 OK\n\nbody", 1, 0, "",
+                    "HTTP/1.1 200 OK\n\nbody"},
+        ReceiveCase{"Http10StatusLine", "HTTP/1.0 200 OK\r\n\r\nold", 0, 200, "", "old"},
         ReceiveCase{
             "GzipBody",
             response("200 OK", "Content-Encoding: gzip\r\n", hltest::gzipCompress("<decoded/>")), 0,
@@ -119,43 +122,44 @@ TEST(HttpConnectionTest, ServerEndingWithoutAnAnswer) {
     }
 }
 
-TEST(HttpConnectionTest, SendsExactGetBytes) {
+// The bytes a scripted server receives for `request`, sent over a plain connection to host.
+std::string bytesOnTheWire(const std::string& host, HttpRequest& request) {
     ScriptedServer server(ScriptedExchange::replyWith(response("200 OK", "", "")));
     HttpConnection connection;
-    ASSERT_EQ(connection.connect("localhost", server.port(), false), HttpConnection::Ok);
+    EXPECT_EQ(connection.connect(host, server.port(), false), HttpConnection::Ok);
     EXPECT_FALSE(connection.isSecure());
-    HttpRequest request("localhost", HttpRequest::Get, "/hl/webservice/hlwsdl.php?wsdl");
-    ASSERT_EQ(connection.send(request), HttpConnection::Ok);
+    EXPECT_EQ(connection.send(request), HttpConnection::Ok);
     HttpResponse out;
-    ASSERT_EQ(connection.receive(out), HttpConnection::Ok);
-    EXPECT_EQ(server.request(0), "GET /hl/webservice/hlwsdl.php?wsdl HTTP/1.1\r\n"
-                                 "Host: localhost\r\n"
-                                 "Connection: close\r\n" +
-                                     kAgent + "Accept-Encoding: gzip\r\n\r\n");
+    EXPECT_EQ(connection.receive(out), HttpConnection::Ok);
+    return server.request(0);
+}
+
+TEST(HttpConnectionTest, SendsExactGetBytes) {
+    HttpRequest request("localhost", HttpRequest::Get, "/hl/webservice/hlwsdl.php?wsdl");
+    EXPECT_EQ(bytesOnTheWire("localhost", request),
+              "GET /hl/webservice/hlwsdl.php?wsdl HTTP/1.1\r\n"
+              "Host: localhost\r\n"
+              "Connection: close\r\n" +
+                  kAgent + "Accept-Encoding: gzip\r\n\r\n");
 }
 
 TEST(HttpConnectionTest, SendsExactPostBytes) {
-    ScriptedServer server(ScriptedExchange::replyWith(response("200 OK", "", "")));
-    HttpConnection connection;
-    ASSERT_EQ(connection.connect("127.0.0.1", server.port(), false), HttpConnection::Ok);
     HttpRequest request("127.0.0.1", HttpRequest::Post, "/webservice/hlwsdl.php");
     request.setHeader("Authorization", "Basic dTpw");
     request.setHeader("SOAPAction", "\"urn:hlwsdl#getWeekstate\"");
     const std::string body = "<?xml version=\"1.0\"?>\n<SOAP-ENV:Envelope/>";
     request.setBody(body);
-    ASSERT_EQ(connection.send(request), HttpConnection::Ok);
-    HttpResponse out;
-    ASSERT_EQ(connection.receive(out), HttpConnection::Ok);
-    EXPECT_EQ(server.request(0), "POST /webservice/hlwsdl.php HTTP/1.1\r\n"
-                                 "Host: 127.0.0.1\r\n"
-                                 "Connection: close\r\n" +
-                                     kAgent +
-                                     "Authorization: Basic dTpw\r\n"
-                                     "SOAPAction: \"urn:hlwsdl#getWeekstate\"\r\n"
-                                     "Accept-Encoding: gzip\r\n"
-                                     "Content-Type: text/xml; charset=utf-8\r\n"
-                                     "Content-Length: " +
-                                     std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_EQ(bytesOnTheWire("127.0.0.1", request),
+              "POST /webservice/hlwsdl.php HTTP/1.1\r\n"
+              "Host: 127.0.0.1\r\n"
+              "Connection: close\r\n" +
+                  kAgent +
+                  "Authorization: Basic dTpw\r\n"
+                  "SOAPAction: \"urn:hlwsdl#getWeekstate\"\r\n"
+                  "Accept-Encoding: gzip\r\n"
+                  "Content-Type: text/xml; charset=utf-8\r\n"
+                  "Content-Length: " +
+                  std::to_string(body.size()) + "\r\n\r\n" + body);
 }
 
 TEST(HttpConnectionTest, SecondConnectWithoutDisconnectFailsAndKeepsTheFirst) {

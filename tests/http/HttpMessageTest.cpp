@@ -109,6 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"TwoCharactersAfterBlank", "HTTP/1.1 20\r\n\r\nx", 0, "HTTP/1.1 20", {}, "x"},
         ParseCase{"ThreeDigitsNoReason", "HTTP/1.1 404\r\n\r\n", 404, "HTTP/1.1 404", {}, ""},
         ParseCase{"StopsAtNonDigit", "HTTP/1.1 2x0 OK\r\n\r\n", 2, "HTTP/1.1 2x0 OK", {}, ""},
+        ParseCase{"CodeReadRightAfterTheFirstBlank",
+                  "HTTP/1.1  200 OK\r\n\r\n",
+                  0,
+                  "HTTP/1.1  200 OK",
+                  {},
+                  ""},
         ParseCase{
             "NoBlankInStatusLine", "HTTP/1.1\r\nA: b\r\n\r\n", 0, "HTTP/1.1", {{"A", "b"}}, ""},
         ParseCase{"NoLineEndAtAll", "abc: def", 0, "", {}, "abc: def"},

@@ -34,6 +34,8 @@ struct StartupSettings {
 // one, so the value is examined as an argument too. Anything else is ignored silently.
 void applyCommandLine(const std::vector<std::string>& arguments, StartupSettings& settings);
 
+// The settings phase after the TLS library's set-up: the application object calls
+// initialiseTlsLibrary() (app/TlsLibrary.h) first, before anything can allocate through it.
 // Reads the per-user store through the given writer (it is opened with openOrCreateKey on
 // "Horalux" and closed again), unscrambles the credentials, applies the command line and
 // publishes the settings in the table. When the key can be neither opened nor created, nothing is

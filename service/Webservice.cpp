@@ -63,8 +63,32 @@ CallResult Webservice::call(Kind kind, const char* soapAction, const std::string
     return CallResult::ConnectionFailed;
 }
 
-void Webservice::moveToRedirectTarget() {
-    const std::string newAddress = normaliseServerAddress(connection_->location());
+namespace {
+
+// A redirect target given as a path ("/new/") or without a scheme ("//host/new/") points into the
+// server the request went to, as HTTP means it; taken as it stands it would give an address
+// without a host.
+std::string absoluteTarget(const std::string& location, const std::string& host, std::uint16_t port,
+                           bool tls) {
+    const std::string scheme = tls ? "https:" : "http:";
+    if (location.rfind("//", 0) == 0)
+        return scheme + location;
+    if (location.rfind('/', 0) == 0) {
+        std::string origin = scheme + "//" + host;
+        if (port != (tls ? 443 : 80))
+            origin += ":" + std::to_string(port);
+        return origin + location;
+    }
+    return location;
+}
+
+} // namespace
+
+bool Webservice::moveToRedirectTarget() {
+    const std::string newAddress = normaliseServerAddress(
+        absoluteTarget(connection_->location(), host_, port_, useTls_ || port_ == 443));
+    if (serverHost(newAddress).empty())
+        return false; // nowhere to go: the settings keep the address they have
     ValueTable::instance().setString("server", newAddress);
     FileValueWriter writer(ValueStore::PerUser);
     if (writer.openOrCreateKey(kHoraluxKey)) {
@@ -72,6 +96,7 @@ void Webservice::moveToRedirectTarget() {
         writer.closeKey();
     }
     setServer(newAddress);
+    return true;
 }
 
 CallResult Webservice::login(const LoginRequest& request, int& userId) {
@@ -84,9 +109,10 @@ CallResult Webservice::login(const LoginRequest& request, int& userId) {
         mayFollowRedirect ? &redirected : nullptr);
     if (!redirected)
         return result;
+    if (!moveToRedirectTarget())
+        return CallResult::ConnectionFailed;
     // Followed once: the repeated login finds redirectFollowed_ set and follows no further one.
     redirectFollowed_ = true;
-    moveToRedirectTarget();
     return login(request, userId);
 }
 

@@ -82,7 +82,9 @@ private:
     template <typename Read>
     CallResult call(Kind kind, const char* soapAction, const std::string& body, Read read,
                     bool* redirected = nullptr);
-    void moveToRedirectTarget();
+    // Points the client at the target of the redirect just received and stores it as the
+    // "server" setting; false (nothing changed) when the target names no host.
+    bool moveToRedirectTarget();
 
     bool redirectFollowed_ = false;
     std::string host_;

@@ -238,6 +238,50 @@ TEST_F(WebserviceScripted, LoginFollowsOneRedirectAndStoresTheNewAddress) {
     EXPECT_EQ(RawRequest(target.request(0)).value("SOAPAction"), "\"urn:hlwsdl#login\"");
 }
 
+TEST_F(WebserviceScripted, RedirectTargetsWithoutAHostAreTakenFromTheLoginsAddress) {
+    // A path, or an address without a scheme, points into the server the login went to; stored
+    // as it stands it would leave a server address without a host in the settings.
+    ScriptedServer target(ScriptedExchange::replyWith(soapAnswer("login", "<RESULT>7</RESULT>")));
+    ASSERT_TRUE(target.ok());
+    const std::string targetHostPort = "127.0.0.1:" + std::to_string(target.port());
+    struct Case {
+        std::string location;
+        std::string newAddress;
+        std::string requestLine;
+    } cases[] = {
+        {"/other/main.php", "", "POST /other/webservice/hlwsdl.php HTTP/1.1"},
+        {"//" + targetHostPort + "/new/", "http://" + targetHostPort + "/new/",
+         "POST /new/webservice/hlwsdl.php HTTP/1.1"},
+    };
+    for (const auto& c : cases) {
+        ScriptedServer moved(
+            {ScriptedExchange::replyWith(redirectTo(c.location)),
+             ScriptedExchange::replyWith(soapAnswer("login", "<RESULT>7</RESULT>"))});
+        pointAt(moved);
+        const std::string expected =
+            c.newAddress.empty() ? address(moved.port()) + "other/" : c.newAddress;
+        const ScriptedServer& answering = c.newAddress.empty() ? moved : target;
+        int userId = 0;
+        ASSERT_EQ(service.login(LoginRequest(), userId), CallResult::Ok) << c.location;
+        EXPECT_EQ(userId, 7);
+        EXPECT_EQ(configHome.storedServer(), expected) << c.location;
+        std::string server;
+        ASSERT_TRUE(ValueTable::instance().getString("server", server));
+        EXPECT_EQ(server, expected) << c.location;
+        EXPECT_EQ(RawRequest(answering.requests().back()).requestLine, c.requestLine) << c.location;
+    }
+
+    // An empty target is not followed, and the stored address stays as it was.
+    ScriptedServer empty(ScriptedExchange::replyWith(redirectTo("")));
+    pointAt(empty);
+    const std::string stored = configHome.storedServer();
+    int userId = 5;
+    EXPECT_EQ(service.login(LoginRequest(), userId), CallResult::ConnectionFailed);
+    EXPECT_EQ(userId, 5);
+    EXPECT_EQ(configHome.storedServer(), stored);
+    EXPECT_EQ(service.port(), empty.port());
+}
+
 TEST_F(WebserviceScripted, TwoRedirectsInARowFailAndALaterLoginMayFollowAgain) {
     ScriptedServer last(ScriptedExchange::replyWith(soapAnswer("login", "<RESULT>3</RESULT>")));
     ScriptedServer second(ScriptedExchange::replyWith(redirectTo(address(last.port()))));

@@ -301,6 +301,7 @@ TEST_F(ControlsTest, EnterReachesTheListenerWithTheToolkitId) {
     Textbox* plainBox = place(Textbox::plain(panel), 20, 20, 200, 28);
     Textbox* search = place(Textbox::search(panel), 20, 60, 200, 28);
     Textbox* notes = place(Textbox::multiLine(panel), 20, 100, 200, 80);
+    Textbox* secret = place(Textbox::password(panel), 20, 200, 200, 28);
     show();
 
     gui::clickOn(plainBox);
@@ -317,6 +318,15 @@ TEST_F(ControlsTest, EnterReachesTheListenerWithTheToolkitId) {
     ASSERT_TRUE(gui::waitFor("enterPressed", [&] { return count("enterPressed") == 2; }));
     EXPECT_EQ(panel->calls.back(), (Call{"enterPressed", search->GetId()}));
     EXPECT_EQ(search->textWithoutHint(), "abc");
+
+    // A login form submits from its password field.
+    gui::clickOn(secret);
+    ASSERT_TRUE(gui::waitForFocus(secret));
+    gui::typeText(secret, "pw");
+    gui::pressKey(secret, WXK_RETURN);
+    ASSERT_TRUE(gui::waitFor("enterPressed", [&] { return count("enterPressed") == 3; }));
+    EXPECT_EQ(panel->calls.back(), (Call{"enterPressed", secret->GetId()}));
+    EXPECT_EQ(secret->GetValue(), "pw");
 
     gui::clickOn(notes);
     ASSERT_TRUE(gui::waitForFocus(notes));

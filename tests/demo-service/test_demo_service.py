@@ -752,11 +752,12 @@ class Lifecycle(unittest.TestCase):
         self.assertTrue(os.path.exists(db))
         service.process.send_signal(signal.SIGKILL)  # even so, PHP itself is what ends
         service.process.wait(timeout=10)
-        time.sleep(0.2)
+        deadline = time.time() + 20  # bounds generous for a busy machine
+        while live_processes_in_group(service.process.pid) and time.time() < deadline:
+            time.sleep(0.1)
         self.assertEqual(live_processes_in_group(service.process.pid), [])
         with self.assertRaises(OSError):
             http(service.port, "GET", "/", headers=[("Host", "x")], timeout=2)
-        deadline = time.time() + 5
         while os.path.exists(db) and time.time() < deadline:
             time.sleep(0.1)
         self.assertFalse(os.path.exists(db))

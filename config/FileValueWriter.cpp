@@ -150,7 +150,9 @@ bool FileValueWriter::openKeyReadOnly(const std::string& name) {
 bool FileValueWriter::openOrCreateKey(const std::string& name) {
     if (openKey(name))
         return true;
-    return createKey(name) && openKey(name);
+    // Open again whatever createKey says: another process may have made the key meanwhile.
+    createKey(name);
+    return openKey(name);
 }
 
 bool FileValueWriter::closeKey() {

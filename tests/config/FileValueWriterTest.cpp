@@ -149,6 +149,24 @@ TEST_F(FileValueWriterTest, DeleteValueAndDeleteKey) {
     EXPECT_TRUE(writer.openKey("Other")); // the other key is untouched
 }
 
+// A writer whose create fails although the key comes to exist (made by another process in
+// the meantime): open-or-create still opens it.
+class CreateRacedWriter : public FileValueWriter {
+public:
+    using FileValueWriter::FileValueWriter;
+    bool createKey(const std::string& name) override {
+        FileValueWriter::createKey(name);
+        return false;
+    }
+};
+
+TEST_F(FileValueWriterTest, OpenOrCreateOpensAgainAfterAFailedCreate) {
+    CreateRacedWriter writer(ValueStore::PerUser);
+    EXPECT_TRUE(writer.openOrCreateKey("Horalux"));
+    EXPECT_TRUE(writer.isOpen());
+    EXPECT_TRUE(writer.writeInt("n", 1));
+}
+
 TEST_F(FileValueWriterTest, KeysAreSeparate) {
     FileValueWriter writer(ValueStore::PerUser);
     ASSERT_TRUE(writer.openOrCreateKey("Horalux"));

@@ -10,7 +10,7 @@ PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev \
 	libwxgtk3.2-dev libtinyxml-dev libssl-dev zlib1g-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev \
 	openssl ca-certificates python3 locales python3-pil tango-icon-theme \
-	xvfb xauth trayer openbox xdotool x11-apps imagemagick libx11-dev \
+	xvfb xauth trayer openbox xdotool x11-apps imagemagick libx11-dev fonts-dejavu-core \
 	nginx-light php-cli php-soap php-sqlite3 sqlite3
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -26,7 +26,7 @@ deps:
 	if [ -n "$$missing" ]; then \
 		echo "Installing:" $$missing; \
 		$(SUDO) apt-get update && \
-		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
 	fi
 
 configure: deps

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 namespace {
@@ -14,13 +15,23 @@ namespace {
 // for TinyXML, and the measured depth would fall short of the real one.
 class DepthScan {
 public:
-    DepthScan(std::string_view bytes, std::size_t limit)
-        : text_(bytes.substr(0, std::min(bytes.size(), bytes.find('\0')))), limit_(limit) {}
+    enum class Encoding { Unknown, Utf8, Legacy };
+
+    // `textEncoding`, when not Unknown, replaces the encoding a top-level declaration names, so
+    // that the scan can be repeated under the other reading of the texts.
+    DepthScan(std::string_view bytes, std::size_t limit, Encoding textEncoding = Encoding::Unknown)
+        : text_(bytes.substr(0, std::min(bytes.size(), bytes.find('\0')))), limit_(limit),
+          textEncoding_(textEncoding) {}
 
     std::size_t run();
 
+    // The encoding a top-level declaration named for the texts (Unknown if none did).
+    Encoding declaredTextEncoding() const { return declaredTextEncoding_; }
+    // True where that encoding rests on more than a plain ASCII declaration (references, other
+    // bytes) and multi-byte characters follow, which the other encoding would read differently.
+    bool textEncodingIsUncertain() const;
+
 private:
-    enum class Encoding { Unknown, Utf8, Legacy };
     enum class Markup { Stop, Closed, Opened };
 
     unsigned char at(std::size_t i) const {
@@ -64,8 +75,12 @@ private:
 
     std::string_view text_;
     std::size_t limit_;
+    Encoding textEncoding_;
     std::size_t pos_ = 0;
     Encoding encoding_ = Encoding::Unknown;
+    Encoding declaredTextEncoding_ = Encoding::Unknown;
+    std::size_t declaredAt_ = 0;
+    bool declarationIsPlain_ = true;
     Encoding declaredEncoding_ = Encoding::Unknown; // of the declaration read last
     std::size_t depth_ = 0;                         // elements open at pos_
     std::size_t deepest_ = 0;                       // the most elements TinyXML has had open so far
@@ -166,8 +181,7 @@ bool DepthScan::stepEntity(std::string* decoded) {
             return true;
         }
     }
-    if (decoded)
-        decoded->push_back('&');
+    // TinyXML steps over an "&" that starts no reference but keeps nothing of it.
     ++pos_;
     return true;
 }
@@ -222,6 +236,8 @@ bool DepthScan::readDeclaration() {
         if (at(pos_) == '>') {
             ++pos_;
             {
+                // TinyXML compares the name as a C string: a "&#0;" ends it.
+                encodingName.resize(std::min(encodingName.size(), encodingName.find('\0')));
                 auto startsUtf8 = [&](std::string_view name) {
                     if (encodingName.size() < name.size())
                         return false;
@@ -292,10 +308,20 @@ DepthScan::Markup DepthScan::readMarkup(bool topLevel) {
     };
     const unsigned char next = at(pos_ + 1);
     if (next == '?' && startsWith("<?xml", true)) {
+        const std::size_t declarationFrom = pos_;
         if (!readDeclaration())
             return Markup::Stop;
-        if (topLevel && encoding_ == Encoding::Unknown)
-            encoding_ = declaredEncoding_;
+        if (topLevel && encoding_ == Encoding::Unknown) {
+            declaredTextEncoding_ = declaredEncoding_;
+            declaredAt_ = pos_;
+            declarationIsPlain_ =
+                std::all_of(text_.begin() + static_cast<std::ptrdiff_t>(declarationFrom),
+                            text_.begin() + static_cast<std::ptrdiff_t>(pos_), [](char c) {
+                                return c != '&' && ((c >= ' ' && c <= '~') || c == '\t' ||
+                                                    c == '\n' || c == '\r');
+                            });
+            encoding_ = textEncoding_ != Encoding::Unknown ? textEncoding_ : declaredEncoding_;
+        }
         return Markup::Closed;
     }
     if (next == '!') {
@@ -345,10 +371,29 @@ std::size_t DepthScan::run() {
     return deepest_;
 }
 
+bool DepthScan::textEncodingIsUncertain() const {
+    if (declaredTextEncoding_ == Encoding::Unknown || declarationIsPlain_)
+        return false;
+    return std::any_of(text_.begin() + static_cast<std::ptrdiff_t>(declaredAt_), text_.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0xC2; });
+}
+
 } // namespace
 
+// Which encoding a declaration names rests on how TinyXML decodes the name, and a wrong guess
+// lets a "</x>" hide inside a multi-byte character unseen. Where the name is more than plain
+// ASCII and UTF-8 lead bytes follow, the scan is repeated under the other encoding and the deeper
+// result holds. Plain declarations are trusted, so that a Latin-1 answer is not measured as if
+// its accented letters swallowed the end tags after them.
 std::size_t xmlNestingDepth(std::string_view bytes, std::size_t limit) {
-    return DepthScan(bytes, limit).run();
+    using Encoding = DepthScan::Encoding;
+    DepthScan declared(bytes, limit);
+    std::size_t depth = declared.run();
+    if (depth > limit || !declared.textEncodingIsUncertain())
+        return depth;
+    Encoding other =
+        declared.declaredTextEncoding() == Encoding::Utf8 ? Encoding::Legacy : Encoding::Utf8;
+    return std::max(depth, DepthScan(bytes, limit, other).run());
 }
 
 bool parseXml(std::string_view bytes, TiXmlDocument& document) {

@@ -49,6 +49,13 @@ struct HiddenClose {
     {"inside a comment", "<r>", "<a><!-- </a> -->"},
     {"inside a CDATA section", "<r>", "<a><![CDATA[</a>]]>"},
     {"inside a nested declaration", "<r>", "<a><?xml version='</a>' ?>"},
+    // TinyXML drops an "&" that starts no reference, so this names UTF-8.
+    {"inside a UTF-8 character after an encoding name with a stray ampersand",
+     "<?xml version=\"1.0\" encoding=\"UTF&-8\xD6<?xml veArsion=\"1.0\" eAn^oding=\"UTF-8\"?><r>",
+     "<a>\xF0</a>"},
+    // A NUL reference ends the name, and an empty name means UTF-8.
+    {"inside a UTF-8 character after an encoding name ended by a NUL reference",
+     "<?xml version=\"1.0\" encoding=\"&#0;ISO-8859-1\"?><r>", "<a>\xF0</a>"},
 };
 
 } // namespace

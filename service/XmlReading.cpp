@@ -273,9 +273,13 @@ bool DepthScan::readDeclaration() {
     return false;
 }
 
-// The start tag of an element, from "<" to ">" or "/>".
+// The start tag of an element, from "<" to ">" or "/>". TinyXML passes over white space
+// between "<" and the name, and in UTF-8 byte-order marks count as white space there.
 DepthScan::Markup DepthScan::readStartTag() {
     ++pos_;
+    skipWhiteSpace();
+    if (atEnd() || !(isAlpha(at(pos_)) || at(pos_) == '_'))
+        return Markup::Stop;
     while (!atEnd() && isNameChar(at(pos_)))
         ++pos_;
     while (true) {

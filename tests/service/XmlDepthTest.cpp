@@ -56,6 +56,9 @@ struct HiddenClose {
     // A NUL reference ends the name, and an empty name means UTF-8.
     {"inside a UTF-8 character after an encoding name ended by a NUL reference",
      "<?xml version=\"1.0\" encoding=\"&#0;ISO-8859-1\"?><r>", "<a>\xF0</a>"},
+    // In UTF-8 a byte-order mark counts as white space before the element name.
+    {"after a byte-order mark between \"<\" and the element name", kUtf8Declaration + "<r>",
+     "<\xEF\xBB\xBF\r\na v='</a>'>"},
 };
 
 } // namespace

@@ -49,11 +49,17 @@ test: unit-test fuzz
 bench: build
 	$(BUILD)/bench/horalux-bench
 
-# The demo hours service in the foreground on http://127.0.0.1:8080/ (the program's windows come later).
-run: deps
-	scripts/demo-service --port 8080
+# The real program against the demo hours service, in a throw-away home (scripts/run-desktop).
+# RUN_USER=jan or RUN_USER=manager signs in as another demo account; SERVER=<address> starts it
+# against a real server instead of the demo service.
+RUN_USER ?= demo
+SERVER ?=
+run: build
+	scripts/run-desktop --build $(BUILD) --user $(RUN_USER) $(if $(SERVER),--server $(SERVER))
 
-demo: run
+# The demo hours service alone, in the foreground on http://127.0.0.1:8080/.
+demo: deps
+	scripts/demo-service --port 8080
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

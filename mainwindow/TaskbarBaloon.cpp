@@ -30,9 +30,15 @@ TaskbarBaloon::TaskbarBaloon(MainFrame* owner, int hasGoButton, const wxString& 
 
     title_ = new wxStaticText(this, wxID_ANY, title, wxPoint(5, 5));
     title_->SetFont(GetFont().Bold());
+    // The toolkit sized the label for the normal font; the bold letters need more room.
+    title_->SetSize(title_->GetTextExtent(title) + wxSize(2, 0));
     title_->Bind(wxEVT_LEFT_DOWN, &TaskbarBaloon::onTextClick, this);
 
     message_ = new wxStaticText(this, wxID_ANY, message, wxPoint(5, 25));
+    // A long message takes a second line rather than running under the go image and out of
+    // the balloon.
+    message_->Wrap(kWidth - 5 - kTextRightMargin);
+    message_->SetSize(message_->GetBestSize());
     message_->Bind(wxEVT_LEFT_DOWN, &TaskbarBaloon::onTextClick, this);
 
     if (hasGoButton_ == 1) {

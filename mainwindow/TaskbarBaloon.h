@@ -18,6 +18,8 @@ public:
     static constexpr int kHeight = 60;
     static constexpr int kLifeMs = 20000;
     static constexpr int kLifeTimer = 1;
+    // Room kept free right of the message for the close and go images.
+    static constexpr int kTextRightMargin = 24;
     static const wxColour kBackground; // (255, 188, 92)
     static const wxColour kBorder;     // (255, 153, 51)
 

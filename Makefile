@@ -48,6 +48,8 @@ test: unit-test fuzz
 
 bench: build
 	$(BUILD)/bench/horalux-bench
+	HL_SOURCE_DIR=$(CURDIR) HL_BUILD_DIR=$(CURDIR)/$(BUILD) \
+		scripts/run-gui-tests $(BUILD)/bench/desktop/horalux-bench-desktop
 
 # The real program against the demo hours service, in a throw-away home (scripts/run-desktop).
 # RUN_USER=jan or RUN_USER=manager signs in as another demo account; SERVER=<address> starts it

@@ -2,7 +2,7 @@
 // -u and -p and a throw-away home and installation, against a scripted server and the demo
 // service. What it sends, what it shows on the X server (tray icon, windows, message boxes),
 // how it ends, and that the password never lands in a file in clear.
-#include "ProgramWindows.h"
+#include "support/XWindows.h"
 
 #include "config/ScratchHome.h"
 #include "harness/GuiHarness.h"
@@ -64,16 +64,8 @@ std::string addressOf(const ScriptedServer& server) {
     return "http://127.0.0.1:" + std::to_string(server.port()) + "/";
 }
 
-// The tray icon: a small window of the program docked in the tray host at the bottom.
 bool findTrayIcon(XWindow& icon) {
-    for (const XWindow& window : xprobe::viewableWindows(kClass)) {
-        if (!window.overrideRedirect && window.width <= 48 && window.height <= 48 &&
-            window.y > 900) {
-            icon = window;
-            return true;
-        }
-    }
-    return false;
+    return xprobe::findTrayIcon(kClass, icon);
 }
 
 bool mainWindowShown(XWindow* found = nullptr) {
@@ -348,11 +340,7 @@ TEST_F(ProgramStart, DemoServiceLoginAndASecondStartShowsTheFirstOnesWindow) {
     gui::settle(500);
     gui::saveScreenshot("second-start");
     EXPECT_EQ(window.title, "Horalux Desktop - demo");
-    int icons = 0;
-    for (const XWindow& w : xprobe::viewableWindows(kClass))
-        if (!w.overrideRedirect && w.width <= 48 && w.height <= 48 && w.y > 900)
-            ++icons;
-    EXPECT_EQ(icons, 1);
+    EXPECT_EQ(xprobe::trayIconCount(kClass), 1);
     EXPECT_TRUE(running());
 }
 

@@ -1,4 +1,4 @@
-#include "ProgramWindows.h"
+#include "support/XWindows.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +10,13 @@
 namespace xprobe {
 
 namespace {
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 std::string netWmName(Display* display, Window window) {
     Atom name = XInternAtom(display, "_NET_WM_NAME", False);
@@ -35,9 +42,11 @@ std::string netWmName(Display* display, Window window) {
     return text;
 }
 
-void collect(Display* display, Window window, std::vector<XWindow>& out) {
+void collect(Display* display, Window window, bool docked, std::vector<XWindow>& out) {
     XClassHint hint{};
+    bool trayHost = false;
     if (XGetClassHint(display, window, &hint)) {
+        trayHost = hint.res_class != nullptr && sameIgnoringCase(hint.res_class, "trayer");
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, window, &attributes)) {
             XWindow found;
@@ -46,6 +55,7 @@ void collect(Display* display, Window window, std::vector<XWindow>& out) {
             found.title = netWmName(display, window);
             found.viewable = attributes.map_state == IsViewable;
             found.overrideRedirect = attributes.override_redirect;
+            found.docked = docked;
             found.width = attributes.width;
             found.height = attributes.height;
             Window child = 0;
@@ -63,17 +73,10 @@ void collect(Display* display, Window window, std::vector<XWindow>& out) {
     unsigned int count = 0;
     if (XQueryTree(display, window, &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count; ++i)
-            collect(display, children[i], out);
+            collect(display, children[i], docked || trayHost, out);
         if (children)
             XFree(children);
     }
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 } // namespace
@@ -83,7 +86,7 @@ std::vector<XWindow> allWindows() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return windows;
-    collect(display, DefaultRootWindow(display), windows);
+    collect(display, DefaultRootWindow(display), false, windows);
     XCloseDisplay(display);
     return windows;
 }
@@ -96,6 +99,23 @@ std::vector<XWindow> viewableWindows(const std::string& className, const std::st
             found.push_back(window);
     }
     return found;
+}
+
+bool findTrayIcon(const std::string& className, XWindow& icon) {
+    for (const XWindow& window : viewableWindows(className)) {
+        if (window.docked) {
+            icon = window;
+            return true;
+        }
+    }
+    return false;
+}
+
+int trayIconCount(const std::string& className) {
+    int count = 0;
+    for (const XWindow& window : viewableWindows(className))
+        count += window.docked ? 1 : 0;
+    return count;
 }
 
 } // namespace xprobe

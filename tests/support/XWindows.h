@@ -12,7 +12,8 @@ struct XWindow {
     std::string className; // WM_CLASS class part
     bool viewable = false; // mapped and all its parents mapped
     bool overrideRedirect = false;
-    int x = 0, y = 0; // on the screen
+    bool docked = false; // inside the tray host's window (a tray icon)
+    int x = 0, y = 0;    // on the screen
     int width = 0, height = 0;
 };
 
@@ -24,5 +25,10 @@ std::vector<XWindow> allWindows();
 // `titlePrefix`).
 std::vector<XWindow> viewableWindows(const std::string& className,
                                      const std::string& titlePrefix = "");
+
+// The program's icon docked in the tray host (trayer, as the GUI test runner starts it).
+bool findTrayIcon(const std::string& className, XWindow& icon);
+// How many icons of the program the tray host holds.
+int trayIconCount(const std::string& className);
 
 } // namespace xprobe

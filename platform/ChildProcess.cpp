@@ -12,10 +12,14 @@ extern char** environ;
 
 const char* childStartResultName(ChildStartResult result) {
     switch (result) {
-    case ChildStartResult::Started: return "started";
-    case ChildStartResult::NoProgram: return "no program";
-    case ChildStartResult::ExecFailed: return "exec failed";
-    case ChildStartResult::ForkFailed: return "fork failed";
+    case ChildStartResult::Started:
+        return "started";
+    case ChildStartResult::NoProgram:
+        return "no program";
+    case ChildStartResult::ExecFailed:
+        return "exec failed";
+    case ChildStartResult::ForkFailed:
+        return "fork failed";
     }
     return "unknown";
 }

@@ -5,10 +5,10 @@
 #include <vector>
 
 enum class ChildStartResult : int {
-    Started = 0,      // the program runs (exec succeeded)
-    NoProgram = 1,    // the argument vector is empty
-    ExecFailed = 2,   // the program could not be executed (missing, not executable, ...)
-    ForkFailed = 3,   // no process could be made
+    Started = 0,    // the program runs (exec succeeded)
+    NoProgram = 1,  // the argument vector is empty
+    ExecFailed = 2, // the program could not be executed (missing, not executable, ...)
+    ForkFailed = 3, // no process could be made
 };
 
 // A short English description of the result, for logs and test messages.

@@ -5,10 +5,12 @@
 #include "config/ValueTable.h"
 #include "l10n/Translations.h"
 #include "platform/Autostart.h"
+#include "settings/CompactChoice.h"
 #include "settings/Runner.h"
 #include "ui/BaseFrame.h"
 #include "ui/Button.h"
 #include "ui/Images.h"
+#include "ui/PixelDrawing.h"
 #include "ui/TextFit.h"
 #include "ui/Textbox.h"
 
@@ -60,6 +62,7 @@ wxChoice* numberChoice(wxWindow* parent, int last, wxPoint position) {
     auto* choice = new wxChoice(parent, wxID_ANY, wxPoint(-200, -200), wxSize(40, kFieldHeight));
     for (int i = 0; i <= last; ++i)
         choice->Append(wxString::Format("%d", i));
+    makeChoiceCompact(choice);
     choice->SetPosition(position);
     return choice;
 }
@@ -108,6 +111,7 @@ Settings::Settings(BaseFrame* owner, int width, int height, SettingsEnvironment&
     userField_ = Textbox::plain(this);
     passwordField_ = Textbox::password(this);
     languageChoice_ = new wxChoice(this, wxID_ANY, wxPoint(-200, -200), wxSize(120, kFieldHeight));
+    makeChoiceCompact(languageChoice_);
     languageChoice_->SetPosition(wxPoint(kLabelColumn, 85));
     autostartBox_ = checkBox(this, 110, form.autostart);
     reminderBox_ = checkBox(this, 135, form.hourSubmittingPopups);
@@ -192,9 +196,7 @@ void Settings::draw(wxDC& dc) {
     const int width = size.x;
     const int height = size.y;
 
-    dc.SetPen(wxPen(kWhite));
-    dc.SetBrush(wxBrush(kWhite));
-    dc.DrawRectangle(-5, -5, width + 10, height + 10);
+    drawOutlinedRectangle(dc, kWhite, kWhite, wxRect(-5, -5, width + 10, height + 10));
 
     dc.SetFont(GetFont());
     dc.SetTextForeground(*wxBLACK);
@@ -206,12 +208,10 @@ void Settings::draw(wxDC& dc) {
     const int top = height - barHeight_;
     dc.DrawText(text(texts.translate("st_version") + " " + productVersion()), 10, top - 18);
 
-    dc.SetPen(wxPen(kOrange));
+    // An orange band of four rows, then the light grey bar.
     for (int i = 0; i < 4; ++i)
-        dc.DrawLine(0, top + i, width, top + i);
-    dc.SetPen(wxPen(kBarGrey));
-    dc.SetBrush(wxBrush(kBarGrey));
-    dc.DrawRectangle(0, top + 4, width, barHeight_ - 4);
+        drawPixelLine(dc, kOrange, wxPoint(0, top + i), wxPoint(width, top + i));
+    drawOutlinedRectangle(dc, kBarGrey, kBarGrey, wxRect(0, top + 4, width, barHeight_ - 4));
 
     const wxBitmap* icon = nullptr;
     switch (status_.kind) {

@@ -115,13 +115,13 @@ enum class ApplyResult : int {
 // Everything apply changes on the panel and its owner.
 struct ApplyOutcome {
     ApplyResult result = ApplyResult::StoreFailed;
-    std::string server;            // the server field's text afterwards (normalised once stored)
+    std::string server; // the server field's text afterwards (normalised once stored)
     StatusLine status;
-    bool cancelEnabled = false;    // apply and ok are enabled again in every case
-    bool setSubtitle = false;      // logged in: the owner's subtitle := subtitle, or cleared
-    std::string subtitle;          // the user name; empty: clear the subtitle
-    bool autostartAtStart = false; // the new "autostart at start"
-    bool startRunner = false;      // the autostart box changed: start HoraluxRunner
+    bool cancelEnabled = false;     // apply and ok are enabled again in every case
+    bool setSubtitle = false;       // logged in: the owner's subtitle := subtitle, or cleared
+    std::string subtitle;           // the user name; empty: clear the subtitle
+    bool autostartAtStart = false;  // the new "autostart at start"
+    bool startRunner = false;       // the autostart box changed: start HoraluxRunner
     bool switchToWeekPanel = false; // ok with a successful login
 };
 

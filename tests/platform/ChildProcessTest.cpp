@@ -20,11 +20,13 @@ std::string makeTracingProgram(const std::string& folder, const std::string& tra
     std::string program = folder + "/tracing program";
     ScratchHome::writeFile(program, "#!/bin/sh\n"
                                     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                                        trace + ".part'\n"
+                                        trace +
+                                        ".part'\n"
                                         "if [ -e /proc/$$/fd/$HL_LEAK_FD ]; then echo leaked; "
                                         "fi >> '" +
-                                        trace + ".part'\n"
-                                                "mv '" +
+                                        trace +
+                                        ".part'\n"
+                                        "mv '" +
                                         trace + ".part' '" + trace + "'\n");
     chmod(program.c_str(), 0755);
     return program;

@@ -1,8 +1,8 @@
 // The Settings panel's decisions without a window: the form as built from the running settings,
 // the status after a text field loses the focus, the opening state, and what apply stores,
 // publishes, logs in with and starts.
-#include "settings/Runner.h"
 #include "settings/SettingsCore.h"
+#include "settings/Runner.h"
 
 #include "config/Credentials.h"
 #include "config/FileValueWriter.h"
@@ -174,7 +174,12 @@ TEST_F(SettingsCoreTest, OpeningState) {
     } cases[] = {
         {"NoLoginYet", -1, -1, false, false, {}, true},
         {"ValidLogin", 1, -1, true, false, {}, true},
-        {"NoServer", 0, 2, true, true, {StatusKind::Information, translated("st_enter_server_url")},
+        {"NoServer",
+         0,
+         2,
+         true,
+         true,
+         {StatusKind::Information, translated("st_enter_server_url")},
          false},
         {"NoPassword",
          0,
@@ -190,7 +195,12 @@ TEST_F(SettingsCoreTest, OpeningState) {
          false,
          {StatusKind::Error, translated("e_invalid_credentials")},
          false},
-        {"Connection", 0, 1, false, false, {StatusKind::Error, translated("e_connection_failed")},
+        {"Connection",
+         0,
+         1,
+         false,
+         false,
+         {StatusKind::Error, translated("e_connection_failed")},
          false},
         {"Certificate",
          0,
@@ -392,9 +402,7 @@ TEST_F(SettingsCoreTest, StoreFailureIsToldAndNothingElseHappens) {
              ScratchHome::writeFile(root + "/config/Horalux", "a file");
          }},
         {"NoStoreAtAll",
-         [this](const std::string&) {
-             makeStore = [] { return std::unique_ptr<ValueWriter>(); };
-         }},
+         [this](const std::string&) { makeStore = [] { return std::unique_ptr<ValueWriter>(); }; }},
         {"WritesFail",
          [this](const std::string&) {
              makeStore = [] { return std::make_unique<IntWritesFail>(); };

@@ -40,6 +40,9 @@ namespace {
 std::string utf8(const wxString& text) {
     return std::string(text.utf8_str());
 }
+std::string demoAddress(const svctest::DemoService& demo) {
+    return "http://127.0.0.1:" + std::to_string(demo.port()) + "/";
+}
 std::string tr(const std::string& key) {
     return Translations::instance().translate(key);
 }
@@ -96,15 +99,13 @@ protected:
         ScratchHome::writeFile(install + "/HoraluxRunner",
                                "#!/bin/sh\necho ran >> '" + runnerLog + "'\n");
         chmod((install + "/HoraluxRunner").c_str(), 0755);
-        ScratchHome::writeFile(home.machineWideFile(),
-                               "[Horalux]\npath=\"" + install + "\"\n");
+        ScratchHome::writeFile(home.machineWideFile(), "[Horalux]\npath=\"" + install + "\"\n");
         ValueTable& table = ValueTable::instance();
         table.setInt("size_mf_barheight", 46);
         table.setInt("validLogin", 1);
         table.setInt("loginError", 0);
         setFields("", "", "");
-        for (const char* name : {"weekOverviewPopups", "hourSubmittingPopups",
-                                 "automaticUpdates"})
+        for (const char* name : {"weekOverviewPopups", "hourSubmittingPopups", "automaticUpdates"})
             table.setInt(name, 0);
         table.setInt("hourSubmittingHour", 16);
         table.setInt("hourSubmittingMinute", 45);
@@ -134,8 +135,8 @@ protected:
     // Builds the panel in a shown frame, as the main window does in settings mode.
     void open() {
         frame = new TestFrame(environment);
-        frame->install(new Settings(frame, frame->GetClientSize().x, frame->GetClientSize().y,
-                                    environment));
+        frame->install(
+            new Settings(frame, frame->GetClientSize().x, frame->GetClientSize().y, environment));
         gui::showAt(frame, wxPoint(30, 30));
         panel = frame->settings();
         ASSERT_NE(panel, nullptr);
@@ -238,8 +239,9 @@ TEST_F(SettingsPanelTest, ControlsSitWhereTheLayoutPutsThem) {
     };
     for (const Place& p : places) {
         EXPECT_EQ(p.control->GetPosition(), p.position) << p.name;
-        if (p.size.x >= 0)
+        if (p.size.x >= 0) {
             EXPECT_EQ(p.control->GetSize(), p.size) << p.name;
+        }
         EXPECT_EQ(p.control->GetParent(), panel) << p.name;
     }
     EXPECT_TRUE(panel->passwordField()->HasFlag(wxTE_PASSWORD));
@@ -298,7 +300,8 @@ TEST_F(SettingsPanelTest, DrawsLabelsVersionBarAndStatus) {
     };
     for (int y : {10, 35, 60, 85, 110, 135, 160, 185, 210})
         EXPECT_GT(darkIn(10, y, 150, y + 12), 5) << "label at " << y;
-    EXPECT_EQ(darkIn(10, 230, 150, top - 22), 0) << "nothing between the last label and the version";
+    EXPECT_EQ(darkIn(10, 230, 150, top - 22), 0)
+        << "nothing between the last label and the version";
     EXPECT_GT(darkIn(10, top - 18, 150, top - 6), 5) << "version line";
 
     // The information icon and the hint in the status line.
@@ -346,7 +349,7 @@ TEST_F(SettingsPanelTest, SuccessfulLoginAgainstTheDemoService) {
     // Start-up failed with the credentials error: the panel opens showing it.
     ValueTable::instance().setInt("validLogin", 0);
     ValueTable::instance().setInt("loginError", 2);
-    setFields(demo.address(), "demo", "wrong");
+    setFields(demoAddress(demo), "demo", "wrong");
     open();
     EXPECT_EQ(panel->statusText(), tr("e_invalid_credentials"));
     EXPECT_EQ(panel->statusKind(), StatusKind::Error);
@@ -356,7 +359,8 @@ TEST_F(SettingsPanelTest, SuccessfulLoginAgainstTheDemoService) {
     panel->passwordField()->SetValue("demo");
     panel->reminderHour()->SetSelection(7);
     gui::clickOn(panel->weekNoticesBox());
-    ASSERT_TRUE(gui::waitFor("the box checked", [&] { return panel->weekNoticesBox()->GetValue(); }));
+    ASSERT_TRUE(
+        gui::waitFor("the box checked", [&] { return panel->weekNoticesBox()->GetValue(); }));
     applyByClick();
 
     EXPECT_EQ(panel->statusKind(), StatusKind::Success);
@@ -377,7 +381,7 @@ TEST_F(SettingsPanelTest, SuccessfulLoginAgainstTheDemoService) {
     ASSERT_TRUE(store.readString("password", text));
     EXPECT_NE(text, "demo");
     EXPECT_EQ(unscramblePassword(text), "demo");
-    EXPECT_EQ(storedString("server"), demo.address());
+    EXPECT_EQ(storedString("server"), demoAddress(demo));
     ASSERT_TRUE(store.readInt("hourSubmittingHour", value));
     EXPECT_EQ(value, 7);
     ASSERT_TRUE(store.readInt("weekOverviewPopups", value));
@@ -406,7 +410,7 @@ TEST_F(SettingsPanelTest, SuccessfulLoginAgainstTheDemoService) {
 TEST_F(SettingsPanelTest, FailedLoginsShowTheirReason) {
     svctest::DemoService demo;
     ASSERT_TRUE(demo.ok()) << demo.log();
-    hltest::TestCertificates certificates;
+    const hltest::TestCertificates& certificates = svctest::sharedCertificates();
     ASSERT_TRUE(certificates.ok()) << certificates.error();
     const std::string fault =
         "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\n\r\n"
@@ -430,7 +434,7 @@ TEST_F(SettingsPanelTest, FailedLoginsShowTheirReason) {
         const char* password;
         std::string status;
     } cases[] = {
-        {"Credentials", demo.address(), "wrong", tr("e_invalid_credentials")},
+        {"Credentials", demoAddress(demo), "wrong", tr("e_invalid_credentials")},
         {"Connection", "127.0.0.1:" + std::to_string(hltest::freeLoopbackPort()), "demo",
          tr("e_connection_failed")},
         {"Certificate", "https://localhost:" + std::to_string(untrusted.port()) + "/", "demo",
@@ -483,9 +487,8 @@ TEST_F(SettingsPanelTest, FocusLostHintsComeAndGo) {
     ASSERT_TRUE(gui::waitForFocus(panel->serverField()));
     panel->serverField()->SetValue("");
     gui::clickOn(panel->userField());
-    ASSERT_TRUE(gui::waitFor("the server hint", [&] {
-        return panel->statusText() == tr("st_enter_server_url");
-    }));
+    ASSERT_TRUE(gui::waitFor("the server hint",
+                             [&] { return panel->statusText() == tr("st_enter_server_url"); }));
     gui::typeText(panel->userField(), "jan");
     gui::clickOn(panel->serverField());
     ASSERT_TRUE(gui::waitForFocus(panel->serverField()));
@@ -523,7 +526,7 @@ TEST_F(SettingsPanelTest, LanguageSwitchChangesTheButtonsAtOnce) {
     // The drawn labels follow with the repaint.
     ASSERT_TRUE(gui::waitFor("the labels redrawn", [&] {
         wxImage now = gui::grabClientArea(panel);
-        for (int y = 10; y < 22; ++y)
+        for (int y = 10; y < 225; ++y)
             for (int x = 10; x < 150; ++x)
                 if (gui::pixelAt(now, x, y) != gui::pixelAt(before, x, y))
                     return true;

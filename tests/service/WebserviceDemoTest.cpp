@@ -112,7 +112,7 @@ TEST_P(DemoServiceTest, AnswersComeGzipCoded) {
 
 TEST_P(DemoServiceTest, ReadingCalls) {
     EXPECT_EQ(userId, 1);
-    EXPECT_EQ(service.loadWsdl(), Webservice::WsdlRead);
+    EXPECT_EQ(service.loadWsdl(), WsdlResult::Read);
     EXPECT_TRUE(service.supports("hpd_search1"));
     EXPECT_TRUE(service.supports("hpd_get2"));
     EXPECT_TRUE(service.supports("hfd_get"));

@@ -382,7 +382,7 @@ TEST_F(WebserviceScripted, SupportsFetchesTheDescriptionOnce) {
     // An explicit fetch asks again.
     ScriptedServer second(ScriptedExchange::replyWith(httpAnswer("<definitions/>")));
     pointAt(second);
-    EXPECT_EQ(service.loadWsdl(), Webservice::WsdlRead);
+    EXPECT_EQ(service.loadWsdl(), WsdlResult::Read);
     EXPECT_FALSE(service.supports("hpd_search1"));
 }
 
@@ -397,7 +397,7 @@ TEST_F(WebserviceScripted, SupportsDoesNotFetchAgainAfterAFailure) {
 
     ScriptedServer notADescription(ScriptedExchange::replyWith(httpAnswer("<html/>")));
     pointAt(notADescription);
-    EXPECT_EQ(service.loadWsdl(), Webservice::WsdlNotADescription);
+    EXPECT_EQ(service.loadWsdl(), WsdlResult::NotADescription);
 }
 
 class WebserviceTls : public WebserviceScripted {

@@ -184,8 +184,9 @@ bool isIpAddress(const std::string& host) {
 bool makeRoom(ByteBuffer& buffer, std::size_t used) {
     if (used < buffer.size())
         return true;
-    constexpr std::size_t limit = HttpConnection::kMaxResponseBytes + 1;
-    return buffer.size() < limit && buffer.resize(std::min(buffer.size() + kReadStep, limit));
+    constexpr std::size_t kBufferLimit = HttpConnection::kMaxResponseBytes + 1;
+    return buffer.size() < kBufferLimit &&
+           buffer.resize(std::min(buffer.size() + kReadStep, kBufferLimit));
 }
 
 } // namespace

@@ -22,7 +22,7 @@ public:
         wxWindow* page = nullptr; // owned (a child of the scrolled area); may be null
     };
 
-    static constexpr int tabHeight = 18;
+    static constexpr int kTabHeight = 18;
 
     explicit TabStrip(wxScrolledWindow* scrolledArea);
     ~TabStrip();

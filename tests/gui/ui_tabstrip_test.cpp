@@ -24,11 +24,11 @@ using gui::Rgb;
 
 namespace {
 
-const Rgb white{255, 255, 255};
-const Rgb page{243, 243, 243};
-const Rgb outline{100, 100, 100};
-const Rgb outer{76, 76, 76};
-const Rgb inner{179, 179, 179};
+const Rgb kWhite{255, 255, 255};
+const Rgb kPage{243, 243, 243};
+const Rgb kOutline{100, 100, 100};
+const Rgb kOuter{76, 76, 76};
+const Rgb kInner{179, 179, 179};
 
 wxFont smallFont() {
     return wxFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
@@ -119,8 +119,8 @@ TEST_F(TabStripTest, OneTabIsCurrentWithItsPageShownAtOnce) {
     EXPECT_EQ(tab->width, 0); // measured when first drawn
     EXPECT_TRUE(hours->IsShown());
     EXPECT_FALSE(strip->visible()); // shown without showPage
-    EXPECT_EQ(hours->GetPosition(), wxPoint(1, TabStrip::tabHeight));
-    EXPECT_EQ(hours->GetSize(), wxSize(300 - 2, 100 - TabStrip::tabHeight - 1));
+    EXPECT_EQ(hours->GetPosition(), wxPoint(1, TabStrip::kTabHeight));
+    EXPECT_EQ(hours->GetSize(), wxSize(300 - 2, 100 - TabStrip::kTabHeight - 1));
 
     wxWindow* extra = newPage("extra");
     TabStrip::Tab* second = strip->addTab("Extra", extra);
@@ -287,53 +287,53 @@ TEST_F(TabStripTest, DrawsCurrentAndInactiveTabsAndTheFrame) {
     const int la = x, lb = x + 44;
     const std::vector<Probe> probes = {
         // frame at (x, y + 17), 300 x 83
-        {"frame left", x, y + 50, outline},
-        {"frame right", x + 299, y + 50, outline},
-        {"frame bottom", x + 150, y + 99, outline},
-        {"frame top beyond the tabs", x + 200, y + 17, outline},
-        {"frame inside", x + 150, y + 50, page},
-        {"outside the frame", x + 301, y + 50, white},
+        {"frame left", x, y + 50, kOutline},
+        {"frame right", x + 299, y + 50, kOutline},
+        {"frame bottom", x + 150, y + 99, kOutline},
+        {"frame top beyond the tabs", x + 200, y + 17, kOutline},
+        {"frame inside", x + 150, y + 50, kPage},
+        {"outside the frame", x + 301, y + 50, kWhite},
         // current tab
-        {"current fill", la + 30, y + 8, page},
-        {"current top line", la + 20, y + 1, outline},
-        {"above the current tab", la + 20, y, white},
-        {"current left line", la, y + 10, outline},
-        {"current right line", la + 41, y + 10, outline},
-        {"current tab opens into the frame", la + 20, y + 17, page},
-        {"gap between the tabs", la + 42, y + 10, white},
-        {"gap between the tabs, second pixel", la + 43, y + 10, white},
+        {"current fill", la + 30, y + 8, kPage},
+        {"current top line", la + 20, y + 1, kOutline},
+        {"above the current tab", la + 20, y, kWhite},
+        {"current left line", la, y + 10, kOutline},
+        {"current right line", la + 41, y + 10, kOutline},
+        {"current tab opens into the frame", la + 20, y + 17, kPage},
+        {"gap between the tabs", la + 42, y + 10, kWhite},
+        {"gap between the tabs, second pixel", la + 43, y + 10, kWhite},
         // inactive tab
-        {"inactive outer top", lb + 20, y + 3, outer},
-        {"inactive outer left", lb, y + 10, outer},
-        {"inactive outer right", lb + 31, y + 10, outer},
-        {"inactive outer bottom over the frame line", lb + 20, y + 17, outer},
-        {"inactive inner top", lb + 20, y + 4, inner},
-        {"inactive inner left", lb + 1, y + 10, inner},
-        {"inactive inner right", lb + 30, y + 10, inner},
-        {"inactive inner bottom", lb + 20, y + 16, inner},
-        {"left of the inactive tab's outline", lb - 1, y + 10, white},
-        {"above the inactive tab", lb + 20, y, white},
+        {"inactive outer top", lb + 20, y + 3, kOuter},
+        {"inactive outer left", lb, y + 10, kOuter},
+        {"inactive outer right", lb + 31, y + 10, kOuter},
+        {"inactive outer bottom over the frame line", lb + 20, y + 17, kOuter},
+        {"inactive inner top", lb + 20, y + 4, kInner},
+        {"inactive inner left", lb + 1, y + 10, kInner},
+        {"inactive inner right", lb + 30, y + 10, kInner},
+        {"inactive inner bottom", lb + 20, y + 16, kInner},
+        {"left of the inactive tab's outline", lb - 1, y + 10, kWhite},
+        {"above the inactive tab", lb + 20, y, kWhite},
         // Lines end just before their end points and corners are whole pixels, so nothing
         // pokes out of an outline or softens where two outlines meet.
-        {"frame top left corner", x, y + 17, outline},
-        {"frame bottom right corner", x + 299, y + 99, outline},
-        {"frame inside its bottom right corner", x + 298, y + 98, page},
-        {"below the frame", x + 150, y + 100, white},
-        {"current top line's left end", la, y + 1, outline},
-        {"current top line's right end", la + 41, y + 1, outline},
-        {"right of the current top line", la + 42, y + 1, white},
-        {"current fill's bottom left over the frame line", la + 1, y + 17, page},
-        {"current fill's bottom right over the frame line", la + 40, y + 17, page},
-        {"current left line ends on the frame line", la, y + 17, outline},
-        {"nothing of the current right line in the page", la + 41, y + 18, page},
-        {"inactive outer top's left end", lb, y + 3, outer},
-        {"inactive outer top's right end", lb + 31, y + 3, outer},
-        {"inactive outer bottom under the inner left line", lb + 1, y + 17, outer},
-        {"inactive outer bottom under the inner right line", lb + 30, y + 17, outer},
-        {"inactive outer bottom's right end", lb + 31, y + 17, outer},
-        {"inactive inner bottom's ends", lb + 29, y + 16, inner},
-        {"nothing of the inactive left line in the page", lb, y + 18, page},
-        {"nothing of the inactive right line in the page", lb + 31, y + 18, page},
+        {"frame top left corner", x, y + 17, kOutline},
+        {"frame bottom right corner", x + 299, y + 99, kOutline},
+        {"frame inside its bottom right corner", x + 298, y + 98, kPage},
+        {"below the frame", x + 150, y + 100, kWhite},
+        {"current top line's left end", la, y + 1, kOutline},
+        {"current top line's right end", la + 41, y + 1, kOutline},
+        {"right of the current top line", la + 42, y + 1, kWhite},
+        {"current fill's bottom left over the frame line", la + 1, y + 17, kPage},
+        {"current fill's bottom right over the frame line", la + 40, y + 17, kPage},
+        {"current left line ends on the frame line", la, y + 17, kOutline},
+        {"nothing of the current right line in the page", la + 41, y + 18, kPage},
+        {"inactive outer top's left end", lb, y + 3, kOuter},
+        {"inactive outer top's right end", lb + 31, y + 3, kOuter},
+        {"inactive outer bottom under the inner left line", lb + 1, y + 17, kOuter},
+        {"inactive outer bottom under the inner right line", lb + 30, y + 17, kOuter},
+        {"inactive outer bottom's right end", lb + 31, y + 17, kOuter},
+        {"inactive inner bottom's ends", lb + 29, y + 16, kInner},
+        {"nothing of the inactive left line in the page", lb, y + 18, kPage},
+        {"nothing of the inactive right line in the page", lb + 31, y + 18, kPage},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.what);
@@ -352,7 +352,7 @@ TEST_F(TabStripTest, DrawsCurrentAndInactiveTabsAndTheFrame) {
     };
     EXPECT_LT(darkIn(la + 5, la + 15), 80);
     EXPECT_LT(darkIn(lb + 5, lb + 15), 80);
-    EXPECT_EQ(darkIn(la + 1, la + 4), page.g); // nothing left of the label
+    EXPECT_EQ(darkIn(la + 1, la + 4), kPage.g); // nothing left of the label
 }
 
 TEST_F(TabStripTest, InactiveTabsAreTiledWithTheSharedImage) {
@@ -396,7 +396,7 @@ TEST_F(TabStripTest, OnScreenTabsFollowRealClicks) {
         gui::waitFor("the strip drawn", [&] { return owner->draws > 0 && second->width > 0; }));
     ASSERT_TRUE(gui::waitFor("the tab outlines on the screen", [&] {
         wxImage shown = gui::grabClientArea(owner->area);
-        return pixelAt(shown, 5, 10 + 10) == outline && pixelAt(shown, 5 + 20, 10 + 1) == outline;
+        return pixelAt(shown, 5, 10 + 10) == kOutline && pixelAt(shown, 5 + 20, 10 + 1) == kOutline;
     }));
     gui::saveScreenshot("ui_tabstrip_first_tab", frame);
 
@@ -409,8 +409,8 @@ TEST_F(TabStripTest, OnScreenTabsFollowRealClicks) {
     EXPECT_FALSE(hours->IsShown());
     ASSERT_TRUE(gui::waitFor("the second tab drawn as current", [&] {
         wxImage shown = gui::grabClientArea(owner->area);
-        return pixelAt(shown, secondLeft + 2, 10 + 1) == outline &&
-               pixelAt(shown, 5 + 2, 10 + 3) == outer;
+        return pixelAt(shown, secondLeft + 2, 10 + 1) == kOutline &&
+               pixelAt(shown, 5 + 2, 10 + 3) == kOuter;
     }));
     gui::saveScreenshot("ui_tabstrip_second_tab", frame);
 }

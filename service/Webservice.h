@@ -1,8 +1,8 @@
+#pragma once
 // The program's one client of the hours-registration service: one method per SOAP operation,
 // each a whole exchange (connect, post, read the answer, close) on the calling thread. Also
 // fetches the service description for the capability tags, follows a server's redirect at
 // login, and keeps the SOAP fault of the last call for the callers' messages.
-#pragma once
 
 #include "service/Records.h"
 #include "service/ResponseReader.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The program's check box, which reports clicks to its panel.
 
 #include <wx/checkbox.h>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The project list's tab strip: tabs drawn into a scrolled area, one page window per tab.
 
 #include <wx/string.h>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The program's text field, with an optional grey hint.
 
 #include <wx/textctrl.h>
 

@@ -1,5 +1,4 @@
 #pragma once
-
 // Helpers for tests that drive real windows in the X server that scripts/run-gui-tests starts:
 // waiting for conditions, real mouse and keyboard input, reading pixels and saving screenshots.
 // The wx application is set up once by the harness's main(); tests run on the GUI thread.

@@ -1,6 +1,6 @@
 #include "app/DataFolder.h"
 
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "config/Credentials.h"
 #include "config/FileValueWriter.h"
-#include "config/ScratchHome.h"
 #include "config/ValueTable.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "config/Credentials.h"
 
 #include "config/Base64.h"
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 

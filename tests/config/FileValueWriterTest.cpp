@@ -1,7 +1,7 @@
 #include "config/FileValueWriter.h"
 
-#include "config/ScratchHome.h"
 #include "config/StoreFile.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,7 @@ protected:
 TEST_F(FileValueWriterTest, StoresFollowTheEnvironment) {
     EXPECT_EQ(FileValueWriter::defaultFilePath(ValueStore::PerUser), home_.perUserFile());
     // No folder of XDG_CONFIG_DIRS holds the file: the first one is where it would go.
-    home.set("XDG_CONFIG_DIRS", "relative/ignored:" + home_.root() + "/a:" + home_.root() + "/b");
+    home_.set("XDG_CONFIG_DIRS", "relative/ignored:" + home_.root() + "/a:" + home_.root() + "/b");
     EXPECT_EQ(FileValueWriter::defaultFilePath(ValueStore::MachineWide),
               home_.root() + "/a/Horalux/settings.ini");
     // The first folder that holds it wins.
@@ -35,7 +35,7 @@ TEST_F(FileValueWriterTest, StoresFollowTheEnvironment) {
     EXPECT_EQ(FileValueWriter::defaultFilePath(ValueStore::MachineWide),
               home_.root() + "/b/Horalux/settings.ini");
     // Without XDG_CONFIG_HOME the per-user store is under HOME.
-    home.set("XDG_CONFIG_HOME", nullptr);
+    home_.set("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(FileValueWriter::defaultFilePath(ValueStore::PerUser),
               home_.root() + "/.config/Horalux/settings.ini");
 }

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dc.h>
-#include <wx/frame_.h>
+#include <wx/frame.h>
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/frame_.h>
+#include <wx/frame.h>
 
 namespace {
 

@@ -71,7 +71,7 @@ protected:
         panel_ = new RecordingPanel(frame_, 420, 300);
         // A native field created first: it takes the focus the toolkit hands out when the
         // window is activated, and tests click it to move the focus away from their fields.
-        parking = new wxTextCtrl(panel_, wxID_ANY, "", wxPoint(300, 260), wxSize(100, 28));
+        parking_ = new wxTextCtrl(panel_, wxID_ANY, "", wxPoint(300, 260), wxSize(100, 28));
     }
     // Shows the window with the focus in the parking field and no calls recorded yet.
     void show() {

@@ -251,7 +251,7 @@ TEST_F(TabStripTest, PagePositionsAreWindowPositionsOfTheScrolledArea) {
     EXPECT_TRUE(strip_->selectTab(second));
     EXPECT_EQ(extra->GetPosition(), wxPoint(6, 118 - n));
     // A page keeps its position when the area scrolls on, until the owner places it again.
-    owner->area->Scroll(0, 0);
+    owner_->area->Scroll(0, 0);
     gui::pump();
     EXPECT_TRUE(strip_->selectTab(first));
     EXPECT_EQ(hours->GetPosition(), wxPoint(6, 118));

@@ -282,7 +282,7 @@ TEST_P(DemoServiceTest, LoginFailures) {
     EXPECT_EQ(id, 99);
 
     // Right credentials in the header, other ones in the body: the service answers a fault.
-    service.userPassword = "demo";
+    service_.userPassword = "demo";
     EXPECT_EQ(service_.login(login, id), CallResult::ServiceError);
     EXPECT_TRUE(service_.faultPresent());
     EXPECT_EQ(id, 99);

@@ -98,11 +98,12 @@ protected:
 
 TEST_P(DemoServiceTest, AnswersComeGzipCoded) {
     HttpConnection connection;
-    ASSERT_EQ(connection.connect(service_.host(), service_.port(), service_.useTls()), 0);
+    ASSERT_EQ(connection.connect(service_.host(), service_.port(), service_.useTls()),
+              ConnectionResult::Ok);
     HttpRequest request(service_.host(), HttpRequest::Get, service_.scriptPath() + "?wsdl");
     HttpResponse response;
-    ASSERT_EQ(connection.send(request), 0);
-    ASSERT_EQ(connection.receive(response), 0);
+    ASSERT_EQ(connection.send(request), ConnectionResult::Ok);
+    ASSERT_EQ(connection.receive(response), ConnectionResult::Ok);
     connection.disconnect();
     std::string coding;
     EXPECT_TRUE(response.findHeader("Content-Encoding", coding));

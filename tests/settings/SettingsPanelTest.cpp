@@ -6,7 +6,7 @@
 
 #include "config/Credentials.h"
 #include "config/FileValueWriter.h"
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 #include "config/ValueTable.h"
 #include "harness/GuiHarness.h"
 #include "l10n/Translations.h"

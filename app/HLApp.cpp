@@ -11,6 +11,7 @@
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/SingleInstance.h"
 #include "service/Webservice.h"
+#include "settings/Settings.h"
 #include "ui/ResourceHolder.h"
 
 #include <wx/image.h>
@@ -95,8 +96,12 @@ bool HLApp::OnInit() {
     wxInitAllImageHandlers();
     ResourceHolder::instance().load();
 
-    // The panels and the periodic jobs of the subsystems are handed in here.
+    // The panels and the periodic jobs of the subsystems are handed in here; a kind without
+    // its panel yet gets a placeholder, a job not yet given does nothing.
     PanelFactory panels = placeholderPanels();
+    panels.settings = [](MainFrame& frame, int width, int height) -> BasePanel* {
+        return new Settings(&frame, width, height);
+    };
     PeriodicJobs jobs;
 
     auto* frame = new MainFrame("Horalux", static_cast<int>(outcome), panels, jobs);

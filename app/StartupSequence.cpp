@@ -62,14 +62,14 @@ StartupOutcome runStartupSequence(const StartupSettings& settings, StartupContex
         return StartupOutcome::EndProcess;
     }
     switch (translations.selectLanguage(settings.languageCode)) {
-    case Translations::NoLanguages:
+    case LanguageResult::NoLanguages:
         context.messages.show(noLanguagesMessage());
         return StartupOutcome::EndProcess;
-    case Translations::DefaultLanguageUsed:
+    case LanguageResult::DefaultUsed:
         if (!settings.languageCode.empty())
             context.messages.show(unknownLanguageMessage(settings.languageCode));
         break;
-    case Translations::LanguageSelected:
+    case LanguageResult::Selected:
         break;
     }
 

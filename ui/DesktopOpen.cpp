@@ -1,6 +1,7 @@
 #include "ui/DesktopOpen.h"
 
-#include "platform/Launch.h"
+#include "platform/Browser.h"
+#include "platform/ChildProcess.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -16,7 +17,7 @@ bool openWithBrowserVariable(const std::string& target) {
     if (variable == nullptr)
         return false;
     std::vector<std::string> command = browserCommand(variable, target);
-    return !command.empty() && startDetached(command);
+    return !command.empty() && startDetachedProcess(command) == ChildStartResult::Started;
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // how it ends, and that the password never lands in a file in clear.
 #include "support/XWindows.h"
 
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 #include "harness/GuiHarness.h"
 #include "service/RequestBuilder.h"
 #include "support/DemoService.h"
@@ -128,7 +128,7 @@ protected:
     }
 
     // Waits for the program to end; its exit status, or -1.
-    int exitStatus(int timeoutMs = gui::defaultWaitMs) {
+    int exitStatus(int timeoutMs = gui::kDefaultWaitMs) {
         int status = 0;
         bool ended = gui::waitFor(
             "the program to end", [&] { return waitpid(pid_, &status, WNOHANG) == pid_; },

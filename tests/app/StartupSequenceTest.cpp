@@ -3,7 +3,7 @@
 #include "app/StartupSequence.h"
 
 #include "config/FileValueWriter.h"
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 #include "config/ValueTable.h"
 #include "l10n/Translations.h"
 #include "service/Webservice.h"

@@ -21,6 +21,7 @@ if(NOT TARGET hl_guiharness)
     target_compile_options(hl_guiharness PUBLIC ${wxWidgets_CXX_FLAGS})
     find_package(X11 REQUIRED)
     target_link_libraries(hl_guiharness PUBLIC ${wxWidgets_LIBRARIES} GTest::gtest PRIVATE X11::X11)
+    hl_library(hl_guiharness MAY_LINK WX)
 endif()
 
 function(hl_add_gui_test name)

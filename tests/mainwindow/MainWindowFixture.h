@@ -2,7 +2,7 @@
 // What the main window's GUI tests share: the English texts loaded, a throw-away home with a
 // browser command that records what it is asked to open, and the running settings of a user
 // who logged in.
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr const char* kProductName = "Horalux Desktop";
-
 RunnerMessage error(const std::string& text) {
     return {text, "Error", RunnerMessage::Icon::Error};
 }
@@ -22,26 +20,22 @@ RunnerMessage autostartError() {
 
 } // namespace
 
-std::string desktopProgramPath(const std::string& installationFolder) {
-    std::string path = installationFolder;
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    return path + "HoraluxDesktop";
-}
-
 RunnerMessage toggleAutostart() {
     std::string folder;
     if (!readMachineSetting(MachineSetting::InstallationFolder, folder))
-        return error(std::string("Could not find the path on which ") + kProductName +
+        return error(std::string("Could not find the path on which ") + kAutostartDisplayName +
                      " is installed. No changes will be made.");
-    if (autostartFilePath().empty())
+    const std::string file = autostartFilePath();
+    if (file.empty())
         return autostartError();
-    if (autostartEnabled()) {
-        if (!removeAutostartEntry())
+    if (autostartIsOn(file)) {
+        if (!removeAutostartFile(file))
             return autostartError();
-        return information(std::string(kProductName) + " will not start up automatically anymore.");
+        return information(std::string(kAutostartDisplayName) +
+                           " will not start up automatically anymore.");
     }
-    if (!writeAutostartEntry(desktopProgramPath(folder)))
+    if (!writeAutostartFile(file, pathInFolder(folder, kDesktopProgramFileName)))
         return autostartError();
-    return information(std::string(kProductName) + " will start up automatically from now on.");
+    return information(std::string(kAutostartDisplayName) +
+                       " will start up automatically from now on.");
 }

@@ -11,11 +11,8 @@ struct RunnerMessage {
     Icon icon = Icon::Information;
 };
 
-// The desktop program in the installation folder: the folder, a "/" unless it ends with one,
-// and "HoraluxDesktop".
-std::string desktopProgramPath(const std::string& installationFolder);
-
 // Reads "path" from the machine-wide store and switches the autostart entry: on becomes off,
-// off (no entry, or one without an Exec value) becomes on with the program's path. Nothing
+// off (no entry, or one without an Exec value) becomes on with the path of HoraluxDesktop in the
+// installation folder. Nothing
 // changes when "path" is missing or empty, or when the entry cannot be written or removed.
 RunnerMessage toggleAutostart();

@@ -71,38 +71,46 @@ bool InstallerFile::save(std::string_view bytes, const std::string& name) {
         return false;
     path_ = path;
     saved_ = true; // ours from here on: removed again on failure
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0 &&
-              ::fchmod(fd, 0500) == 0;
-    device_ = info.st_dev;
-    inode_ = info.st_ino;
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0 && ::fchmod(fd, 0500) == 0;
+    if (ok) {
+        // Read-only, through the written descriptor rather than the name. A program that some
+        // process holds open for writing cannot be started, so the writing one is closed.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        readFd_ = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+        ok = readFd_ >= 0;
+    }
     if (::close(fd) != 0)
         ok = false;
     if (!ok) {
+        if (readFd_ >= 0)
+            ::close(readFd_);
+        readFd_ = -1;
         ::unlink(path_.c_str());
         saved_ = false;
     }
     return ok;
 }
 
+bool InstallerFile::stillNamed() const {
+    struct stat named {};
+    struct stat held {};
+    return readFd_ >= 0 && ::lstat(path_.c_str(), &named) == 0 && ::fstat(readFd_, &held) == 0 &&
+           S_ISREG(held.st_mode) && named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
+           held.st_uid == ::geteuid() && held.st_nlink == 1;
+}
+
 bool InstallerFile::readBack(std::string& bytes, std::size_t maxBytes) {
-    if (!saved_ || readFd_ >= 0)
-        return false;
-    int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (!saved_ || !stillNamed())
         return false;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != device_ ||
-        info.st_ino != inode_ || info.st_uid != ::geteuid() || info.st_nlink != 1 ||
-        static_cast<std::size_t>(info.st_size) > maxBytes) {
-        ::close(fd);
+    if (::fstat(readFd_, &info) != 0 || static_cast<std::size_t>(info.st_size) > maxBytes)
         return false;
-    }
     std::string read;
     read.resize(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
     while (done < read.size()) {
-        ssize_t got = ::read(fd, read.data() + done, read.size() - done);
+        ssize_t got =
+            ::pread(readFd_, read.data() + done, read.size() - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -110,23 +118,15 @@ bool InstallerFile::readBack(std::string& bytes, std::size_t maxBytes) {
         done += static_cast<std::size_t>(got);
     }
     char extra = 0;
-    if (done != read.size() || ::read(fd, &extra, 1) != 0) { // changed size under our feet
-        ::close(fd);
-        return false;
-    }
-    readFd_ = fd;
+    if (done != read.size() || ::pread(readFd_, &extra, 1, static_cast<off_t>(done)) != 0)
+        return false; // changed size under our feet
+    readBack_ = true;
     bytes = std::move(read);
     return true;
 }
 
 bool InstallerFile::start() {
-    if (readFd_ < 0 || child_ > 0)
-        return false;
-    struct stat named {};
-    struct stat held {};
-    if (::lstat(path_.c_str(), &named) != 0 || ::fstat(readFd_, &held) != 0 ||
-        !S_ISREG(named.st_mode) || named.st_dev != held.st_dev || named.st_ino != held.st_ino ||
-        named.st_nlink != 1 || held.st_size != named.st_size)
+    if (!readBack_ || child_ > 0 || !stillNamed())
         return false;
     posix_spawnattr_t attributes;
     if (posix_spawnattr_init(&attributes) != 0)

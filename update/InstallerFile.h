@@ -26,13 +26,14 @@ public:
     // written, then read-only. False when the name exists (of any kind, links included) or
     // writing fails.
     bool save(std::string_view bytes, const std::string& name = kLocalName);
-    // The saved file's bytes, read through a descriptor opened without following links and
-    // checked to be the file that save() wrote: a regular file of this user's with one link.
-    // That descriptor stays open for start().
+    // The saved file's bytes, read through the descriptor save() kept (reopened read-only from
+    // the written one, never by its name), when it is a regular file of this user's with one link
+    // that its path still names.
     bool readBack(std::string& bytes, std::size_t maxBytes);
     // Starts the file read back as a child process in a session of its own, with the argument
     // vector {path} and the program's environment, after checking that its path still names the
-    // file read back. Nothing else is ever started.
+    // file read back. The kept descriptor holds that file, so its identity cannot pass to another
+    // file meanwhile. Nothing else is ever started.
     bool start();
     // Leaves the file and its folder in place (the installer that runs still needs them).
     void keep() { kept_ = true; }
@@ -44,13 +45,14 @@ public:
 
 private:
     void remove();
+    // The kept descriptor is a regular file of this user's, with one link, named by path_.
+    bool stillNamed() const;
 
     std::string folder_;
     std::string path_;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
     bool saved_ = false;
-    int readFd_ = -1;
+    bool readBack_ = false;
+    int readFd_ = -1; // the saved file, read-only
     pid_t child_ = -1;
     bool kept_ = false;
 };

@@ -23,6 +23,11 @@ void install(ScratchHome& home, const std::string& pathLine) {
     ScratchHome::writeFile(home.machineWideFile(), "[Horalux]\n" + pathLine + "\n");
 }
 
+// The Exec value of the autostart entry; empty without one.
+std::string entryExec() {
+    return desktopEntryExecValue(ScratchHome::readFile(autostartFilePath()));
+}
+
 void expectMessage(const RunnerMessage& message, const char* text, bool error) {
     EXPECT_EQ(message.text, text);
     EXPECT_EQ(message.title, error ? "Error" : "Info");
@@ -33,22 +38,18 @@ TEST(RunnerToggle, OnOffAndBackAgain) {
     ScratchHome home;
     install(home, "path=\"/opt/horalux\"");
     expectMessage(toggleAutostart(), kOn, false);
-    std::string exec;
-    ASSERT_TRUE(readAutostartExec(exec));
-    EXPECT_EQ(exec, "/opt/horalux/HoraluxDesktop");
+    EXPECT_EQ(entryExec(), "/opt/horalux/HoraluxDesktop");
     expectMessage(toggleAutostart(), kOff, false);
     EXPECT_FALSE(fs::exists(autostartFilePath()));
     expectMessage(toggleAutostart(), kOn, false);
-    EXPECT_TRUE(autostartEnabled());
+    EXPECT_TRUE(autostartIsOn(autostartFilePath()));
 }
 
 TEST(RunnerToggle, FolderWithBlanksIsQuotedAndOneSlashIsKept) {
     ScratchHome home;
     install(home, "path=\"/opt/Horalux Desktop/\"");
     expectMessage(toggleAutostart(), kOn, false);
-    std::string exec;
-    ASSERT_TRUE(readAutostartExec(exec));
-    EXPECT_EQ(exec, "\"/opt/Horalux Desktop/HoraluxDesktop\"");
+    EXPECT_EQ(entryExec(), "\"/opt/Horalux Desktop/HoraluxDesktop\"");
 }
 
 TEST(RunnerToggle, AnEntryWithoutExecCountsAsOff) {
@@ -56,7 +57,7 @@ TEST(RunnerToggle, AnEntryWithoutExecCountsAsOff) {
     install(home, "path=/opt/horalux");
     ScratchHome::writeFile(autostartFilePath(), "[Desktop Entry]\nExec=\n");
     expectMessage(toggleAutostart(), kOn, false);
-    EXPECT_TRUE(autostartEnabled());
+    EXPECT_TRUE(autostartIsOn(autostartFilePath()));
 }
 
 TEST(RunnerToggle, MissingOrEmptyPathChangesNothing) {
@@ -68,9 +69,9 @@ TEST(RunnerToggle, MissingOrEmptyPathChangesNothing) {
         expectMessage(toggleAutostart(), kNoPath, true);
         EXPECT_FALSE(fs::exists(autostartFilePath())) << store;
         // An entry that is on stays on.
-        ASSERT_TRUE(writeAutostartEntry("/opt/x/HoraluxDesktop"));
+        ASSERT_TRUE(writeAutostartFile(autostartFilePath(), "/opt/x/HoraluxDesktop"));
         expectMessage(toggleAutostart(), kNoPath, true);
-        EXPECT_TRUE(autostartEnabled()) << store;
+        EXPECT_TRUE(autostartIsOn(autostartFilePath())) << store;
     }
 }
 
@@ -90,12 +91,6 @@ TEST(RunnerToggle, EntryThatCannotBeRemovedIsTold) {
     fs::create_directories(autostartFilePath());
     expectMessage(toggleAutostart(), kNoAutostart, true);
     EXPECT_TRUE(fs::is_directory(autostartFilePath()));
-}
-
-TEST(RunnerToggle, ProgramPath) {
-    EXPECT_EQ(desktopProgramPath("/opt/horalux"), "/opt/horalux/HoraluxDesktop");
-    EXPECT_EQ(desktopProgramPath("/opt/horalux/"), "/opt/horalux/HoraluxDesktop");
-    EXPECT_EQ(desktopProgramPath(""), "/HoraluxDesktop");
 }
 
 } // namespace

@@ -22,12 +22,12 @@ bool fetchFile(const UpdateSource& source, const std::string& path, std::string&
     HttpConnection connection;
     connection.setConnectTimeout(source.connectTimeout);
     connection.setReceiveTimeout(source.receiveTimeout);
-    if (connection.connect(source.host, source.port, false) != HttpConnection::Ok)
+    if (connection.connect(source.host, source.port, false) != ConnectionResult::Ok)
         return false;
     HttpRequest request(source.host, HttpRequest::Get, path);
     HttpResponse response;
-    const bool received = connection.send(request) == HttpConnection::Ok &&
-                          connection.receive(response) == HttpConnection::Ok;
+    const bool received = connection.send(request) == ConnectionResult::Ok &&
+                          connection.receive(response) == ConnectionResult::Ok;
     connection.disconnect();
     if (!received || response.statusCode() != 200)
         return false;

@@ -22,6 +22,7 @@ if(NOT TARGET hl_guiharness)
     target_include_directories(hl_guiharness PUBLIC ${wxWidgets_INCLUDE_DIRS})
     target_compile_definitions(hl_guiharness PUBLIC ${wxWidgets_DEFINITIONS})
     target_compile_options(hl_guiharness PUBLIC ${wxWidgets_CXX_FLAGS})
+    hl_library(hl_guiharness MAY_LINK WX)
 endif()
 
 function(hl_add_gui_test name)

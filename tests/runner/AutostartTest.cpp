@@ -2,7 +2,7 @@
 // runner names, from a folder with blanks and reserved characters.
 #include "platform/Autostart.h"
 
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

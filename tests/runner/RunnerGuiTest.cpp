@@ -1,6 +1,6 @@
 // The HoraluxRunner program itself in a real X server: its message box is found, kept as a
 // screenshot and answered with the keyboard; the program then ends with exit code 0.
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 #include "harness/GuiHarness.h"
 #include "platform/Autostart.h"
 #include "support/TestSupport.h"

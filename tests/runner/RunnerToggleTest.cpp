@@ -1,7 +1,7 @@
 // The runner's toggle and its messages, with a throw-away installation and home.
 #include "runner/AutostartToggle.h"
 
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 #include "platform/Autostart.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Test fixtures of the update check: the demo update host (scripts/demo-update-host) serving a
 // folder on loopback, a signed demo release made once per program (scripts/make-demo-release),
 // and a throw-away installation that names the host, its port and the publisher's key.
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 #include "support/TestSupport.h"
 
 #include <memory>

@@ -86,7 +86,7 @@ SettingsEnvironment& SettingsEnvironment::program() {
         [] { return std::make_unique<FileValueWriter>(ValueStore::PerUser); },
         [] { return autostartIsOn(autostartFilePath()); },
         [] { startRunnerProgram(); },
-        [](BaseFrame& owner) { return checkForUpdate(&owner); },
+        [](BaseFrame& owner) { return ::checkForUpdate(&owner); },
     };
     return environment;
 }

@@ -189,7 +189,8 @@ void HoursList::draw(wxDC& dc) {
     dc.SetFont(wxFont(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     for (int i = 0; i < 7; ++i) {
         const int x = 33 + 20 * i;
-        const wxString day = toWx(intToText(dayOfMonth(monday + static_cast<std::int64_t>(i) * 86400)));
+        const wxString day =
+            toWx(intToText(dayOfMonth(monday + static_cast<std::int64_t>(i) * 86400)));
         if (weekbarDay_.IsOk()) {
             dc.DrawBitmap(weekbarDay_, x - 1, 5, false);
         }
@@ -229,8 +230,7 @@ void HoursList::draw(wxDC& dc) {
         dc.DrawBitmap(*image, 8, h - b + 6, true);
     }
     if (!statusText_.empty()) {
-        SetFont(font);
-        dc.DrawText(elideToFit(*this, toWx(statusText_), w - saveButton_->GetSize().x - 35), 28,
+        dc.DrawText(elideToFit(dc, toWx(statusText_), w - saveButton_->GetSize().x - 35), 28,
                     h - b + 6);
     }
 }

@@ -107,9 +107,8 @@ void HoursListView::reload(ReloadKind kind) {
         Weekstate week;
         CallResult r = deps_.service.getWeekstatus(weekRequest, week);
         if (r != CallResult::Ok) {
-            owner_->setStatus(StatusKind::Error,
-                              callResultMessage(r, deps_.service.faultPresent(),
-                                                deps_.service.fault()));
+            owner_->setStatus(StatusKind::Error, callResultMessage(r, deps_.service.faultPresent(),
+                                                                   deps_.service.fault()));
             return;
         }
         weekState_ = weekStateOf(week.STATUS);
@@ -410,8 +409,7 @@ bool HoursListView::rowTimerRunning(const ProjectRow& row) const {
 
 void HoursListView::drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width) {
     const bool timer = rowTimerRunning(row);
-    drawThickFrame(dc, kOrange, timer ? kTimerFill : kBar, wxRect(1, y0 + 2, width - 1, h + 1),
-                   4);
+    drawThickFrame(dc, kOrange, timer ? kTimerFill : kBar, wxRect(1, y0 + 2, width - 1, h + 1), 4);
     drawPixelLine(dc, timer ? kTimerFill : kBar, {3, y0 + 2}, {width - 3, y0 + 2});
     drawPixelLine(dc, timer ? kTimerFill : kBar, {3, y0 + 3}, {width - 3, y0 + 3});
     dc.SetFont(font_);
@@ -422,7 +420,7 @@ void HoursListView::drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width)
         } else if (row.toggle) {
             budget = width - 1 - 55;
         }
-        dc.DrawText(elideToFit(*listArea_, toWx(joinedPath(row.path)), budget), 24, y0 + 4);
+        dc.DrawText(elideToFit(dc, toWx(joinedPath(row.path)), budget), 24, y0 + 4);
         if (row.dayField) {
             dc.DrawText(row.dayField->GetValue(), width - 51, y0 + 4);
         }
@@ -434,8 +432,7 @@ void HoursListView::drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width)
         o -= e + 5;
     }
     if (row.hasEntries && row.entryCount > 0) {
-        const wxBitmap& icon =
-            row.entryCount >= 2 ? edit2_ : (row.hasExtraData ? edit1_ : edit0_);
+        const wxBitmap& icon = row.entryCount >= 2 ? edit2_ : (row.hasExtraData ? edit1_ : edit0_);
         drawBitmapIfLoaded(dc, icon, width - 20, o, true);
     }
     const wxColour pen = timer ? kTimerPathPen : kPathPen;
@@ -448,10 +445,8 @@ void HoursListView::drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width)
         drawPixelLine(dc, pen, {x, yk}, {x + 18, yk});
         const PathItem& item = row.path[k];
         dc.SetFont(item.isProject ? font_ : bold_);
-        listArea_->SetFont(item.isProject ? font_ : bold_);
-        dc.DrawText(elideToFit(*listArea_, toWx(item.name), width - x - 115), x + 21, yk - 8);
+        dc.DrawText(elideToFit(dc, toWx(item.name), width - x - 115), x + 21, yk - 8);
     }
-    listArea_->SetFont(font_);
     dc.SetFont(font_);
     if (row.state == RowState::Editing && row.editor) {
         row.editor->drawTabs(dc);
@@ -692,8 +687,7 @@ void HoursListView::shiftDate(int days) {
         return;
     }
     if (days != 0 && hasUnsavedChanges()) {
-        wxMessageDialog ask(nullptr, toWx(translate("q_unsaved_hours")),
-                            toWx(translate("confirm")),
+        wxMessageDialog ask(nullptr, toWx(translate("q_unsaved_hours")), toWx(translate("confirm")),
                             wxYES_NO | wxCANCEL | wxICON_QUESTION);
         ask.SetYesNoCancelLabels(toWx(translate("save")), toWx(translate("discard")),
                                  toWx(translate("stay")));
@@ -797,8 +791,8 @@ bool HoursListView::saveAll() {
 }
 
 bool HoursListView::submitWeek() {
-    wxMessageDialog ask(nullptr, toWx(translate("q_submit_week_sure")),
-                        toWx(translate("confirm")), wxYES_NO | wxICON_QUESTION);
+    wxMessageDialog ask(nullptr, toWx(translate("q_submit_week_sure")), toWx(translate("confirm")),
+                        wxYES_NO | wxICON_QUESTION);
     if (ask.ShowModal() != wxID_YES) {
         return false;
     }
@@ -820,8 +814,8 @@ bool HoursListView::submitWeek() {
         reload(ReloadKind::AfterChange);
         return true;
     }
-    owner_->setStatus(StatusKind::Error, callResultMessage(r, deps_.service.faultPresent(),
-                                                           deps_.service.fault()));
+    owner_->setStatus(StatusKind::Error,
+                      callResultMessage(r, deps_.service.faultPresent(), deps_.service.fault()));
     owner_->repaintOwner(false);
     return false;
 }

@@ -63,7 +63,7 @@ public:
     RowState state = RowState::Summary;
     int entryCount = 0;
     RowRecord record;
-    Button* toggle = nullptr;   // a child of the list area
+    Button* toggle = nullptr;    // a child of the list area
     Textbox* dayField = nullptr; // a child of the list area
     std::unique_ptr<TabStrip> editor;
     std::vector<EntryEditor> editors;

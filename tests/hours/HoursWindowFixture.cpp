@@ -34,9 +34,8 @@ std::int64_t localNoon(int year, int month, int day) {
 }
 
 void VanishingService::countChange() {
-    if (failAfter >= 0 && changes++ == failAfter) {
-        service_.setServer("http://127.0.0.1:" + std::to_string(hltest::freeLoopbackPort()) +
-                           "/");
+    if (changes++ == failAfter) {
+        service_.setServer("http://127.0.0.1:" + std::to_string(hltest::freeLoopbackPort()) + "/");
     }
 }
 
@@ -95,8 +94,8 @@ void HoursWindowTest::TearDown() {
 void HoursWindowTest::open() {
     frame_ = new TestFrame;
     const wxSize client = frame_->GetClientSize();
-    list_ = new HoursList(frame_, HoursDeps{*hours_, settings_, clock_, timers_}, client.x,
-                          client.y);
+    list_ =
+        new HoursList(frame_, HoursDeps{*hours_, settings_, clock_, timers_}, client.x, client.y);
     note("panel made");
     gui::showAt(frame_, wxPoint(0, 0));
     note("panel shown");

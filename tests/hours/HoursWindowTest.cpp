@@ -64,7 +64,7 @@ TEST_F(HoursWindowTest, EntryEditorPagesFieldKindsUpdateDeleteAndNewEntry) {
     open();
     ProjectRow* backend = row(5004);
     ASSERT_TRUE(backend);
-    ASSERT_EQ(backend->editors.size(), 3u); // entries 9001, 9002 and the page "+"
+    ASSERT_EQ(backend->editors.size(), 3u);      // entries 9001, 9002 and the page "+"
     clickRow(5004, -14, backend->height() - 12); // the edit icon
     ASSERT_EQ(backend->state, RowState::Editing);
     gui::saveScreenshot("03-editor", frame_);
@@ -159,16 +159,15 @@ TEST_F(HoursWindowTest, RefusedSubmissionUnchecksTheBox) {
 
 TEST_F(HoursWindowTest, WarningsInTheStatusLineAndToolTip) {
     open();
-    // Support (5006) is at 38 of its 40 hours: 3 more give one warning.
-    clickRow(5006, 0, 0); // nothing happens: a row in Summary with entries
-    ASSERT_TRUE(row(5006));
-    typeInto(row(5006)->dayField, "3");
+    // 19 hours on Algemeen make the day 24.5 hours: one warning.
+    typeInto(row(5001)->dayField, "19");
     save();
     EXPECT_EQ(list_->statusKind(), StatusKind::Warning);
-    EXPECT_NE(list_->statusText().find("40"), std::string::npos) << list_->statusText();
+    EXPECT_NE(list_->statusText().find("24"), std::string::npos) << list_->statusText();
     gui::saveScreenshot("07-one-warning", frame_);
-    // 18 more hours on the day: over 24 hours and past the threshold again, two warnings.
-    typeInto(row(5006)->dayField, "21");
+    // Support (5006) is at 38 of its 40 hours and needs a ticket: 3 hours give two warnings.
+    ASSERT_TRUE(row(5006));
+    typeInto(row(5006)->dayField, "3");
     save();
     EXPECT_EQ(list_->statusKind(), StatusKind::Warning);
     EXPECT_EQ(list_->statusText(), translate("multiple_warnings"));
@@ -314,7 +313,7 @@ TEST_F(HoursWindowTest, DateChangeAsksAboutUnsavedInput) {
     clock_.now_ = localNoon(2026, 12, 18) - 12 * 3600;
     view()->checkDayChange();
     EXPECT_EQ(view()->selectedDate(), before);
-    row(5001)->dayField->ChangeValue("2.50");
+    row(5001)->dayField->ChangeValue("5.00");
     ASSERT_FALSE(view()->hasUnsavedChanges());
     view()->checkDayChange();
     EXPECT_EQ(view()->selectedDate(), clock_.now_);

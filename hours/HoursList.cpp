@@ -113,7 +113,7 @@ void HoursList::buttonClicked(int id) {
 }
 
 void HoursList::checkboxClicked(int id) {
-    if (id != Checkbox::clickedId || !submitBox_->GetValue()) {
+    if (id != Checkbox::kClickedId || !submitBox_->GetValue()) {
         return;
     }
     if (view_->submitWeek()) {

@@ -587,7 +587,7 @@ void HoursListView::toggleRow(ProjectRow& row) {
             const bool hadDayField = row.dayField != nullptr;
             row.createDayFieldAndToggle(this, listArea_);
             if (!hadDayField) {
-                row.dayField->ChangeValue(Textbox::colourKeepingHint);
+                row.dayField->ChangeValue(Textbox::kColourKeepingHint);
             }
         }
         showSummary(row);
@@ -766,6 +766,15 @@ bool HoursListView::saveRows() {
             result = sendOp(deps_.service, row->record, op, warnings);
             if (result != CallResult::Ok) {
                 break;
+            }
+            // An update taken from the day field: its page shows the hours now held, so that a
+            // later save does not send the page's old value back.
+            if (op.kind == SaveOpKind::Update && op.page >= 0 &&
+                op.page < static_cast<int>(row->editors.size())) {
+                Textbox* hours = row->editors[op.page].controls.front().text;
+                if (parseHours(fromWx(hours->textWithoutHint())) != op.entry.UREN) {
+                    hours->ChangeValue(toWx(hoursToText(op.entry.UREN)));
+                }
             }
         }
         if (result != CallResult::Ok) {

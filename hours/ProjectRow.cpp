@@ -86,7 +86,7 @@ void ProjectRow::createDayFieldAndToggle(Base* listener, wxScrolledWindow* area)
         toggle->SetSize(16, 16);
     }
     if (!dayField) {
-        dayField = Textbox::withHint(Textbox::colourKeepingHint, area);
+        dayField = Textbox::withHint(Textbox::kColourKeepingHint, area);
         dayField->SetMaxLength(5);
         dayField->SetSize(45, 20);
     }
@@ -103,7 +103,7 @@ void ProjectRow::addEntryPage(const HourEntry& entry, const std::string& label,
     EntryControl hours;
     hours.isHours = true;
     hours.label = new wxStaticText(page, wxID_ANY, "Uren:", wxPoint(5, 2));
-    hours.text = Textbox::withHint(Textbox::colourKeepingHint, page);
+    hours.text = Textbox::withHint(Textbox::kColourKeepingHint, page);
     hours.text->SetMaxLength(13);
     hours.text->ChangeValue(toWx(hoursToText(entry.UREN)));
     hours.text->SetSize(85, 2, 100, 20);
@@ -176,7 +176,7 @@ void ProjectRow::addEntryPage(const HourEntry& entry, const std::string& label,
     editor->setWidth(100);
     editor->setHeight(pageHeight);
     if (TabStrip::Tab* current = editor->currentTab(); current && current->page) {
-        current->page->SetSize(98, pageHeight - TabStrip::tabHeight - 1);
+        current->page->SetSize(98, pageHeight - TabStrip::kTabHeight - 1);
     }
 }
 
@@ -249,7 +249,7 @@ void ProjectRow::layout(int y0, int h, int width, wxScrolledWindow* area) {
         editorTop = y0 + h - e - 5;
         editorBottom = editorTop + e;
         if (TabStrip::Tab* current = editor->currentTab(); current && current->page) {
-            current->page->SetSize(wxSize(width - 12, e - TabStrip::tabHeight - 1));
+            current->page->SetSize(wxSize(width - 12, e - TabStrip::kTabHeight - 1));
         }
         for (std::size_t i = 0; i + 1 < editors.size(); ++i) {
             for (const EntryControl& control : editors[i].controls) {

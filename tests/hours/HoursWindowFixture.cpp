@@ -34,13 +34,13 @@ std::int64_t localNoon(int year, int month, int day) {
 }
 
 void VanishingService::countChange() {
-    if (changes++ == failAfter) {
+    if (changes_++ == failAfter_) {
         service_.setServer("http://127.0.0.1:" + std::to_string(hltest::freeLoopbackPort()) + "/");
     }
 }
 
 void VanishingService::comeBack() {
-    failAfter = -1;
+    failAfter_ = -1;
     service_.setServer(live_);
 }
 

@@ -32,21 +32,21 @@ public:
 class TestFrame : public BaseFrame {
 public:
     TestFrame() : BaseFrame("Horalux Desktop") {}
-    void switchPanel(int kind) override { switched = kind; }
-    int switched = -1;
+    void switchPanel(int kind) override { switched_ = kind; }
+    int switched_ = -1;
 };
 
 // Local noon of a date.
 std::int64_t localNoon(int year, int month, int day);
 
-// A service that forwards to the real one and, after `failAfter` changes went through, sends
+// A service that forwards to the real one and, after `failAfter_` changes went through, sends
 // the rest to a port where nothing listens: the service goes away in the middle of a save.
 class VanishingService : public WebserviceHours {
 public:
     VanishingService(Webservice& service, std::string liveAddress)
         : WebserviceHours(service), service_(service), live_(std::move(liveAddress)) {}
-    int failAfter = -1;
-    int changes = 0;
+    int failAfter_ = -1;
+    int changes_ = 0;
     void comeBack();
     CallResult insertUur(const HourEntry& entry, InsertResult& result) override;
     CallResult updateUur(const UpdateHourRequest& request, ChangeResult& result) override;

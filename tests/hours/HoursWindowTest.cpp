@@ -265,7 +265,7 @@ TEST_F(HoursWindowTest, FailedSaveKeepsTheInputAndDoesNotSendTwice) {
     open();
     typeInto(row(5001)->dayField, "2");
     typeInto(row(5003)->dayField, "4");
-    hours_->failAfter = 1; // the first change goes through, then the service is gone
+    hours_->failAfter_ = 1; // the first change goes through, then the service is gone
     save();
     EXPECT_EQ(list_->statusKind(), StatusKind::Error);
     EXPECT_EQ(list_->statusText(), translate("e_connection_failed"));
@@ -276,10 +276,10 @@ TEST_F(HoursWindowTest, FailedSaveKeepsTheInputAndDoesNotSendTwice) {
     EXPECT_TRUE(view()->hasUnsavedChanges());
 
     hours_->comeBack();
-    hours_->changes = 0;
+    hours_->changes_ = 0;
     save();
     EXPECT_EQ(list_->statusKind(), StatusKind::Ok) << list_->statusText();
-    EXPECT_EQ(hours_->changes, 1); // only the insert that had failed
+    EXPECT_EQ(hours_->changes_, 1); // only the insert that had failed
     EXPECT_EQ(entriesOn(5001, "2026-12-17").size(), 1u);
     auto ontwerp = entriesOn(5003, "2026-12-17");
     ASSERT_EQ(ontwerp.size(), 1u);

@@ -50,7 +50,7 @@ fuzz: deps
 # The libraries without wx and their tests, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer and run (label "sanitize"); the GUI tests stay in the normal build.
 sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DHL_SANITIZE=ON -DHL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DHL_SANITIZE=ON -DHL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(SANITIZE_BUILD) --target hl_sanitize_tests -j $(SANITIZE_JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -L sanitize -j $(SANITIZE_JOBS)
 

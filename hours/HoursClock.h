@@ -1,5 +1,4 @@
 #pragma once
-
 // The two clocks of the hours views: the wall clock (seconds since 1970, for the selected date and
 // the day change at midnight) and a monotonic millisecond counter (for the project timers, so that
 // a change of the system time never changes a running timer). Passed in so tests can set both.

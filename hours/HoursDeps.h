@@ -1,5 +1,4 @@
 #pragma once
-
 // What the hours views are given by the window that hosts them: the service, the running
 // settings, the clocks and the project timers (which outlive the views).
 #include "config/ValueTable.h"

@@ -1,5 +1,4 @@
 #pragma once
-
 // The week panel: the week bar with the seven days of the selected week, previous and next week,
 // the date line, the project search box, the project list in the middle, and the bottom bar with
 // the status line, the day total, the week number, the week-status check box, the link to the

@@ -1,5 +1,4 @@
 #pragma once
-
 // What the project list view asks of the week panel that hosts it.
 #include "hours/HoursSave.h"
 

@@ -1,5 +1,4 @@
 #pragma once
-
 // The project list of the week panel: a bar of three tabs (Recent, All, Results) over a scrolled
 // list of project rows. It holds the selected date, its week state and day total, loads all of it
 // from the service in one go, draws the rows that are in view and passes clicks to them, and

@@ -1,5 +1,4 @@
 #pragma once
-
 // Which rows the project list shows: the bookable projects of the service's project tree and the
 // search items that are not yet among them, each with its path from the top level down; which of
 // them a search marks; which are visible in a tab, how high a row is and the list's count line.

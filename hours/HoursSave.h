@@ -1,5 +1,4 @@
 #pragma once
-
 // What a save sends for the rows as the user left them, and what the client then knows the
 // service holds. A row's record is the service's side (its project with field definitions and
 // hour entries, and which entry each page of its editor shows); the input is the user's side (the

@@ -1,5 +1,4 @@
 #pragma once
-
 // The service calls the hours views make, as a narrow interface so that tests and benchmarks can
 // put a fake or a counting service in place of the process-wide Webservice.
 #include "service/Records.h"

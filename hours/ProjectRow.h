@@ -1,5 +1,4 @@
 #pragma once
-
 // One bookable project of the project list: its path, its day field, its toggle button and its
 // entry editor (a tab strip with one page per hour entry of the day and a page "+" for a new
 // one). The row owns its widgets, children of the list's scrolled area; the list view draws it,

@@ -1,5 +1,4 @@
 #pragma once
-
 // The running project timers, by booking id, on a monotonic millisecond clock. They belong to the
 // program rather than to a list of rows: a reload, a save or a switch to the settings panel and
 // back leaves them running, and a timer whose project is missing from a list shows again once its

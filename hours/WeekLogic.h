@@ -1,5 +1,4 @@
 #pragma once
-
 // The week panel's own decisions: the week state a Weekstate record gives, the texts of the date
 // line, the week-status label and the web-site link, the refusal of a date change while timers
 // run, and when the view jumps to the new day after midnight.

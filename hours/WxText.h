@@ -1,5 +1,4 @@
 #pragma once
-
 // Byte strings of the service and the language files (UTF-8) as toolkit strings and back. A text
 // that is not valid UTF-8 is shown byte for byte rather than not at all.
 #include <wx/string.h>

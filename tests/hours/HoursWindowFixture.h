@@ -1,5 +1,4 @@
 #pragma once
-
 // The week panel in a small test frame, against the real demo service (seeded for Thursday
 // 2026-12-17; week 51 starts on Monday 2026-12-14), with a clock the test sets.
 #include "../service/ServiceTestFixtures.h"

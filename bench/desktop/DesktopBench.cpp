@@ -12,8 +12,8 @@
 //                          tray two seconds after its icon appeared
 //   IdleMemory/reference   the same for the bare program
 // Each case reports its figure as a counter; the ratios ours / reference are printed at the end.
-#include "support/ScratchHome.h"
 #include "support/DemoService.h"
+#include "support/ScratchHome.h"
 #include "support/ScriptedServer.h"
 #include "support/TestSupport.h"
 #include "support/XWindows.h"

@@ -4,10 +4,10 @@
 // how it ends, and that the password never lands in a file in clear.
 #include "support/XWindows.h"
 
-#include "support/ScratchHome.h"
 #include "harness/GuiHarness.h"
 #include "service/RequestBuilder.h"
 #include "support/DemoService.h"
+#include "support/ScratchHome.h"
 #include "support/ScriptedServer.h"
 #include "support/TestSupport.h"
 

@@ -3,10 +3,10 @@
 #include "app/StartupSequence.h"
 
 #include "config/FileValueWriter.h"
-#include "support/ScratchHome.h"
 #include "config/ValueTable.h"
 #include "l10n/Translations.h"
 #include "service/Webservice.h"
+#include "support/ScratchHome.h"
 #include "support/ScriptedServer.h"
 #include "support/TestSupport.h"
 

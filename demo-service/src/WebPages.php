@@ -187,12 +187,12 @@ final class WebPages
             return $this->overviewsPage('', 'Say in the remark why the week is sent back; nothing was changed.', 400);
         }
         $name = $this->employees()[$employeeId]['name'] ?? "employee $employeeId";
-        $day = Dates::text($week);
+        $day = Dates::text(Dates::monday($week));
         try {
             $this->service()->setWeekstatus($employeeId, $day, 0, $status, (object)['OPMERKING' => $remark]);
         } catch (Fault $fault) {
-            $code = $fault->faultString === 'Not allowed' ? 403 : 409;
-            return $this->overviewsPage('', "$fault->faultString: $fault->detail Nothing was changed.", $code);
+            return $this->overviewsPage('', "$fault->faultString: $fault->detail Nothing was changed.",
+                self::statusOf($fault));
         }
         $done = $status === 'G' ? 'approved' : 'sent back';
         return $this->overviewsPage("The week of $day of $name is $done.");
@@ -260,15 +260,20 @@ final class WebPages
         return (new DateTimeImmutable($monday . ' 00:00:00', new DateTimeZone(date_default_timezone_get())))->getTimestamp();
     }
 
-    /** A page for a refusal of the service: 403 for access, 404 for an unknown employee, else 400. */
-    private function refusal(Fault $fault, string $explanation): array
+    /** The HTTP status of a refusal of the service. */
+    private static function statusOf(Fault $fault): int
     {
-        $status = match ($fault->faultString) {
+        return match ($fault->faultString) {
             'Not allowed' => 403,
             'Unknown employee' => 404,
+            'Week not submitted', 'Week locked' => 409,
             default => 400,
         };
-        return $this->error($status, $fault->faultString, trim($fault->detail . ' ' . $explanation));
+    }
+
+    private function refusal(Fault $fault, string $explanation): array
+    {
+        return $this->error(self::statusOf($fault), $fault->faultString, trim($fault->detail . ' ' . $explanation));
     }
 
     /** An error page for the signed-in user. */

@@ -39,7 +39,7 @@ final class WebView
         .notice, .problem { padding: 8px 14px; margin: 12px 0; border-radius: 3px; }
         .notice { background: #d4f0d4; } .problem { background: #f6d0d0; }
         form.decide { display: flex; gap: 6px; align-items: center; margin: 0; }
-        form.decide input[type=text] { width: 140px; }
+        form.decide input[type=text] { width: 110px; }
         table.overviews td { white-space: nowrap; }
         table.overviews td.remark { white-space: normal; min-width: 160px; }
         .hint { color: #808080; }

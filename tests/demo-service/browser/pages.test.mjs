@@ -91,6 +91,13 @@ async function shot(page, name) {
     await page.screenshot({ path: path.join(SHOTS, `${name}.png`), fullPage: true });
 }
 
+/** Clicks what leads to another page and waits until that page is there. */
+async function follow(page, target) {
+    const locator = typeof target === 'string' ? page.locator(target) : target;
+    const [response] = await Promise.all([page.waitForNavigation(), locator.click()]);
+    return response;
+}
+
 const row = (page, employee, week) => page.locator(`tr[data-employee="${employee}"][data-week="${week}"]`);
 
 test('web pages in Chromium', async (t) => {
@@ -121,7 +128,7 @@ test('web pages in Chromium', async (t) => {
             assert.match(await page.textContent('main'), /Week overviews: for managers only/);
             await shot(page, 'start-jan');
 
-            await page.click('text=Your hours of this week');
+            await follow(page, 'text=Your hours of this week');
             assert.match(await page.textContent('h1'), /^Week \d+/);
 
             assert.equal((await page.goto(weekOfJan)).status(), 200);
@@ -134,7 +141,7 @@ test('web pages in Chromium', async (t) => {
                 ['Total', '6', '6', '6', '6', '6', '', '', '30']);
             await shot(page, 'week-jan-submitted');
 
-            await page.click('text=Week 49');
+            await follow(page, 'text=Week 49');
             assert.match(await page.textContent('h1'), /^Week 49 \u00b7 30 November \u2013 6 December 2026$/);
             assert.match(await page.textContent('main'), /No hours written in this week/);
 
@@ -171,7 +178,7 @@ test('web pages in Chromium', async (t) => {
                 <input name="token" value="forged"><input name="medewerkerid" value="2">
                 <input name="week" value="${W1}"><input name="actie" value="approve">
                 <button id="go">go</button></form>`);
-            const [response] = await Promise.all([page.waitForNavigation(), page.click('#go')]);
+            const response = await follow(page, '#go');
             assert.equal(response.status(), 403);
             assert.match(await page.textContent('main'), /Form expired.*nothing was changed/s);
             await page.goto(service.base + OVERVIEWS);
@@ -187,7 +194,7 @@ test('web pages in Chromium', async (t) => {
         try {
             await page.goto(service.base);
             assert.match(await page.textContent('header'), /Signed in as Marieke Manager \(manager\)/);
-            await page.click('main >> text=Week overviews');
+            await follow(page, 'main >> text=Week overviews');
             assert.deepEqual(await page.locator('table.overviews tbody tr').evaluateAll(
                 (rows) => rows.map((r) => `${r.dataset.employee} ${r.dataset.week}`)),
             [`1 ${W1}`, `2 ${W1}`, '1 2026-11-30', '1 2026-11-23']);
@@ -196,7 +203,7 @@ test('web pages in Chromium', async (t) => {
 
             const jan = row(page, 2, W1);
             await jan.locator('input[name=opmerking]').fill('Prima week <b>ok</b>');
-            await jan.locator('button[value=approve]').click();
+            await follow(page, jan.locator('button[value=approve]'));
             assert.match(await page.textContent('.notice'), /The week of 2026-12-07 of Jan Jansen is approved/);
             const janCells = await row(page, 2, W1).locator('td').allTextContents();
             assert.equal(janCells[2], 'approved');
@@ -205,18 +212,18 @@ test('web pages in Chromium', async (t) => {
             assert.equal(await row(page, 2, W1).locator('form').count(), 0);
 
             const demo = row(page, 1, W1);
-            await demo.locator('button[value="send-back"]').click();
+            await follow(page, demo.locator('button[value="send-back"]'));
             assert.match(await page.textContent('.problem'), /Say in the remark why/);
             assert.match(await row(page, 1, W1).textContent(), /submitted/);
             await row(page, 1, W1).locator('input[name=opmerking]').fill('Ticketnummers ontbreken');
-            await row(page, 1, W1).locator('button[value="send-back"]').click();
+            await follow(page, row(page, 1, W1).locator('button[value="send-back"]'));
             assert.match(await page.textContent('.notice'), /Demo Gebruiker is sent back/);
             const demoCells = await row(page, 1, W1).locator('td').allTextContents();
             assert.deepEqual([demoCells[2], demoCells[4]], ['rejected', 'Ticketnummers ontbreken']);
             assert.equal(await page.locator('form.decide').count(), 0);
             await shot(page, 'overviews-decided');
 
-            await row(page, 2, W1).locator('a').click();
+            await follow(page, row(page, 2, W1).locator('a'));
             assert.match(await page.textContent('main'), /Hours of Jan Jansen/);
             assert.match(await page.textContent('section.state'), /State: approved.*Approved.*by Marieke Manager/s);
             await shot(page, 'week-jan-seen-by-manager');

@@ -1,0 +1,30 @@
+#pragma once
+// The demo hours service (scripts/demo-service, PHP on SQLite) on a free loopback port, for tests
+// of every area that talk to a real service.
+#include "support/TestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace hltest {
+
+// scripts/demo-service on a free port with a fresh database seeded for `today`; `options` are
+// further command-line options (for example "--redirect-to", URL).
+class DemoService {
+public:
+    explicit DemoService(const std::string& today = "2026-12-17",
+                         const std::vector<std::string>& options = {});
+    ~DemoService();
+    DemoService(const DemoService&) = delete;
+    DemoService& operator=(const DemoService&) = delete;
+    bool ok() const { return pid_ > 0; }
+    int port() const { return port_; }
+    std::string log() const;
+
+private:
+    TempDir dir_;
+    int pid_ = -1;
+    int port_ = 0;
+};
+
+} // namespace hltest

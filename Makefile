@@ -11,11 +11,12 @@ PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev \
 	openssl ca-certificates python3 locales python3-pil tango-icon-theme \
 	xvfb xauth trayer openbox xdotool x11-apps imagemagick libx11-dev fonts-dejavu-core \
-	nginx-light php-cli php-soap php-sqlite3 sqlite3
+	nginx-light php-cli php-soap php-sqlite3 sqlite3 \
+	dpkg-dev desktop-file-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build test unit-test fuzz bench run demo clean format
+.PHONY: all deps configure build test unit-test fuzz bench run demo clean format package
 
 all: build
 
@@ -45,6 +46,10 @@ fuzz: deps
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test: unit-test fuzz
+
+# The Debian package horalux-desktop_<version>_<arch>.deb in $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	$(BUILD)/bench/horalux-bench

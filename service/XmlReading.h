@@ -1,7 +1,7 @@
+#pragma once
 // Parsing of the XML the service answers with. TinyXML parses and frees element trees by
 // recursion, so a hostile answer nested deep enough would overflow the stack; the bytes are
 // therefore measured first and an answer nested deeper than kMaxXmlDepth is not parsed at all.
-#pragma once
 
 #include <cstddef>
 #include <string_view>

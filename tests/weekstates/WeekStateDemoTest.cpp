@@ -5,7 +5,7 @@
 // The service is seeded for Thursday 2026-12-17 (week 51 starts on Monday 2026-12-14).
 #include "weekstates/WeekStateMonitor.h"
 
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 #include "config/ValueTable.h"
 #include "service/Webservice.h"
 #include "support/DemoService.h"

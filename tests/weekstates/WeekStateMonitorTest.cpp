@@ -2,7 +2,7 @@
 // notice texts, and the file it keeps (first-run silence, restarts, failures).
 #include "weekstates/WeekStateMonitor.h"
 
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 #include "config/ValueTable.h"
 #include "support/ShippedTexts.h"
 #include "support/TestSupport.h"

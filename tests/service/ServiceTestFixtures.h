@@ -28,7 +28,8 @@ private:
     std::string previous_;
 };
 
-using hltest::DemoService;
+// The demo service, shared with the tests of other areas.
+using DemoService = hltest::DemoService;
 
 // The test certificates, made on first use (openssl takes a while) and kept until the test
 // program ends.

@@ -1,5 +1,6 @@
 #include "support/DemoService.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include <sys/wait.h>
@@ -46,6 +47,10 @@ DemoService::DemoService(const std::string& today, const std::vector<std::string
 DemoService::~DemoService() {
     if (pid_ > 0)
         stopProgram(pid_);
+}
+
+std::string DemoService::address() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/";
 }
 
 std::string DemoService::log() const {

@@ -17,7 +17,7 @@ inline bool useShippedEnglishTexts() {
         ScopedWorkingDirectory inSource(root != nullptr ? root : ".");
         Translations& texts = Translations::instance();
         return texts.loadLanguageList(kLanguageListPath) &&
-               texts.selectLanguage("en") == Translations::LanguageSelected;
+               texts.selectLanguage("en") == LanguageResult::Selected;
     }();
     return loaded;
 }

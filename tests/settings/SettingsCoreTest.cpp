@@ -6,9 +6,9 @@
 
 #include "config/Credentials.h"
 #include "config/FileValueWriter.h"
-#include "config/ScratchHome.h"
 #include "config/ValueTable.h"
 #include "l10n/Translations.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 
 #include "config/Credentials.h"
 #include "config/FileValueWriter.h"
-#include "config/ScratchHome.h"
 #include "config/ValueTable.h"
 #include "harness/GuiHarness.h"
 #include "l10n/Translations.h"
 #include "platform/Autostart.h"
 #include "service/ServiceTestFixtures.h"
+#include "support/ScratchHome.h"
 #include "support/ScriptedServer.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"

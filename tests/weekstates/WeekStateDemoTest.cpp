@@ -5,10 +5,10 @@
 // The service is seeded for Thursday 2026-12-17 (week 51 starts on Monday 2026-12-14).
 #include "weekstates/WeekStateMonitor.h"
 
-#include "support/ScratchHome.h"
 #include "config/ValueTable.h"
 #include "service/Webservice.h"
 #include "support/DemoService.h"
+#include "support/ScratchHome.h"
 #include "support/ShippedTexts.h"
 #include "weekstates/WeekStateFile.h"
 

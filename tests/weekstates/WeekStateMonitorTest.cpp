@@ -2,8 +2,8 @@
 // notice texts, and the file it keeps (first-run silence, restarts, failures).
 #include "weekstates/WeekStateMonitor.h"
 
-#include "support/ScratchHome.h"
 #include "config/ValueTable.h"
+#include "support/ScratchHome.h"
 #include "support/ShippedTexts.h"
 #include "support/TestSupport.h"
 #include "weekstates/WeekStateFile.h"

@@ -65,12 +65,20 @@ package: build
 
 bench: build
 	$(BUILD)/bench/horalux-bench
+	HL_SOURCE_DIR=$(CURDIR) HL_BUILD_DIR=$(CURDIR)/$(BUILD) \
+		scripts/run-gui-tests $(BUILD)/bench/desktop/horalux-bench-desktop
 
-# The demo hours service in the foreground on http://127.0.0.1:8080/ (the program's windows come later).
-run: deps
+# The real program against the demo hours service, in a throw-away home (scripts/run-desktop).
+# RUN_USER=jan or RUN_USER=manager signs in as another demo account; SERVER=<address> starts it
+# against a real server instead of the demo service.
+RUN_USER ?= demo
+SERVER ?=
+run: build
+	scripts/run-desktop --build $(BUILD) --user $(RUN_USER) $(if $(SERVER),--server $(SERVER))
+
+# The demo hours service alone, in the foreground on http://127.0.0.1:8080/.
+demo: deps
 	scripts/demo-service --port 8080
-
-demo: run
 
 # Every tracked C++ file as the root .clang-format makes it; format-check fails on any difference,
 # and on a header whose purpose comment does not follow #pragma once.

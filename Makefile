@@ -14,7 +14,7 @@ PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev \
 	openssl ca-certificates python3 locales python3-pil tango-icon-theme \
 	xvfb xauth trayer openbox xdotool x11-apps imagemagick libx11-dev fonts-dejavu-core \
-	clang-format nginx-light php-cli php-soap php-sqlite3 sqlite3 libglib2.0-bin
+	clang-format nginx-light php-cli php-soap php-sqlite3 sqlite3 libglib2.0-bin chromium nodejs
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -22,10 +22,11 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 all: build
 
+# npm comes with Debian's package npm, unless the installed nodejs brings its own.
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
 		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
-	done); \
+	done; command -v npm >/dev/null || echo npm); \
 	if [ -n "$$missing" ]; then \
 		echo "Installing:" $$missing; \
 		$(SUDO) apt-get update && \
@@ -58,12 +59,20 @@ test: format-check unit-test sanitize fuzz
 
 bench: build
 	$(BUILD)/bench/horalux-bench
+	HL_SOURCE_DIR=$(CURDIR) HL_BUILD_DIR=$(CURDIR)/$(BUILD) \
+		scripts/run-gui-tests $(BUILD)/bench/desktop/horalux-bench-desktop
 
-# The demo hours service in the foreground on http://127.0.0.1:8080/ (the program's windows come later).
-run: deps
+# The real program against the demo hours service, in a throw-away home (scripts/run-desktop).
+# RUN_USER=jan or RUN_USER=manager signs in as another demo account; SERVER=<address> starts it
+# against a real server instead of the demo service.
+RUN_USER ?= demo
+SERVER ?=
+run: build
+	scripts/run-desktop --build $(BUILD) --user $(RUN_USER) $(if $(SERVER),--server $(SERVER))
+
+# The demo hours service alone, in the foreground on http://127.0.0.1:8080/.
+demo: deps
 	scripts/demo-service --port 8080
-
-demo: run
 
 # Every tracked C++ file as the root .clang-format makes it; format-check fails on any difference,
 # and on a header whose purpose comment does not follow #pragma once.

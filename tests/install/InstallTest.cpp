@@ -139,7 +139,7 @@ TEST_F(InstallTest, TheDebianPackageHoldsTheInstallationAndNamesItsDependencies)
     EXPECT_TRUE(contains(contents, "./usr/lib/horalux/HoraluxDesktop"));
     EXPECT_TRUE(contains(contents, "./usr/bin/horalux-desktop -> ../lib/horalux/HoraluxDesktop"));
     // Found by dpkg-shlibdeps from the program's own libraries.
-    for (const char* library : {"libwx_gtk3u_core-3.2", "libssl3", "libtinyxml", "zlib1g"})
+    for (const char* library : {"libwxgtk3.2", "libssl3", "libtinyxml2.6", "zlib1g"})
         EXPECT_TRUE(contains(depends, library)) << library << " in " << depends;
 #endif
 }

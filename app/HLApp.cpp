@@ -15,10 +15,13 @@
 #include "l10n/Translations.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/SingleInstance.h"
+#include "mainwindow/TaskbarBaloon.h"
 #include "service/Webservice.h"
 #include "settings/Settings.h"
 #include "ui/ResourceHolder.h"
 #include "update/UpdateDialogs.h"
+#include "weekstates/NoticeSink.h"
+#include "weekstates/WeekStateMonitor.h"
 
 #include <wx/image.h>
 #include <wx/msgdlg.h>
@@ -29,6 +32,22 @@
 wxIMPLEMENT_APP(HLApp);
 
 namespace {
+
+// Notices of the periodic jobs as balloons of the main window; a notice with a go address gets
+// the go image, which opens the week overviews.
+class BalloonNotices : public NoticeSink {
+public:
+    explicit BalloonNotices(MainFrame& frame) : frame_(frame) {}
+    void showNotice(const std::string& title, const std::string& message,
+                    const std::string& goUrl) override {
+        auto* balloon = new TaskbarBaloon(&frame_, goUrl.empty() ? 0 : 1, wxString::FromUTF8(title),
+                                          wxString::FromUTF8(message));
+        balloon->start();
+    }
+
+private:
+    MainFrame& frame_;
+};
 
 // The start-up messages as plain message boxes without an owner window.
 class MessageBoxes : public StartupMessages {
@@ -116,6 +135,10 @@ bool HLApp::OnInit() {
     };
     PeriodicJobs jobs;
     jobs.checkForUpdates = [](MainFrame& frame) { checkForUpdate(&frame); };
+    jobs.checkWeekStates = [](MainFrame& frame) {
+        BalloonNotices notices(frame);
+        WeekStateMonitor::instance().checkWeekStates(notices);
+    };
 
     auto* frame = new MainFrame("Horalux", static_cast<int>(outcome), panels, jobs);
     mainFrame_ = frame;

@@ -9,7 +9,3 @@ std::string websiteAddress(int validLogin, const std::string& server,
                            const std::string& vendorWebsite) {
     return validLogin != 0 ? server : vendorWebsite;
 }
-
-std::string weekOverviewsAddress(const std::string& server) {
-    return server + "main.php?path=urenmanagement/weekoverzichten";
-}

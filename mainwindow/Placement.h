@@ -33,8 +33,8 @@ inline constexpr int kBalloonGap = 2;
 std::string websiteAddress(int validLogin, const std::string& server,
                            const std::string& vendorWebsite);
 
-// The week overviews of the web application, opened by the go image of a week notice.
-std::string weekOverviewsAddress(const std::string& server);
+// The week overviews' address, opened by the go image of a week notice, is
+// weekOverviewsAddress of the week-state monitor.
 
 // The help document in the installation folder, which is the working directory.
 inline constexpr const char* kHelpDocument = "HoraluxHelp.html";

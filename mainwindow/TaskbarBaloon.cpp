@@ -6,6 +6,7 @@
 #include "mainwindow/Placement.h"
 #include "ui/DesktopOpen.h"
 #include "ui/Images.h"
+#include "weekstates/WeekStateMonitor.h"
 
 #include <wx/dcclient.h>
 #include <wx/display.h>

@@ -1,5 +1,6 @@
 // Where the main window and the balloons go, and the addresses the tray and balloons open.
 #include "mainwindow/Placement.h"
+#include "weekstates/WeekStateMonitor.h"
 
 #include <gtest/gtest.h>
 

@@ -82,7 +82,7 @@ final class Endpoint
         $statement = $db->prepare('SELECT * FROM employee WHERE login = ?');
         $statement->execute([$credentials[0]]);
         $user = $statement->fetch(PDO::FETCH_ASSOC);
-        if (!$user || !password_verify($credentials[1], $user['password_hash'])) {
+        if (!Credentials::match($user ?: null, $credentials[0], $credentials[1])) {
             return null;
         }
         $user['id'] = (int)$user['id'];

@@ -11,7 +11,7 @@ PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev \
 	openssl ca-certificates python3 locales python3-pil tango-icon-theme \
 	xvfb xauth trayer openbox xdotool x11-apps imagemagick libx11-dev fonts-dejavu-core \
-	nginx-light php-cli php-soap php-sqlite3 sqlite3
+	nginx-light php-cli php-soap php-sqlite3 sqlite3 libglib2.0-bin
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -5,7 +5,6 @@ declare(strict_types=1);
 
 namespace Horalux\Demo;
 
-use PDO;
 use SoapServer;
 use Throwable;
 
@@ -39,7 +38,7 @@ final class Endpoint
             Http::send(500, 'text/plain; charset=utf-8', "The demo service has no usable database.\n");
             return;
         }
-        $user = self::authenticate($db);
+        $user = Accounts::fromRequest($db);
         if ($user === null) {
             Http::send(401, 'text/plain; charset=utf-8', "Valid credentials are required.\n",
                 ['WWW-Authenticate: Basic realm="Horalux demo service"']);
@@ -70,23 +69,6 @@ final class Endpoint
         register_shutdown_function($finish);
         $server->handle($request);
         $finish();
-    }
-
-    /** The account of the request's Basic credentials, or null when they are missing or wrong. */
-    private static function authenticate(PDO $db): ?array
-    {
-        $credentials = Http::basicCredentials();
-        if ($credentials === null) {
-            return null;
-        }
-        $statement = $db->prepare('SELECT * FROM employee WHERE login = ?');
-        $statement->execute([$credentials[0]]);
-        $user = $statement->fetch(PDO::FETCH_ASSOC);
-        if (!Credentials::match($user ?: null, $credentials[0], $credentials[1])) {
-            return null;
-        }
-        $user['id'] = (int)$user['id'];
-        return $user;
     }
 
     /**

@@ -38,15 +38,15 @@ void exchangeOurs(benchmark::State& state, Case c) {
     for (auto _ : state) {
         HttpConnection connection;
         HttpResponse response;
-        int code = connection.connect("localhost", port, c.tls);
-        if (code == HttpConnection::Ok) {
+        ConnectionResult code = connection.connect("localhost", port, c.tls);
+        if (code == ConnectionResult::Ok) {
             HttpRequest request("localhost", HttpRequest::Get, c.path);
             code = connection.send(request);
-            if (code == HttpConnection::Ok)
+            if (code == ConnectionResult::Ok)
                 code = connection.receive(response);
         }
         connection.disconnect();
-        if (code != HttpConnection::Ok || response.body().size() != c.size) {
+        if (code != ConnectionResult::Ok || response.body().size() != c.size) {
             state.SkipWithError("exchange failed");
             return;
         }

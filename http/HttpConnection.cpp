@@ -184,8 +184,9 @@ bool isIpAddress(const std::string& host) {
 bool makeRoom(ByteBuffer& buffer, std::size_t used) {
     if (used < buffer.size())
         return true;
-    constexpr std::size_t limit = HttpConnection::kMaxResponseBytes + 1;
-    return buffer.size() < limit && buffer.resize(std::min(buffer.size() + kReadStep, limit));
+    constexpr std::size_t kBufferLimit = HttpConnection::kMaxResponseBytes + 1;
+    return buffer.size() < kBufferLimit &&
+           buffer.resize(std::min(buffer.size() + kReadStep, kBufferLimit));
 }
 
 } // namespace
@@ -205,8 +206,8 @@ struct HttpConnection::Impl {
     milliseconds connectTimeout = kDefaultConnectTimeout;
     int dialPort = 0;
 
-    int connectPlain(const std::string& host, int port);
-    int connectTls(const std::string& host, int port);
+    ConnectionResult connectPlain(const std::string& host, int port);
+    ConnectionResult connectTls(const std::string& host, int port);
     bool writePlain(const std::string& text);
     bool writeTls(const std::string& text);
     enum class ReadOutcome { Data, End, Error };
@@ -215,20 +216,20 @@ struct HttpConnection::Impl {
     void release();
 };
 
-int HttpConnection::Impl::connectPlain(const std::string& host, int port) {
+ConnectionResult HttpConnection::Impl::connectPlain(const std::string& host, int port) {
     socket = openTcp(host, port, connectTimeout);
     if (!socket.valid())
-        return Failed;
+        return ConnectionResult::Failed;
     connected = true;
-    return Ok;
+    return ConnectionResult::Ok;
 }
 
-int HttpConnection::Impl::connectTls(const std::string& host, int port) {
+ConnectionResult HttpConnection::Impl::connectTls(const std::string& host, int port) {
     SigpipeGuard guard;
     tlsContext.reset(SSL_CTX_new(TLS_client_method()));
     if (!tlsContext || !SSL_CTX_set_min_proto_version(tlsContext.get(), TLS1_2_VERSION)) {
         release();
-        return Failed;
+        return ConnectionResult::Failed;
     }
     // The verification outcome is recorded by the handshake and checked right after it, so a
     // rejected certificate is told apart from a failed connection. Only the bundle is trusted;
@@ -244,39 +245,39 @@ int HttpConnection::Impl::connectTls(const std::string& host, int port) {
     tls.reset(SSL_new(tlsContext.get()));
     if (!tls) {
         release();
-        return Failed;
+        return ConnectionResult::Failed;
     }
     if (isIpAddress(host)) {
         if (!X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(tls.get()), host.c_str())) {
             release();
-            return Failed;
+            return ConnectionResult::Failed;
         }
     } else {
         if (!SSL_set1_host(tls.get(), host.c_str()) ||
             !SSL_set_tlsext_host_name(tls.get(), host.c_str())) {
             release();
-            return Failed;
+            return ConnectionResult::Failed;
         }
     }
 
     socket = openTcp(host, port, connectTimeout);
     if (!socket.valid() || !setNonBlocking(socket.get(), false)) {
         release();
-        return Failed;
+        return ConnectionResult::Failed;
     }
     setSocketTimeouts(socket.get(), receiveTimeout);
     if (!SSL_set_fd(tls.get(), socket.get()) || SSL_connect(tls.get()) != 1) {
         tlsBroken = true;
         release();
-        return Failed;
+        return ConnectionResult::Failed;
     }
     if (SSL_get0_peer_certificate(tls.get()) == nullptr ||
         SSL_get_verify_result(tls.get()) != X509_V_OK) {
         release();
-        return CertificateRejected;
+        return ConnectionResult::CertificateRejected;
     }
     connected = true;
-    return Ok;
+    return ConnectionResult::Ok;
 }
 
 bool HttpConnection::Impl::writePlain(const std::string& text) {
@@ -372,31 +373,31 @@ HttpConnection::~HttpConnection() {
     disconnect();
 }
 
-int HttpConnection::connect(const std::string& host, int port, bool wantTls) {
+ConnectionResult HttpConnection::connect(const std::string& host, int port, bool wantTls) {
     if (impl_->connected)
-        return Failed;
+        return ConnectionResult::Failed;
     impl_->secure = port == 443 || wantTls;
     const int dialPort = impl_->dialPort != 0 ? impl_->dialPort : port;
     return impl_->secure ? impl_->connectTls(host, dialPort) : impl_->connectPlain(host, dialPort);
 }
 
-int HttpConnection::send(HttpRequest& request) {
+ConnectionResult HttpConnection::send(HttpRequest& request) {
     if (!impl_->connected)
-        return Failed;
+        return ConnectionResult::Failed;
     if (impl_->acceptGzip)
         request.setHeader("Accept-Encoding", "gzip");
     const std::string& text = request.compose();
     bool written = impl_->secure ? impl_->writeTls(text) : impl_->writePlain(text);
     if (!written) {
         disconnect();
-        return Closed;
+        return ConnectionResult::Closed;
     }
-    return Ok;
+    return ConnectionResult::Ok;
 }
 
-int HttpConnection::receive(HttpResponse& response) {
+ConnectionResult HttpConnection::receive(HttpResponse& response) {
     if (!impl_->connected)
-        return Closed;
+        return ConnectionResult::Closed;
     impl_->location.clear();
     // TLS reads may write too (alerts, key updates) to a server that has gone.
     std::optional<SigpipeGuard> guard;
@@ -407,7 +408,8 @@ int HttpConnection::receive(HttpResponse& response) {
     std::size_t used = 0;
     for (;;) {
         if (!makeRoom(buffer, used))
-            return Failed; // more than the cap, or out of memory: what was read is dropped
+            return ConnectionResult::Failed; // more than the cap, or out of memory: what was read
+                                             // is dropped
         std::size_t got = 0;
         Impl::ReadOutcome outcome =
             impl_->secure ? impl_->readTls(buffer.data() + used, buffer.size() - used, got)
@@ -416,30 +418,31 @@ int HttpConnection::receive(HttpResponse& response) {
             break;
         if (outcome == Impl::ReadOutcome::Error) {
             disconnect();
-            return Closed;
+            return ConnectionResult::Closed;
         }
         used += got;
     }
     if (used == 0)
-        return Failed;
+        return ConnectionResult::Failed;
     buffer.resize(used);
     response.setData(std::move(buffer));
     if (!response.parse()) {
         response.dropData();
-        return Failed;
+        return ConnectionResult::Failed;
     }
 
     switch (response.statusCode()) {
     case 200:
-        return Ok;
+        return ConnectionResult::Ok;
     case 500:
-        return impl_->acceptServerError ? Ok : Failed;
+        return impl_->acceptServerError ? ConnectionResult::Ok : ConnectionResult::Failed;
     case 301:
     case 302:
     case 303:
-        return response.findHeader("Location", impl_->location) ? Redirect : Failed;
+        return response.findHeader("Location", impl_->location) ? ConnectionResult::Redirect
+                                                                : ConnectionResult::Failed;
     default:
-        return Failed;
+        return ConnectionResult::Failed;
     }
 }
 

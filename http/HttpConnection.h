@@ -9,16 +9,17 @@
 class HttpRequest;
 class HttpResponse;
 
+// The result of connect, send and receive, the same numbers for all three.
+enum class ConnectionResult : int {
+    Ok = 0,                  // connected / request written / usable response (200, or 500)
+    Failed = 1,              // not connected (any failure, or already connected) / nothing usable
+    Closed = 2,              // write or read failed, or timed out; the connection is closed
+    Redirect = 3,            // 301, 302 or 303 with "Location"; location() holds the target
+    CertificateRejected = 4, // the server's certificate failed verification (connect only)
+};
+
 class HttpConnection {
 public:
-    // Result codes, the same numbers for connect, send and receive:
-    //   Ok                   connected / request written / usable response (200, or 500)
-    //   Failed               not connected (any failure, or already connected) / nothing usable
-    //   Closed               write or read failed, or timed out; the connection is closed
-    //   Redirect             301, 302 or 303 with "Location"; location() holds the target
-    //   CertificateRejected  the server's certificate failed verification (connect only)
-    enum Code : int { Ok = 0, Failed = 1, Closed = 2, Redirect = 3, CertificateRejected = 4 };
-
     // Received bytes beyond this fail the receive like a lack of memory (code Failed).
     static constexpr std::size_t kMaxResponseBytes = std::size_t{64} << 20;
     static constexpr std::chrono::milliseconds kDefaultReceiveTimeout{30000};
@@ -32,11 +33,11 @@ public:
     // Opens a connection over TLS when wantTls is set or port is 443, else plain TCP (IPv4).
     // TLS trusts only the certificates in "cacert.pem" of the working directory and checks the
     // host name (or IP address) against the certificate.
-    int connect(const std::string& host, int port, bool wantTls);
+    ConnectionResult connect(const std::string& host, int port, bool wantTls);
     // Writes the composed request, adding "Accept-Encoding: gzip" first.
-    int send(HttpRequest& request);
+    ConnectionResult send(HttpRequest& request);
     // Reads until the server closes, parses into `response` and classifies its status.
-    int receive(HttpResponse& response);
+    ConnectionResult receive(HttpResponse& response);
     // Closes the connection; true when closed afterwards.
     bool disconnect();
 

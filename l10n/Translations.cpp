@@ -32,9 +32,9 @@ bool Translations::loadLanguageList(const std::string& path) {
     return true;
 }
 
-Translations::SelectResult Translations::selectLanguage(const std::string& code) {
+LanguageResult Translations::selectLanguage(const std::string& code) {
     if (languages_.empty()) {
-        return NoLanguages;
+        return LanguageResult::NoLanguages;
     }
     bool found = false;
     for (const std::string& listed : languages_) {
@@ -54,10 +54,10 @@ Translations::SelectResult Translations::selectLanguage(const std::string& code)
         opened = readFile(languageFilePath(currentLanguage_), content);
     }
     if (!opened) {
-        return DefaultLanguageUsed;
+        return LanguageResult::DefaultUsed;
     }
     table_.assign(parseLanguageFile(content));
-    return found ? LanguageSelected : DefaultLanguageUsed;
+    return found ? LanguageResult::Selected : LanguageResult::DefaultUsed;
 }
 
 std::string Translations::translate(const std::string& key) const {

@@ -11,14 +11,15 @@
 inline constexpr const char* kLanguageFolder = "Data/Language/";
 inline constexpr const char* kLanguageListPath = "Data/Language/languages.lns";
 
+// The result of Translations::selectLanguage.
+enum class LanguageResult : int {
+    Selected = 0,    // the code is in the list and its file was read
+    NoLanguages = 1, // the list is empty; nothing changed
+    DefaultUsed = 2, // unknown code or unreadable file: the first code was used
+};
+
 class Translations {
 public:
-    enum SelectResult {
-        LanguageSelected = 0,    // the code is in the list and its file was read
-        NoLanguages = 1,         // the list is empty; nothing changed
-        DefaultLanguageUsed = 2, // unknown code or unreadable file: the first code was used
-    };
-
     // The process-wide object, created on first use and never destroyed.
     static Translations& instance();
 
@@ -32,7 +33,7 @@ public:
     // Makes `code` the current language and reads its file. Falls back to the first code of
     // the list when `code` is not listed or its file cannot be read; if that file cannot be
     // read either, the table stays empty. Selecting the current code again reloads its file.
-    SelectResult selectLanguage(const std::string& code);
+    LanguageResult selectLanguage(const std::string& code);
 
     // The text of `key`, or "$(" + key + ")" when the current table has no such key.
     std::string translate(const std::string& key) const;

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <string>
 
-enum class FileReadResult {
-    Ok,      // out holds the file's bytes
-    Missing, // no such file (or a folder on its path is missing)
-    Failed,  // exists but cannot be read: no access, not a regular file, too large, I/O error
+enum class FileReadResult : int {
+    Ok = 0,      // out holds the file's bytes
+    Missing = 1, // no such file (or a folder on its path is missing)
+    Failed = 2,  // exists but cannot be read: no access, not a regular file, too large, I/O error
 };
 
 // Reads a regular file of at most maxBytes. Never blocks on a FIFO or a device. out is set only

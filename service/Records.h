@@ -1,6 +1,6 @@
+#pragma once
 // The records the program exchanges with the hours-registration service. Fields carry the
 // service's element names. Texts are byte strings, carried unchanged in both directions.
-#pragma once
 
 #include <memory>
 #include <optional>

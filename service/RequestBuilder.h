@@ -1,7 +1,7 @@
+#pragma once
 // The body texts of the nine SOAP requests. Each is built as an XML tree and printed with an
 // indent of four blanks and LF line ends; the service expects exactly these element names, in
 // this order, with the "hl:" prefix undeclared and no type attributes.
-#pragma once
 
 #include "service/Records.h"
 

@@ -1,6 +1,6 @@
+#pragma once
 // Reading the service's answers. Names are matched literally, prefixes included: the service
 // answers with "SOAP-ENV" for the envelope and "ns1" for its response elements.
-#pragma once
 
 #include "service/Records.h"
 

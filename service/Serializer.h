@@ -1,7 +1,7 @@
+#pragma once
 // Reads the service's records from the elements of a response and writes the two records that
 // requests carry. Reading is table driven: a table lists the child elements of a record, each
 // required or optional, and every table shares the same eleven text slots.
-#pragma once
 
 #include "service/Records.h"
 

@@ -30,9 +30,9 @@ template <typename Read>
 CallResult Webservice::call(Kind kind, const char* soapAction, const std::string& body, Read read,
                             bool* redirected) {
     HttpConnection& connection = *connection_;
-    int code = connection.connect(host_, port_, useTls_);
-    if (code != HttpConnection::Ok) {
-        if (kind == Kind::Login && code == HttpConnection::CertificateRejected)
+    ConnectionResult code = connection.connect(host_, port_, useTls_);
+    if (code != ConnectionResult::Ok) {
+        if (kind == Kind::Login && code == ConnectionResult::CertificateRejected)
             return CallResult::InvalidCertificate;
         return CallResult::ConnectionFailed;
     }
@@ -44,16 +44,16 @@ CallResult Webservice::call(Kind kind, const char* soapAction, const std::string
 
     HttpResponse response;
     code = connection.send(request);
-    if (code == HttpConnection::Ok) {
+    if (code == ConnectionResult::Ok) {
         code = connection.receive(response);
-        if (code == HttpConnection::Ok) {
+        if (code == ConnectionResult::Ok) {
             connection.disconnect();
             return read(response.body()) ? CallResult::Ok : CallResult::ServiceError;
         }
     }
     connection.disconnect();
     if (kind == Kind::Login) {
-        if (code == HttpConnection::Redirect && redirected) {
+        if (code == ConnectionResult::Redirect && redirected) {
             *redirected = true;
             return CallResult::ConnectionFailed;
         }
@@ -168,26 +168,26 @@ CallResult Webservice::updateUur(const UpdateHourRequest& request, ChangeResult&
                 [&](std::string_view body) { return readUpdateUurResponse(body, result, kept_); });
 }
 
-int Webservice::loadWsdl() {
+WsdlResult Webservice::loadWsdl() {
     wsdlLoaded_ = true; // first, so that a failed fetch is not repeated by supports()
     capabilities_.clear();
     HttpConnection& connection = *connection_;
-    if (connection.connect(host_, port_, useTls_) != HttpConnection::Ok)
-        return WsdlConnectionFailed;
+    if (connection.connect(host_, port_, useTls_) != ConnectionResult::Ok)
+        return WsdlResult::ConnectionFailed;
     HttpRequest request(host_, HttpRequest::Get, scriptPath_ + "?wsdl");
     HttpResponse response;
-    if (connection.send(request) == HttpConnection::Ok &&
-        connection.receive(response) == HttpConnection::Ok) {
+    if (connection.send(request) == ConnectionResult::Ok &&
+        connection.receive(response) == ConnectionResult::Ok) {
         connection.disconnect();
-        return readServiceDescription(response.body(), capabilities_) ? WsdlRead
-                                                                      : WsdlNotADescription;
+        return readServiceDescription(response.body(), capabilities_) ? WsdlResult::Read
+                                                                      : WsdlResult::NotADescription;
     }
     connection.disconnect();
-    return WsdlConnectionFailed;
+    return WsdlResult::ConnectionFailed;
 }
 
 bool Webservice::supports(const std::string& tag) {
-    if (!wsdlLoaded_ && loadWsdl() != WsdlRead)
+    if (!wsdlLoaded_ && loadWsdl() != WsdlResult::Read)
         return false;
     for (const std::string& capability : capabilities_) {
         if (capability == tag)

@@ -1,8 +1,8 @@
+#pragma once
 // The program's one client of the hours-registration service: one method per SOAP operation,
 // each a whole exchange (connect, post, read the answer, close) on the calling thread. Also
 // fetches the service description for the capability tags, follows a server's redirect at
 // login, and keeps the SOAP fault of the last call for the callers' messages.
-#pragma once
 
 #include "service/Records.h"
 #include "service/ResponseReader.h"
@@ -23,11 +23,15 @@ enum class CallResult : int {
     InvalidCertificate = 4, // login only: the server's certificate was rejected
 };
 
+// The result of Webservice::loadWsdl.
+enum class WsdlResult : int {
+    Read = 0,             // the description was read; capabilities() holds its tags
+    ConnectionFailed = 1, // no connection, nothing sent, or no usable answer
+    NotADescription = 3,  // an answer came but was not a service description
+};
+
 class Webservice {
 public:
-    // Results of loadWsdl.
-    enum WsdlResult : int { WsdlRead = 0, WsdlConnectionFailed = 1, WsdlNotADescription = 3 };
-
     // The process-wide client, created on first use.
     static Webservice& instance();
 
@@ -58,7 +62,7 @@ public:
     CallResult updateUur(const UpdateHourRequest& request, ChangeResult& result);
 
     // Fetches the service description afresh and reads its capability tags.
-    int loadWsdl();
+    WsdlResult loadWsdl();
     // Whether the description announced `tag`; fetches it on first use only, and a failed fetch
     // is not repeated (the answer is then false).
     bool supports(const std::string& tag);

@@ -1,9 +1,9 @@
+#pragma once
 // Parsing of the XML the service answers with, within bounds. TinyXML parses and frees element
 // trees by recursion, so a hostile answer nested deep enough would overflow the stack; and its tree
 // costs some 120 to 230 bytes per node, so a few megabytes of tiny elements ("<a/>" is four bytes)
 // would take gigabytes. The bytes are therefore measured first, the way TinyXML will read them, and
 // an answer beyond any bound is not parsed at all.
-#pragma once
 
 #include <cstddef>
 #include <string_view>

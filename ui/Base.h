@@ -1,5 +1,4 @@
 #pragma once
-
 // The program's listener interface. Controls (Button, Checkbox, Textbox) report what the user
 // did to a Base instead of raising toolkit events, so an owner tells its controls apart by the
 // id that comes with each call. Every operation does nothing unless overridden.

@@ -1,4 +1,5 @@
 #pragma once
+// The base of the program's top-level windows: a frame that paints itself and hosts one panel.
 
 #include "ui/Base.h"
 

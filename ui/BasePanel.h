@@ -1,4 +1,5 @@
 #pragma once
+// The base of the program's panels: self-painting, with hooks for size changes and clicks.
 
 #include "ui/Base.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// A self-painting scrolled area for the project list, and what its owner offers it.
 
 #include <wx/scrolwin.h>
 

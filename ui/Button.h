@@ -1,4 +1,5 @@
 #pragma once
+// The program's push button, which reports clicks to a Base listener by id.
 
 #include <wx/button.h>
 

@@ -10,6 +10,6 @@ Checkbox::Checkbox(BasePanel* parent)
 
 void Checkbox::handleClick(wxCommandEvent&) {
     if (listener_) {
-        listener_->checkboxClicked(clickedId);
+        listener_->checkboxClicked(kClickedId);
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+// The program's check box, which reports clicks to its panel.
 
 #include <wx/checkbox.h>
 
@@ -9,11 +10,11 @@ class BasePanel;
 // All check boxes share that id: a listener with several reads their states.
 class Checkbox : public wxCheckBox {
 public:
-    static constexpr int clickedId = 10006;
+    static constexpr int kClickedId = 10006;
 
     explicit Checkbox(BasePanel* parent);
 
-    int id() const { return clickedId; }
+    int id() const { return kClickedId; }
     Base* listener() const { return listener_; }
 
 private:

@@ -1,4 +1,5 @@
 #pragma once
+// Loading the program's PNG images.
 
 #include <wx/bitmap.h>
 

@@ -1,4 +1,5 @@
 #pragma once
+// Lines and outlines on exact pixels, as the program's layouts mean them.
 
 #include <wx/colour.h>
 #include <wx/gdicmn.h>

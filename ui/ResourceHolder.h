@@ -1,4 +1,5 @@
 #pragma once
+// The images that many windows share, loaded once.
 
 #include <wx/bitmap.h>
 

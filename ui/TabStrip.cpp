@@ -11,13 +11,13 @@
 
 namespace {
 
-const wxColour pageColour(243, 243, 243);
-const wxColour outlineColour(100, 100, 100);
-const wxColour inactiveOuterColour(76, 76, 76);
-const wxColour inactiveInnerColour(179, 179, 179);
+const wxColour kPageColour(243, 243, 243);
+const wxColour kOutlineColour(100, 100, 100);
+const wxColour kInactiveOuterColour(76, 76, 76);
+const wxColour kInactiveInnerColour(179, 179, 179);
 
-constexpr int tileWidth = 5;
-constexpr int tabGap = 4; // outline (2) plus 2 pixels between neighbours
+constexpr int kTileWidth = 5;
+constexpr int kTabGap = 4; // outline (2) plus 2 pixels between neighbours
 
 } // namespace
 
@@ -84,7 +84,7 @@ void TabStrip::setTop(int newY) {
     x_ = 5;
     y_ = newY;
     if (current_ && current_->page) {
-        wxPoint at(6, newY + tabHeight);
+        wxPoint at(6, newY + kTabHeight);
         if (scrolledArea_) {
             at = scrolledArea_->CalcScrolledPosition(at);
         }
@@ -94,18 +94,18 @@ void TabStrip::setTop(int newY) {
 
 // Just below the tab row, inside the frame's one-pixel outline.
 void TabStrip::placeCurrentPage() {
-    wxPoint at(x_ + 1, y_ + tabHeight);
+    wxPoint at(x_ + 1, y_ + kTabHeight);
     if (scrolledArea_) {
         at = scrolledArea_->CalcScrolledPosition(at);
     }
     // A strip the owner has not sized yet gives an empty page, not a negative one.
     current_->page->SetSize(at.x, at.y, std::max(0, width_ - 2),
-                            std::max(0, height_ - tabHeight - 1));
+                            std::max(0, height_ - kTabHeight - 1));
 }
 
 void TabStrip::drawTabs(wxDC& dc) {
-    drawOutlinedRectangle(dc, outlineColour, pageColour,
-                          wxRect(x_, y_ + tabHeight - 1, width_, height_ - tabHeight + 1));
+    drawOutlinedRectangle(dc, kOutlineColour, kPageColour,
+                          wxRect(x_, y_ + kTabHeight - 1, width_, height_ - kTabHeight + 1));
 
     int offset = 0;
     for (auto& tab : tabs_) {
@@ -120,48 +120,49 @@ void TabStrip::drawTabs(wxDC& dc) {
             drawInactiveTab(dc, left, w);
         }
         dc.DrawText(tab->label, left + 5, y_ + 3);
-        offset += w + tabGap;
+        offset += w + kTabGap;
     }
 }
 
 // Filled with the page colour and open at the bottom, so it runs into the frame below.
 void TabStrip::drawCurrentTab(wxDC& dc, int left, int w) {
-    drawOutlinedRectangle(dc, pageColour, pageColour, wxRect(left + 1, y_ + 1, w, tabHeight - 1));
+    drawOutlinedRectangle(dc, kPageColour, kPageColour,
+                          wxRect(left + 1, y_ + 1, w, kTabHeight - 1));
     const int right = left + w + 1;
-    drawPixelLine(dc, outlineColour, {left, y_ + 1}, {right, y_ + 1});
-    drawPixelLine(dc, outlineColour, {left, y_ + 1}, {left, y_ + tabHeight});
-    drawPixelLine(dc, outlineColour, {right, y_ + 1}, {right, y_ + tabHeight});
+    drawPixelLine(dc, kOutlineColour, {left, y_ + 1}, {right, y_ + 1});
+    drawPixelLine(dc, kOutlineColour, {left, y_ + 1}, {left, y_ + kTabHeight});
+    drawPixelLine(dc, kOutlineColour, {right, y_ + 1}, {right, y_ + kTabHeight});
 }
 
 // Two pixels lower than the current tab, tiled with the shared image, with a double outline.
 void TabStrip::drawInactiveTab(wxDC& dc, int left, int w) {
     const wxBitmap& tile = ResourceHolder::instance().inactiveTabImage();
     if (tile.IsOk()) {
-        for (int k = 0; k < w; k += tileWidth) {
+        for (int k = 0; k < w; k += kTileWidth) {
             // The last tile is moved left so that it ends flush with the inner right edge.
-            const int tileLeft = k + tileWidth <= w ? left + k + 1 : left + w - 4;
+            const int tileLeft = k + kTileWidth <= w ? left + k + 1 : left + w - 4;
             dc.DrawBitmap(tile, tileLeft, y_ + 1, false);
         }
     }
 
     const int top = y_ + 3;
-    const int bottom = y_ + tabHeight;
+    const int bottom = y_ + kTabHeight;
     const int right = left + w + 1;
-    drawPixelLine(dc, inactiveOuterColour, {left, top}, {left, bottom});
-    drawPixelLine(dc, inactiveOuterColour, {right, top}, {right, bottom});
-    drawPixelLine(dc, inactiveOuterColour, {left, top}, {right, top});
-    drawPixelLine(dc, inactiveOuterColour, {left, bottom - 1}, {right, bottom - 1});
+    drawPixelLine(dc, kInactiveOuterColour, {left, top}, {left, bottom});
+    drawPixelLine(dc, kInactiveOuterColour, {right, top}, {right, bottom});
+    drawPixelLine(dc, kInactiveOuterColour, {left, top}, {right, top});
+    drawPixelLine(dc, kInactiveOuterColour, {left, bottom - 1}, {right, bottom - 1});
 
-    drawPixelLine(dc, inactiveInnerColour, {left + 1, top + 1}, {left + 1, bottom - 1});
-    drawPixelLine(dc, inactiveInnerColour, {right - 1, top + 1}, {right - 1, bottom - 1});
-    drawPixelLine(dc, inactiveInnerColour, {left + 1, top + 1}, {right - 1, top + 1});
-    drawPixelLine(dc, inactiveInnerColour, {left + 1, bottom - 2}, {right - 1, bottom - 2});
+    drawPixelLine(dc, kInactiveInnerColour, {left + 1, top + 1}, {left + 1, bottom - 1});
+    drawPixelLine(dc, kInactiveInnerColour, {right - 1, top + 1}, {right - 1, bottom - 1});
+    drawPixelLine(dc, kInactiveInnerColour, {left + 1, top + 1}, {right - 1, top + 1});
+    drawPixelLine(dc, kInactiveInnerColour, {left + 1, bottom - 2}, {right - 1, bottom - 2});
 }
 
 void TabStrip::clickAt(const wxMouseEvent& event) {
     const int px = event.GetX();
     const int py = event.GetY();
-    if (py >= y_ + tabHeight) {
+    if (py >= y_ + kTabHeight) {
         return;
     }
     int offset = 0;
@@ -169,7 +170,7 @@ void TabStrip::clickAt(const wxMouseEvent& event) {
         if (tab->width == 0) {
             return;
         }
-        offset += tab->width + tabGap;
+        offset += tab->width + kTabGap;
         // Also takes presses in the gap after a tab, and presses left of the strip.
         if (offset >= px - x_) {
             selectTab(tab.get());

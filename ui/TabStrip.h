@@ -1,4 +1,5 @@
 #pragma once
+// The project list's tab strip: tabs drawn into a scrolled area, one page window per tab.
 
 #include <wx/string.h>
 
@@ -22,7 +23,7 @@ public:
         wxWindow* page = nullptr; // owned (a child of the scrolled area); may be null
     };
 
-    static constexpr int tabHeight = 18;
+    static constexpr int kTabHeight = 18;
 
     explicit TabStrip(wxScrolledWindow* scrolledArea);
     ~TabStrip();

@@ -1,4 +1,5 @@
 #pragma once
+// Shortening a text with "..." to fit a width.
 
 #include <wx/string.h>
 

@@ -3,8 +3,8 @@
 #include "l10n/Translations.h"
 #include "ui/BasePanel.h"
 
-const wxColour Textbox::hintColour(128, 128, 128);
-const wxColour Textbox::typedColour(0, 0, 0);
+const wxColour Textbox::kHintColour(128, 128, 128);
+const wxColour Textbox::kTypedColour(0, 0, 0);
 
 Textbox::Textbox(wxWindow* parent, const Variant& variant)
     // The toolkit only reports Enter for fields that ask for it.
@@ -25,7 +25,7 @@ Textbox* Textbox::plain(BasePanel* parent) {
 Textbox* Textbox::search(BasePanel* parent) {
     wxString hint = wxString::FromUTF8(translate("search_lc"));
     auto* box = new Textbox(parent, {0, parent, true, hint, true});
-    box->SetForegroundColour(hintColour);
+    box->SetForegroundColour(kHintColour);
     box->SetValue(hint);
     return box;
 }
@@ -65,16 +65,16 @@ void Textbox::handleFocusGained(wxFocusEvent&) {
     if (!showsHint()) {
         return;
     }
-    if (hint_ != colourKeepingHint) {
-        SetForegroundColour(typedColour);
+    if (hint_ != kColourKeepingHint) {
+        SetForegroundColour(kTypedColour);
     }
     SetValue(wxString());
 }
 
 void Textbox::handleFocusLost(wxFocusEvent&) {
     if (hintMode_ && GetValue().empty()) {
-        if (hint_ != colourKeepingHint) {
-            SetForegroundColour(hintColour);
+        if (hint_ != kColourKeepingHint) {
+            SetForegroundColour(kHintColour);
         }
         SetValue(hint_);
     }

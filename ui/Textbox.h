@@ -1,4 +1,5 @@
 #pragma once
+// The program's text field, with an optional grey hint.
 
 #include <wx/textctrl.h>
 
@@ -11,9 +12,9 @@ class BasePanel;
 // The variants are made by the factories below; the parent window owns the control.
 class Textbox : public wxTextCtrl {
 public:
-    static const wxColour hintColour;  // (128, 128, 128)
-    static const wxColour typedColour; // (0, 0, 0)
-    static constexpr const char* colourKeepingHint = "0.00";
+    static const wxColour kHintColour;  // (128, 128, 128)
+    static const wxColour kTypedColour; // (0, 0, 0)
+    static constexpr const char* kColourKeepingHint = "0.00";
 
     // Listener: the parent panel; Enter reported.
     static Textbox* plain(BasePanel* parent);

@@ -1,6 +1,6 @@
 #include "app/DataFolder.h"
 
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 
@@ -12,31 +12,31 @@ namespace {
 class DataFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setDataFolderFailureReporter([this](const std::string& key) { reported.push_back(key); });
+        setDataFolderFailureReporter([this](const std::string& key) { reported_.push_back(key); });
     }
     void TearDown() override { setDataFolderFailureReporter(nullptr); }
 
-    ScratchHome home;
-    std::vector<std::string> reported;
+    ScratchHome home_;
+    std::vector<std::string> reported_;
 };
 
 } // namespace
 
 TEST_F(DataFolderTest, IsTheXdgDataFolderWithHoraluxAndIsNotCreated) {
-    EXPECT_EQ(dataFolder(), home.root() + "/data/Horalux");
-    EXPECT_FALSE(std::filesystem::exists(home.root() + "/data/Horalux"));
-    home.set("XDG_DATA_HOME", home.root() + "/with-slash/");
-    EXPECT_EQ(dataFolder(), home.root() + "/with-slash/Horalux");
-    home.set("XDG_DATA_HOME", "relative");
-    EXPECT_EQ(dataFolder(), home.root() + "/.local/share/Horalux");
-    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(dataFolder(), home_.root() + "/data/Horalux");
+    EXPECT_FALSE(std::filesystem::exists(home_.root() + "/data/Horalux"));
+    home_.set("XDG_DATA_HOME", home_.root() + "/with-slash/");
+    EXPECT_EQ(dataFolder(), home_.root() + "/with-slash/Horalux");
+    home_.set("XDG_DATA_HOME", "relative");
+    EXPECT_EQ(dataFolder(), home_.root() + "/.local/share/Horalux");
+    EXPECT_TRUE(reported_.empty());
 }
 
 TEST_F(DataFolderTest, FailureIsReportedEveryTime) {
     EXPECT_EQ(dataFolderBelow(""), "");
     EXPECT_EQ(dataFolderBelow(""), "");
-    EXPECT_EQ(reported, (std::vector<std::string>{"e_data_folder_not_retrieved",
-                                                  "e_data_folder_not_retrieved"}));
+    EXPECT_EQ(reported_, (std::vector<std::string>{"e_data_folder_not_retrieved",
+                                                   "e_data_folder_not_retrieved"}));
     setDataFolderFailureReporter(nullptr);
     EXPECT_EQ(dataFolderBelow(""), ""); // no reporter: nothing to tell, no crash
     EXPECT_EQ(dataFolderBelow("/"), "/Horalux");

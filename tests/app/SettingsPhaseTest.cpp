@@ -3,8 +3,8 @@
 
 #include "config/Credentials.h"
 #include "config/FileValueWriter.h"
-#include "config/ScratchHome.h"
 #include "config/ValueTable.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +49,13 @@ protected:
 
     StartupSettings run(const Arguments& arguments) {
         FileValueWriter store(ValueStore::PerUser);
-        StartupSettings settings = runSettingsPhase(store, arguments, table);
+        StartupSettings settings = runSettingsPhase(store, arguments, table_);
         EXPECT_FALSE(store.isOpen());
         return settings;
     }
 
-    ScratchHome home;
-    ValueTable table;
+    ScratchHome home_;
+    ValueTable table_;
 };
 
 StartupSettings scanned(const Arguments& arguments) {
@@ -80,17 +80,17 @@ TEST_F(SettingsPhaseTest, EmptyStoreGivesDefaultsAndPublishesThem) {
                 {"hourSubmittingHour", 16}, {"hourSubmittingMinute", 45}, {"debugMode", 0}};
     for (const Case& c : ints) {
         int value = -1;
-        EXPECT_TRUE(table.getInt(c.name, value)) << c.name;
+        EXPECT_TRUE(table_.getInt(c.name, value)) << c.name;
         EXPECT_EQ(value, c.value) << c.name;
     }
     for (const char* name : {"server", "username", "password"}) {
         std::string text = "preset";
-        EXPECT_TRUE(table.getString(name, text)) << name;
+        EXPECT_TRUE(table_.getString(name, text)) << name;
         EXPECT_EQ(text, "") << name;
     }
     // The language is not published here; start-up uses it for loading the language.
     std::string language;
-    EXPECT_FALSE(table.getString("language", language));
+    EXPECT_FALSE(table_.getString("language", language));
     // The key now exists, so the next start opens it.
     FileValueWriter writer(ValueStore::PerUser);
     EXPECT_TRUE(writer.openKey("Horalux"));
@@ -109,21 +109,21 @@ TEST_F(SettingsPhaseTest, StoredSettingsAreReadUnscrambledAndPublished) {
     EXPECT_EQ(settings.hourSubmittingHour, 9);
     EXPECT_EQ(settings.hourSubmittingMinute, 5);
     std::string text;
-    ASSERT_TRUE(table.getString("username", text));
+    ASSERT_TRUE(table_.getString("username", text));
     EXPECT_EQ(text, "jansen"); // the plain value
-    ASSERT_TRUE(table.getString("password", text));
+    ASSERT_TRUE(table_.getString("password", text));
     EXPECT_EQ(text, "geheim");
     int number = 0;
-    ASSERT_TRUE(table.getInt("hourSubmittingHour", number));
+    ASSERT_TRUE(table_.getInt("hourSubmittingHour", number));
     EXPECT_EQ(number, 9);
 }
 
 TEST_F(SettingsPhaseTest, IntegersOfTheWrongKindKeepTheirDefaults) {
-    ScratchHome::writeFile(home.perUserFile(), "[Horalux]\n"
-                                               "automaticUpdates=\"0\"\n"
-                                               "hourSubmittingHour=\"9\"\n"
-                                               "hourSubmittingMinute=99999999999\n"
-                                               "weekOverviewPopups=1\n");
+    ScratchHome::writeFile(home_.perUserFile(), "[Horalux]\n"
+                                                "automaticUpdates=\"0\"\n"
+                                                "hourSubmittingHour=\"9\"\n"
+                                                "hourSubmittingMinute=99999999999\n"
+                                                "weekOverviewPopups=1\n");
     StartupSettings settings = run({});
     EXPECT_EQ(settings.automaticUpdates, 1);
     EXPECT_EQ(settings.hourSubmittingHour, 16);
@@ -133,35 +133,35 @@ TEST_F(SettingsPhaseTest, IntegersOfTheWrongKindKeepTheirDefaults) {
 
 TEST_F(SettingsPhaseTest, CommandLineOverridesForThisRunOnly) {
     storeUserSettings();
-    std::string before = ScratchHome::readFile(home.perUserFile());
+    std::string before = ScratchHome::readFile(home_.perUserFile());
     StartupSettings settings = run({"-s", "otherhost", "-U", "pietersen", "-P", "x", "-debug"});
     EXPECT_EQ(settings.server, "http://otherhost/");
     EXPECT_EQ(settings.userName, "pietersen");
     EXPECT_EQ(settings.password, "x");
     EXPECT_EQ(settings.debugFlag, 1);
     std::string text;
-    ASSERT_TRUE(table.getString("server", text));
+    ASSERT_TRUE(table_.getString("server", text));
     EXPECT_EQ(text, "http://otherhost/");
-    ASSERT_TRUE(table.getString("username", text));
+    ASSERT_TRUE(table_.getString("username", text));
     EXPECT_EQ(text, "pietersen");
     int debug = 0;
-    ASSERT_TRUE(table.getInt("debugMode", debug));
+    ASSERT_TRUE(table_.getInt("debugMode", debug));
     EXPECT_EQ(debug, 1);
     // The store is exactly as it was.
-    EXPECT_EQ(ScratchHome::readFile(home.perUserFile()), before);
+    EXPECT_EQ(ScratchHome::readFile(home_.perUserFile()), before);
 }
 
 TEST_F(SettingsPhaseTest, UnavailableStoreReadsNothingScansNothingPublishesNothing) {
     UnavailableStore store;
-    StartupSettings settings = runSettingsPhase(store, {"-debug", "-u", "x"}, table);
+    StartupSettings settings = runSettingsPhase(store, {"-debug", "-u", "x"}, table_);
     EXPECT_FALSE(settings.settingsRead);
     EXPECT_EQ(settings.debugFlag, 0);
     EXPECT_EQ(settings.userName, "");
     int number = 7;
     std::string text = "preset";
-    EXPECT_FALSE(table.getInt("debugMode", number));
-    EXPECT_FALSE(table.getString("username", text));
-    EXPECT_FALSE(table.getInt("automaticUpdates", number));
+    EXPECT_FALSE(table_.getInt("debugMode", number));
+    EXPECT_FALSE(table_.getString("username", text));
+    EXPECT_FALSE(table_.getInt("automaticUpdates", number));
 }
 
 TEST(CommandLine, ScanRules) {

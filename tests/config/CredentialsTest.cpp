@@ -1,7 +1,7 @@
 #include "config/Credentials.h"
 
 #include "config/Base64.h"
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ std::string middleOf(const std::string& stored, const std::string& key) {
 
 class CredentialsTest : public ::testing::Test {
 protected:
-    ScratchHome home; // no installation: the default keys apply
+    ScratchHome home_; // no installation: the default keys apply
 };
 
 } // namespace
@@ -104,7 +104,7 @@ TEST_F(CredentialsTest, DamagedTaggedValuesGiveSomeTextWithoutFailing) {
 
 TEST_F(CredentialsTest, KeysComeFromTheInstallation) {
     const std::string userKey = "AAAAbbbbCCCCdddd";
-    ScratchHome::writeFile(home.machineWideFile(),
+    ScratchHome::writeFile(home_.machineWideFile(),
                            "[Horalux]\nuserNameScramblingKey=" + userKey + "\n");
     std::string stored = scrambleUserName("jansen");
     EXPECT_EQ(middleOf(stored, userKey), "jansen");

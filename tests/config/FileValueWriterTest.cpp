@@ -1,7 +1,7 @@
 #include "config/FileValueWriter.h"
 
-#include "config/ScratchHome.h"
 #include "config/StoreFile.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +19,25 @@ mode_t modeOf(const std::string& path) {
 
 class FileValueWriterTest : public ::testing::Test {
 protected:
-    ScratchHome home;
+    ScratchHome home_;
 };
 
 } // namespace
 
 TEST_F(FileValueWriterTest, StoresFollowTheEnvironment) {
-    EXPECT_EQ(FileValueWriter::defaultFilePath(ValueStore::PerUser), home.perUserFile());
+    EXPECT_EQ(FileValueWriter::defaultFilePath(ValueStore::PerUser), home_.perUserFile());
     // No folder of XDG_CONFIG_DIRS holds the file: the first one is where it would go.
-    home.set("XDG_CONFIG_DIRS", "relative/ignored:" + home.root() + "/a:" + home.root() + "/b");
+    home_.set("XDG_CONFIG_DIRS", "relative/ignored:" + home_.root() + "/a:" + home_.root() + "/b");
     EXPECT_EQ(FileValueWriter::defaultFilePath(ValueStore::MachineWide),
-              home.root() + "/a/Horalux/settings.ini");
+              home_.root() + "/a/Horalux/settings.ini");
     // The first folder that holds it wins.
-    ScratchHome::writeFile(home.root() + "/b/Horalux/settings.ini", "[Horalux]\n");
+    ScratchHome::writeFile(home_.root() + "/b/Horalux/settings.ini", "[Horalux]\n");
     EXPECT_EQ(FileValueWriter::defaultFilePath(ValueStore::MachineWide),
-              home.root() + "/b/Horalux/settings.ini");
+              home_.root() + "/b/Horalux/settings.ini");
     // Without XDG_CONFIG_HOME the per-user store is under HOME.
-    home.set("XDG_CONFIG_HOME", nullptr);
+    home_.set("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(FileValueWriter::defaultFilePath(ValueStore::PerUser),
-              home.root() + "/.config/Horalux/settings.ini");
+              home_.root() + "/.config/Horalux/settings.ini");
 }
 
 TEST_F(FileValueWriterTest, OpenOrCreateMakesAPrivateStoreAndReadsBackBothKinds) {
@@ -46,14 +46,14 @@ TEST_F(FileValueWriterTest, OpenOrCreateMakesAPrivateStoreAndReadsBackBothKinds)
     ASSERT_TRUE(writer.openOrCreateKey("Horalux"));
     EXPECT_TRUE(writer.isOpen());
     EXPECT_EQ(writer.keyName(), "Horalux");
-    EXPECT_EQ(modeOf(home.perUserFile()), 0600u);
-    EXPECT_EQ(modeOf(home.root() + "/config/Horalux"), 0700u);
+    EXPECT_EQ(modeOf(home_.perUserFile()), 0600u);
+    EXPECT_EQ(modeOf(home_.root() + "/config/Horalux"), 0700u);
 
     ASSERT_TRUE(writer.writeString("server", "https://hours.example.com/"));
     ASSERT_TRUE(writer.writeInt("hourSubmittingHour", 17));
     ASSERT_TRUE(writer.writeString("empty", ""));
     ASSERT_TRUE(writer.writeString("cut", std::string("before\0after", 12)));
-    EXPECT_EQ(modeOf(home.perUserFile()), 0600u);
+    EXPECT_EQ(modeOf(home_.perUserFile()), 0600u);
     writer.closeKey();
 
     // A second writer (as the next start of the program) opens the existing key.
@@ -180,11 +180,11 @@ TEST_F(FileValueWriterTest, KeysAreSeparate) {
 }
 
 TEST_F(FileValueWriterTest, HandDamagedFileIsReadAsFarAsItIsSoundAndMendedByTheNextWrite) {
-    ScratchHome::writeFile(home.perUserFile(), "[Horalux]\n"
-                                               "server=\"http://a/\"\n"
-                                               "username=\"broken\\q\"\n"
-                                               "\x01\x02\xff garbage \"\n"
-                                               "hourSubmittingHour=9\n");
+    ScratchHome::writeFile(home_.perUserFile(), "[Horalux]\n"
+                                                "server=\"http://a/\"\n"
+                                                "username=\"broken\\q\"\n"
+                                                "\x01\x02\xff garbage \"\n"
+                                                "hourSubmittingHour=9\n");
     FileValueWriter writer(ValueStore::PerUser);
     ASSERT_TRUE(writer.openOrCreateKey("Horalux"));
     std::string text = "preset";
@@ -198,27 +198,27 @@ TEST_F(FileValueWriterTest, HandDamagedFileIsReadAsFarAsItIsSoundAndMendedByTheN
     EXPECT_EQ(number, 9);
 
     ASSERT_TRUE(writer.writeString("language", "nl"));
-    StoreParseResult after = parseStoreFile(ScratchHome::readFile(home.perUserFile()));
+    StoreParseResult after = parseStoreFile(ScratchHome::readFile(home_.perUserFile()));
     EXPECT_EQ(after.unsoundLines, 0u);
     EXPECT_NE(after.document.find("Horalux")->find("server"), nullptr);
 }
 
 TEST_F(FileValueWriterTest, AnUnreadableStoreIsNeverOverwritten) {
     // A folder where the file should be stands for any store that exists but cannot be read.
-    std::filesystem::create_directories(home.perUserFile());
+    std::filesystem::create_directories(home_.perUserFile());
     FileValueWriter writer(ValueStore::PerUser);
     EXPECT_FALSE(writer.openOrCreateKey("Horalux"));
-    EXPECT_TRUE(std::filesystem::is_directory(home.perUserFile()));
+    EXPECT_TRUE(std::filesystem::is_directory(home_.perUserFile()));
 
     // A FIFO in its place does not hang the reader.
-    std::filesystem::remove(home.perUserFile());
-    ASSERT_EQ(::mkfifo(home.perUserFile().c_str(), 0600), 0);
+    std::filesystem::remove(home_.perUserFile());
+    ASSERT_EQ(::mkfifo(home_.perUserFile().c_str(), 0600), 0);
     EXPECT_FALSE(writer.openOrCreateKey("Horalux"));
 }
 
 TEST_F(FileValueWriterTest, WithoutAnyHomeEveryOperationFails) {
-    home.set("XDG_CONFIG_HOME", nullptr);
-    home.set("HOME", nullptr);
+    home_.set("XDG_CONFIG_HOME", nullptr);
+    home_.set("HOME", nullptr);
     // getpwuid may still name a home; only check when it cannot.
     FileValueWriter writer(ValueStore::PerUser, "");
     EXPECT_FALSE(writer.openOrCreateKey("Horalux"));
@@ -229,7 +229,7 @@ TEST_F(FileValueWriterTest, MachineWideStoreIsReadableByEveryone) {
     FileValueWriter installer(ValueStore::MachineWide);
     ASSERT_TRUE(installer.openOrCreateKey("Horalux"));
     ASSERT_TRUE(installer.writeString("path", "/opt/horalux"));
-    EXPECT_EQ(modeOf(home.machineWideFile()), 0644u);
+    EXPECT_EQ(modeOf(home_.machineWideFile()), 0644u);
 
     FileValueWriter reader(ValueStore::MachineWide);
     ASSERT_TRUE(reader.openKeyReadOnly("Horalux"));

@@ -1,6 +1,6 @@
 #include "config/MachineSettings.h"
 
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/Files.h"
 #include "platform/XdgFolders.h"
 
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 

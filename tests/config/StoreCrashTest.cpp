@@ -2,8 +2,8 @@
 // or after the write it was doing, never a mix, never an unreadable file.
 #include "config/FileValueWriter.h"
 
-#include "config/ScratchHome.h"
 #include "config/StoreFile.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@ if(NOT TARGET hl_guiharness)
     target_include_directories(hl_guiharness PUBLIC ${HL_ROOT} ${HL_ROOT}/tests/gui)
     find_package(X11 REQUIRED)
     target_link_libraries(hl_guiharness PUBLIC ${wxWidgets_LIBRARIES} GTest::gtest PRIVATE X11::X11)
+    hl_library(hl_guiharness MAY_LINK WX)
 endif()
 
 function(hl_add_gui_test name)

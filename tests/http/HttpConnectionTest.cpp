@@ -25,17 +25,17 @@ std::string response(const std::string& status, const std::string& headers,
 }
 
 // One GET through a fresh connection; returns the receive code.
-int exchange(ScriptedServer& server, HttpConnection& connection, HttpResponse& out) {
-    EXPECT_EQ(connection.connect("127.0.0.1", server.port(), false), HttpConnection::Ok);
+ConnectionResult exchange(ScriptedServer& server, HttpConnection& connection, HttpResponse& out) {
+    EXPECT_EQ(connection.connect("127.0.0.1", server.port(), false), ConnectionResult::Ok);
     HttpRequest request("127.0.0.1", HttpRequest::Get, "/");
-    EXPECT_EQ(connection.send(request), HttpConnection::Ok);
+    EXPECT_EQ(connection.send(request), ConnectionResult::Ok);
     return connection.receive(out);
 }
 
 struct ReceiveCase {
     const char* name;
     std::string reply;
-    int code;
+    ConnectionResult code;
     int statusCode;
     std::string location;
     std::string body;
@@ -67,38 +67,42 @@ const std::string kFault = "<SOAP-ENV:Fault><faultstring>no</faultstring></SOAP-
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReceiveClassificationTest,
     testing::Values(
-        ReceiveCase{"Ok", response("200 OK", "Content-Type: text/xml\r\n", "<r/>"), 0, 200, "",
-                    "<r/>"},
-        ReceiveCase{"ServerErrorCarriesSoapFault", response("500 Internal", "", kFault), 0, 500, "",
-                    kFault},
-        ReceiveCase{"MovedWithLocation", response("301 Moved", "Location: https://a/b\r\n", ""), 3,
-                    301, "https://a/b", ""},
+        ReceiveCase{"Ok", response("200 OK", "Content-Type: text/xml\r\n", "<r/>"),
+                    ConnectionResult::Ok, 200, "", "<r/>"},
+        ReceiveCase{"ServerErrorCarriesSoapFault", response("500 Internal", "", kFault),
+                    ConnectionResult::Ok, 500, "", kFault},
+        ReceiveCase{"MovedWithLocation", response("301 Moved", "Location: https://a/b\r\n", ""),
+                    ConnectionResult::Redirect, 301, "https://a/b", ""},
         ReceiveCase{"FoundWithLocation",
-                    response("302 Found", "Server: x\r\nLocation: /login.php?x=1\r\n", "moved"), 3,
-                    302, "/login.php?x=1", "moved"},
-        ReceiveCase{"SeeOtherWithLocation", response("303 See Other", "Location: /o\r\n", ""), 3,
-                    303, "/o", ""},
-        ReceiveCase{"FoundWithoutLocation", response("302 Found", "", ""), 1, 302, "", ""},
-        ReceiveCase{"FoundWithLowerCaseLocation", response("302 Found", "location: /x\r\n", ""), 1,
+                    response("302 Found", "Server: x\r\nLocation: /login.php?x=1\r\n", "moved"),
+                    ConnectionResult::Redirect, 302, "/login.php?x=1", "moved"},
+        ReceiveCase{"SeeOtherWithLocation", response("303 See Other", "Location: /o\r\n", ""),
+                    ConnectionResult::Redirect, 303, "/o", ""},
+        ReceiveCase{"FoundWithoutLocation", response("302 Found", "", ""), ConnectionResult::Failed,
                     302, "", ""},
+        ReceiveCase{"FoundWithLowerCaseLocation", response("302 Found", "location: /x\r\n", ""),
+                    ConnectionResult::Failed, 302, "", ""},
         ReceiveCase{"TemporaryRedirectIsNotFollowed",
-                    response("307 Temporary Redirect", "Location: /t\r\n", ""), 1, 307, "", ""},
-        ReceiveCase{"Unauthorized", response("401 Unauthorized", "", "denied"), 1, 401, "",
-                    "denied"},
-        ReceiveCase{"NotFound", response("404 Not Found", "", ""), 1, 404, "", ""},
-        ReceiveCase{"NoStatusLine", "garbage without line end", 1, 0, "",
+                    response("307 Temporary Redirect", "Location: /t\r\n", ""),
+                    ConnectionResult::Failed, 307, "", ""},
+        ReceiveCase{"Unauthorized", response("401 Unauthorized", "", "denied"),
+                    ConnectionResult::Failed, 401, "", "denied"},
+        ReceiveCase{"NotFound", response("404 Not Found", "", ""), ConnectionResult::Failed, 404,
+                    "", ""},
+        ReceiveCase{"NoStatusLine", "garbage without line end", ConnectionResult::Failed, 0, "",
                     "garbage without line end"},
-        ReceiveCase{"LineFeedsOnly", "HTTP/1.1 200 OK\n\nbody", 1, 0, "",
+        ReceiveCase{"LineFeedsOnly", "HTTP/1.1 200 OK\n\nbody", ConnectionResult::Failed, 0, "",
                     "HTTP/1.1 200 OK\n\nbody"},
-        ReceiveCase{"Http10StatusLine", "HTTP/1.0 200 OK\r\n\r\nold", 0, 200, "", "old"},
+        ReceiveCase{"Http10StatusLine", "HTTP/1.0 200 OK\r\n\r\nold", ConnectionResult::Ok, 200, "",
+                    "old"},
         ReceiveCase{
             "GzipBody",
-            response("200 OK", "Content-Encoding: gzip\r\n", hltest::gzipCompress("<decoded/>")), 0,
-            200, "", "<decoded/>"},
+            response("200 OK", "Content-Encoding: gzip\r\n", hltest::gzipCompress("<decoded/>")),
+            ConnectionResult::Ok, 200, "", "<decoded/>"},
         ReceiveCase{"BrokenGzipBodyIsDropped",
                     response("200 OK", "Content-Encoding: gzip\r\n",
                              hltest::gzipCompress("<decoded/>").substr(0, 12)),
-                    1, 200, "", ""}),
+                    ConnectionResult::Failed, 200, "", ""}),
     [](const testing::TestParamInfo<ReceiveCase>& p) { return std::string(p.param.name); });
 
 // A server that ends without answering: an orderly close leaves nothing usable (the caller
@@ -107,13 +111,13 @@ TEST(HttpConnectionTest, ServerEndingWithoutAnAnswer) {
     struct Case {
         const char* name;
         ScriptedExchange script;
-        int code;
+        ConnectionResult code;
         bool stillConnected;
     };
     for (const Case& c :
-         {Case{"empty answer", ScriptedExchange::closeWithoutAnswer(), HttpConnection::Failed,
+         {Case{"empty answer", ScriptedExchange::closeWithoutAnswer(), ConnectionResult::Failed,
                true},
-          Case{"reset", ScriptedExchange::reset(), HttpConnection::Closed, false}}) {
+          Case{"reset", ScriptedExchange::reset(), ConnectionResult::Closed, false}}) {
         ScriptedServer server(c.script);
         HttpConnection connection;
         HttpResponse out;
@@ -126,11 +130,11 @@ TEST(HttpConnectionTest, ServerEndingWithoutAnAnswer) {
 std::string bytesOnTheWire(const std::string& host, HttpRequest& request) {
     ScriptedServer server(ScriptedExchange::replyWith(response("200 OK", "", "")));
     HttpConnection connection;
-    EXPECT_EQ(connection.connect(host, server.port(), false), HttpConnection::Ok);
+    EXPECT_EQ(connection.connect(host, server.port(), false), ConnectionResult::Ok);
     EXPECT_FALSE(connection.isSecure());
-    EXPECT_EQ(connection.send(request), HttpConnection::Ok);
+    EXPECT_EQ(connection.send(request), ConnectionResult::Ok);
     HttpResponse out;
-    EXPECT_EQ(connection.receive(out), HttpConnection::Ok);
+    EXPECT_EQ(connection.receive(out), ConnectionResult::Ok);
     return server.request(0);
 }
 
@@ -166,13 +170,13 @@ TEST(HttpConnectionTest, SecondConnectWithoutDisconnectFailsAndKeepsTheFirst) {
     ScriptedServer server(ScriptedExchange::replyWith(response("200 OK", "", "first")));
     ScriptedServer other(ScriptedExchange::replyWith(response("200 OK", "", "other")));
     HttpConnection connection;
-    ASSERT_EQ(connection.connect("127.0.0.1", server.port(), false), HttpConnection::Ok);
-    EXPECT_EQ(connection.connect("127.0.0.1", other.port(), false), HttpConnection::Failed);
+    ASSERT_EQ(connection.connect("127.0.0.1", server.port(), false), ConnectionResult::Ok);
+    EXPECT_EQ(connection.connect("127.0.0.1", other.port(), false), ConnectionResult::Failed);
     EXPECT_TRUE(connection.isConnected());
     HttpRequest request("127.0.0.1", HttpRequest::Get, "/");
-    ASSERT_EQ(connection.send(request), HttpConnection::Ok);
+    ASSERT_EQ(connection.send(request), ConnectionResult::Ok);
     HttpResponse out;
-    ASSERT_EQ(connection.receive(out), HttpConnection::Ok);
+    ASSERT_EQ(connection.receive(out), ConnectionResult::Ok);
     EXPECT_EQ(out.body(), "first");
     EXPECT_EQ(other.connectionCount(), 0u);
 }
@@ -183,11 +187,11 @@ TEST(HttpConnectionTest, OneConnectionServesExchangesInARowAndForgetsTheLastRedi
          ScriptedExchange::replyWith(response("200 OK", "", "two"))});
     HttpConnection connection;
     HttpResponse first;
-    EXPECT_EQ(exchange(server, connection, first), HttpConnection::Redirect);
+    EXPECT_EQ(exchange(server, connection, first), ConnectionResult::Redirect);
     EXPECT_EQ(connection.location(), "/l");
     connection.disconnect();
     HttpResponse second;
-    EXPECT_EQ(exchange(server, connection, second), HttpConnection::Ok);
+    EXPECT_EQ(exchange(server, connection, second), ConnectionResult::Ok);
     EXPECT_EQ(connection.location(), "");
     EXPECT_EQ(second.body(), "two");
     EXPECT_EQ(server.connectionCount(), 2u);
@@ -212,7 +216,7 @@ TEST(HttpConnectionTest, ReadsResponsesLargerThanTheReadStepWhole) {
         ScriptedServer server(script);
         HttpConnection connection;
         HttpResponse out;
-        EXPECT_EQ(exchange(server, connection, out), HttpConnection::Ok);
+        EXPECT_EQ(exchange(server, connection, out), ConnectionResult::Ok);
         EXPECT_TRUE(out.body() == body) << "piece size " << script.pieceSize;
     }
 }
@@ -223,7 +227,7 @@ TEST(HttpConnectionTest, SilentServerEndsInClosedAfterTheReceiveTimeout) {
     connection.setReceiveTimeout(200ms);
     HttpResponse out;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(exchange(server, connection, out), HttpConnection::Closed);
+    EXPECT_EQ(exchange(server, connection, out), ConnectionResult::Closed);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
     EXPECT_FALSE(connection.isConnected());
 }
@@ -238,7 +242,7 @@ TEST(HttpConnectionTest, ReceiveTimeoutCountsSilenceNotTheWholeResponse) {
     HttpConnection connection;
     connection.setReceiveTimeout(1000ms);
     HttpResponse out;
-    EXPECT_EQ(exchange(server, connection, out), HttpConnection::Ok);
+    EXPECT_EQ(exchange(server, connection, out), ConnectionResult::Ok);
     EXPECT_EQ(out.body().size(), 4000u);
 }
 
@@ -247,10 +251,10 @@ TEST(HttpConnectionTest, WriteToAClosedConnectionClosesWithoutSigpipe) {
     closer.readRequest = false;
     ScriptedServer server(closer);
     HttpConnection connection;
-    ASSERT_EQ(connection.connect("127.0.0.1", server.port(), false), HttpConnection::Ok);
+    ASSERT_EQ(connection.connect("127.0.0.1", server.port(), false), ConnectionResult::Ok);
     HttpRequest request("127.0.0.1", HttpRequest::Post, "/");
     request.setBody(std::string(32u << 20, 'p'));
-    EXPECT_EQ(connection.send(request), HttpConnection::Closed);
+    EXPECT_EQ(connection.send(request), ConnectionResult::Closed);
     EXPECT_FALSE(connection.isConnected());
 }
 
@@ -258,8 +262,8 @@ TEST(HttpConnectionTest, OperationsOnAClosedConnection) {
     HttpConnection connection;
     HttpRequest request("h", HttpRequest::Get, "/");
     HttpResponse out;
-    EXPECT_EQ(connection.send(request), HttpConnection::Failed);
-    EXPECT_EQ(connection.receive(out), HttpConnection::Closed);
+    EXPECT_EQ(connection.send(request), ConnectionResult::Failed);
+    EXPECT_EQ(connection.receive(out), ConnectionResult::Closed);
     EXPECT_TRUE(connection.disconnect());
 }
 
@@ -285,7 +289,7 @@ TEST(HttpConnectionTest, ConnectWaitIsBounded) {
     connection.setConnectTimeout(300ms);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(connection.connect("127.0.0.1", ntohs(address.sin_port), false),
-              HttpConnection::Failed);
+              ConnectionResult::Failed);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, 300ms);
     EXPECT_LT(waited, 10s);
@@ -297,9 +301,9 @@ TEST(HttpConnectionTest, ConnectWaitIsBounded) {
 TEST(HttpConnectionTest, ConnectFailuresGiveFailed) {
     HttpConnection connection;
     const int nobodyListens = hltest::freeLoopbackPort();
-    EXPECT_EQ(connection.connect("127.0.0.1", nobodyListens, false), HttpConnection::Failed);
-    EXPECT_EQ(connection.connect("no-such-host.invalid", 80, false), HttpConnection::Failed);
-    EXPECT_EQ(connection.connect("127.0.0.1", 0, false), HttpConnection::Failed);
+    EXPECT_EQ(connection.connect("127.0.0.1", nobodyListens, false), ConnectionResult::Failed);
+    EXPECT_EQ(connection.connect("no-such-host.invalid", 80, false), ConnectionResult::Failed);
+    EXPECT_EQ(connection.connect("127.0.0.1", 0, false), ConnectionResult::Failed);
     EXPECT_FALSE(connection.isConnected());
 }
 

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <optional>
+
 // AddressSanitizer's shadow memory and quarantine count in the resident size too.
 #if defined(__SANITIZE_ADDRESS__)
 #define HL_HAS_ADDRESS_SANITIZER 1
@@ -59,7 +61,7 @@ std::string gzipOfZeros(std::size_t size) {
 }
 
 struct Measured {
-    int code = -1;
+    std::optional<ConnectionResult> code; // empty until the receive ran
     std::size_t peakGrowth = 0;
     bool peakKnown = false;
 };
@@ -75,12 +77,12 @@ Measured receiveFrom(const ScriptedExchange& script) {
     const std::size_t before = hltest::peakResidentBytes();
     {
         HttpConnection connection;
-        EXPECT_EQ(connection.connect("127.0.0.1", server.port(), false), HttpConnection::Ok);
+        EXPECT_EQ(connection.connect("127.0.0.1", server.port(), false), ConnectionResult::Ok);
         HttpRequest request("127.0.0.1", HttpRequest::Get, "/");
-        EXPECT_EQ(connection.send(request), HttpConnection::Ok);
+        EXPECT_EQ(connection.send(request), ConnectionResult::Ok);
         HttpResponse response;
         measured.code = connection.receive(response);
-        if (measured.code == HttpConnection::Failed) {
+        if (measured.code == ConnectionResult::Failed) {
             EXPECT_TRUE(response.body().empty());
         }
     }
@@ -93,7 +95,7 @@ TEST(HttpLimitsTest, EndlessBodyEndsInFailedWithinTheCap) {
     ScriptedExchange endless = ScriptedExchange::replyWith(kHead);
     endless.fillerBytes = 8 * kCap; // "endless" for the client; finite if the cap were missing
     Measured measured = receiveFrom(endless);
-    EXPECT_EQ(measured.code, HttpConnection::Failed);
+    EXPECT_EQ(measured.code, ConnectionResult::Failed);
     if (measured.peakKnown) {
         testing::Test::RecordProperty("peakGrowthMiB", std::to_string(measured.peakGrowth / kMiB));
         EXPECT_LT(measured.peakGrowth, kPeakAllowance) << measured.peakGrowth / kMiB << " MiB";
@@ -103,9 +105,9 @@ TEST(HttpLimitsTest, EndlessBodyEndsInFailedWithinTheCap) {
 TEST(HttpLimitsTest, ResponseOfExactlyTheCapIsRead) {
     ScriptedExchange full = ScriptedExchange::replyWith(kHead);
     full.fillerBytes = kCap - kHead.size();
-    EXPECT_EQ(receiveFrom(full).code, HttpConnection::Ok);
+    EXPECT_EQ(receiveFrom(full).code, ConnectionResult::Ok);
     full.fillerBytes += 1;
-    EXPECT_EQ(receiveFrom(full).code, HttpConnection::Failed);
+    EXPECT_EQ(receiveFrom(full).code, ConnectionResult::Failed);
 }
 
 TEST(HttpLimitsTest, GzipBombEndsInFailedWithinTheCap) {
@@ -113,7 +115,7 @@ TEST(HttpLimitsTest, GzipBombEndsInFailedWithinTheCap) {
     ASSERT_LT(bomb.size(), kMiB);
     Measured measured = receiveFrom(
         ScriptedExchange::replyWith("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + bomb));
-    EXPECT_EQ(measured.code, HttpConnection::Failed);
+    EXPECT_EQ(measured.code, ConnectionResult::Failed);
     if (measured.peakKnown) {
         testing::Test::RecordProperty("peakGrowthMiB", std::to_string(measured.peakGrowth / kMiB));
         EXPECT_LT(measured.peakGrowth, kPeakAllowance) << measured.peakGrowth / kMiB << " MiB";

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -61,7 +62,8 @@ std::unique_ptr<hltest::TestCertificates> HttpTlsTest::certificates_;
 
 // connect, POST, receive on one connection; the codes of the three steps.
 struct Outcome {
-    int connect = -1, send = -1, receive = -1;
+    // Empty for a step that did not run.
+    std::optional<ConnectionResult> connect, send, receive;
     std::string body;
 };
 
@@ -69,12 +71,12 @@ Outcome postTo(HttpConnection& connection, const std::string& host, int port, bo
                const std::string& body = "<q/>") {
     Outcome outcome;
     outcome.connect = connection.connect(host, port, wantTls);
-    if (outcome.connect != HttpConnection::Ok)
+    if (outcome.connect != ConnectionResult::Ok)
         return outcome;
     HttpRequest request(host, HttpRequest::Post, "/webservice/hlwsdl.php");
     request.setBody(body);
     outcome.send = connection.send(request);
-    if (outcome.send == HttpConnection::Ok) {
+    if (outcome.send == ConnectionResult::Ok) {
         HttpResponse response;
         outcome.receive = connection.receive(response);
         outcome.body = std::string(response.body());
@@ -88,9 +90,9 @@ TEST_F(HttpTlsTest, ValidChainGivesAWorkingExchangeByNameAndByAddress) {
     for (const char* host : {"localhost", "127.0.0.1"}) {
         HttpConnection connection;
         Outcome outcome = postTo(connection, host, nginx->port(), true);
-        EXPECT_EQ(outcome.connect, HttpConnection::Ok) << host;
-        EXPECT_EQ(outcome.send, HttpConnection::Ok) << host;
-        EXPECT_EQ(outcome.receive, HttpConnection::Ok) << host;
+        EXPECT_EQ(outcome.connect, ConnectionResult::Ok) << host;
+        EXPECT_EQ(outcome.send, ConnectionResult::Ok) << host;
+        EXPECT_EQ(outcome.receive, ConnectionResult::Ok) << host;
         EXPECT_EQ(outcome.body, kServiceAnswer) << host;
         EXPECT_FALSE(connection.isConnected());
     }
@@ -107,12 +109,12 @@ TEST_F(HttpTlsTest, RejectedCertificatesGiveCode4AndLeaveTheConnectionClosed) {
         auto nginx = nginxWith(c.identity);
         HttpConnection connection;
         EXPECT_EQ(connection.connect("localhost", nginx->port(), true),
-                  HttpConnection::CertificateRejected)
+                  ConnectionResult::CertificateRejected)
             << c.name;
         EXPECT_FALSE(connection.isConnected()) << c.name;
         // The address is checked against the certificate as the name is.
         EXPECT_EQ(connection.connect("127.0.0.1", nginx->port(), true),
-                  HttpConnection::CertificateRejected)
+                  ConnectionResult::CertificateRejected)
             << c.name << " by address";
         EXPECT_FALSE(connection.isConnected()) << c.name;
     }
@@ -123,7 +125,7 @@ TEST_F(HttpTlsTest, WithoutCaBundleNothingVerifies) {
     ASSERT_EQ(std::remove(installDir_.file("cacert.pem").c_str()), 0);
     HttpConnection connection;
     EXPECT_EQ(connection.connect("localhost", nginx->port(), true),
-              HttpConnection::CertificateRejected);
+              ConnectionResult::CertificateRejected);
     EXPECT_FALSE(connection.isConnected());
 }
 
@@ -133,7 +135,7 @@ TEST_F(HttpTlsTest, ABundleWithOtherAuthoritiesDoesNotTrustTheServer) {
         hltest::writeFile(installDir_.file("cacert.pem"), hltest::readFile(certs().otherCaCert)));
     HttpConnection connection;
     EXPECT_EQ(connection.connect("localhost", nginx->port(), true),
-              HttpConnection::CertificateRejected);
+              ConnectionResult::CertificateRejected);
 }
 
 TEST_F(HttpTlsTest, PlainServerOnTheTlsPortGivesFailed) {
@@ -141,7 +143,7 @@ TEST_F(HttpTlsTest, PlainServerOnTheTlsPortGivesFailed) {
     plain.readRequest = false;
     ScriptedServer server(plain);
     HttpConnection connection;
-    EXPECT_EQ(connection.connect("localhost", server.port(), true), HttpConnection::Failed);
+    EXPECT_EQ(connection.connect("localhost", server.port(), true), ConnectionResult::Failed);
     EXPECT_FALSE(connection.isConnected());
 }
 
@@ -151,7 +153,7 @@ TEST_F(HttpTlsTest, ServerThatNeverAnswersTheHandshakeGivesFailedAfterTheTimeout
     ScriptedServer server(silent);
     HttpConnection connection;
     connection.setReceiveTimeout(200ms);
-    EXPECT_EQ(connection.connect("localhost", server.port(), true), HttpConnection::Failed);
+    EXPECT_EQ(connection.connect("localhost", server.port(), true), ConnectionResult::Failed);
 }
 
 TEST_F(HttpTlsTest, LargeAndGzipBodiesFromNginx) {
@@ -167,11 +169,11 @@ TEST_F(HttpTlsTest, LargeAndGzipBodiesFromNginx) {
         NginxServer nginx(options);
         ASSERT_TRUE(nginx.ok()) << nginx.errorLog();
         HttpConnection connection;
-        ASSERT_EQ(connection.connect("localhost", nginx.port(), true), HttpConnection::Ok);
+        ASSERT_EQ(connection.connect("localhost", nginx.port(), true), ConnectionResult::Ok);
         HttpRequest request("localhost", HttpRequest::Get, "/any");
-        ASSERT_EQ(connection.send(request), HttpConnection::Ok);
+        ASSERT_EQ(connection.send(request), ConnectionResult::Ok);
         HttpResponse response;
-        ASSERT_EQ(connection.receive(response), HttpConnection::Ok);
+        ASSERT_EQ(connection.receive(response), ConnectionResult::Ok);
         std::string coding;
         EXPECT_EQ(response.findHeader("Content-Encoding", coding), gzip);
         EXPECT_TRUE(response.body() == big) << "gzip " << gzip << ", " << response.body().size();
@@ -182,11 +184,11 @@ TEST_F(HttpTlsTest, SilentTlsServerEndsInClosedAfterTheReceiveTimeout) {
     ScriptedServer server(ScriptedExchange::staySilent(), {certs().valid.cert, certs().valid.key});
     HttpConnection connection;
     connection.setReceiveTimeout(200ms);
-    ASSERT_EQ(connection.connect("localhost", server.port(), true), HttpConnection::Ok);
+    ASSERT_EQ(connection.connect("localhost", server.port(), true), ConnectionResult::Ok);
     HttpRequest request("localhost", HttpRequest::Get, "/");
-    ASSERT_EQ(connection.send(request), HttpConnection::Ok);
+    ASSERT_EQ(connection.send(request), ConnectionResult::Ok);
     HttpResponse response;
-    EXPECT_EQ(connection.receive(response), HttpConnection::Closed);
+    EXPECT_EQ(connection.receive(response), ConnectionResult::Closed);
     EXPECT_FALSE(connection.isConnected());
 }
 
@@ -195,10 +197,10 @@ TEST_F(HttpTlsTest, TlsWriteToAClosedConnectionClosesWithoutSigpipe) {
     closer.readRequest = false;
     ScriptedServer server(closer, {certs().valid.cert, certs().valid.key});
     HttpConnection connection;
-    ASSERT_EQ(connection.connect("localhost", server.port(), true), HttpConnection::Ok);
+    ASSERT_EQ(connection.connect("localhost", server.port(), true), ConnectionResult::Ok);
     HttpRequest request("localhost", HttpRequest::Post, "/");
     request.setBody(std::string(32u << 20, 'p'));
-    EXPECT_EQ(connection.send(request), HttpConnection::Closed);
+    EXPECT_EQ(connection.send(request), ConnectionResult::Closed);
     EXPECT_FALSE(connection.isConnected());
 }
 
@@ -215,8 +217,8 @@ TEST_F(HttpTlsTest, NginxPassesAServerErrorFromItsUpstreamThrough) {
 
     HttpConnection connection;
     Outcome outcome = postTo(connection, "localhost", nginx.port(), true, "<call/>");
-    EXPECT_EQ(outcome.connect, HttpConnection::Ok);
-    EXPECT_EQ(outcome.receive, HttpConnection::Ok) << "500 carries a SOAP fault";
+    EXPECT_EQ(outcome.connect, ConnectionResult::Ok);
+    EXPECT_EQ(outcome.receive, ConnectionResult::Ok) << "500 carries a SOAP fault";
     EXPECT_EQ(outcome.body, fault);
     const std::string forwarded = upstream.request(0);
     EXPECT_EQ(forwarded.rfind("POST /webservice/hlwsdl.php HTTP/1.0\r\n", 0), 0u) << forwarded;
@@ -238,14 +240,14 @@ TEST_F(HttpTlsTest, Port443ChoosesTlsEvenWhenNotAskedFor) {
         ScriptedServer server(firstBytes);
         HttpConnection connection;
         connection.setDialPortForTesting(server.port());
-        int code = connection.connect("localhost", c.port, c.wantTls);
+        ConnectionResult code = connection.connect("localhost", c.port, c.wantTls);
         EXPECT_EQ(connection.isSecure(), c.tls) << c.port;
         if (!c.tls) {
-            ASSERT_EQ(code, HttpConnection::Ok);
+            ASSERT_EQ(code, ConnectionResult::Ok);
             HttpRequest request("localhost", HttpRequest::Get, "/");
             connection.send(request);
         } else {
-            EXPECT_EQ(code, HttpConnection::Failed) << "no TLS server behind it";
+            EXPECT_EQ(code, ConnectionResult::Failed) << "no TLS server behind it";
         }
         ASSERT_TRUE(server.waitUntilFinished(1));
         const std::string sent = server.request(0);
@@ -264,8 +266,8 @@ TEST_F(HttpTlsTest, Port443WithAVerifiedServerBehindTheOverride) {
     HttpConnection connection;
     connection.setDialPortForTesting(nginx->port());
     Outcome outcome = postTo(connection, "localhost", 443, false);
-    EXPECT_EQ(outcome.connect, HttpConnection::Ok);
-    EXPECT_EQ(outcome.receive, HttpConnection::Ok);
+    EXPECT_EQ(outcome.connect, ConnectionResult::Ok);
+    EXPECT_EQ(outcome.receive, ConnectionResult::Ok);
     EXPECT_EQ(outcome.body, kServiceAnswer);
 }
 
@@ -273,13 +275,13 @@ TEST_F(HttpTlsTest, Port443WithAVerifiedServerBehindTheOverride) {
 TEST_F(HttpTlsTest, ReceiveTimeoutSetAfterConnectBoundsTheNextReceive) {
     ScriptedServer server(ScriptedExchange::staySilent(), {certs().valid.cert, certs().valid.key});
     HttpConnection connection;
-    ASSERT_EQ(connection.connect("localhost", server.port(), true), HttpConnection::Ok);
+    ASSERT_EQ(connection.connect("localhost", server.port(), true), ConnectionResult::Ok);
     connection.setReceiveTimeout(200ms);
     HttpRequest request("localhost", HttpRequest::Get, "/");
-    ASSERT_EQ(connection.send(request), HttpConnection::Ok);
+    ASSERT_EQ(connection.send(request), ConnectionResult::Ok);
     HttpResponse response;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(connection.receive(response), HttpConnection::Closed);
+    EXPECT_EQ(connection.receive(response), ConnectionResult::Closed);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
 }
 
@@ -307,29 +309,29 @@ TEST_F(HttpTlsTest, EveryOutcomeReleasesTheSocket) {
     auto everyOutcome = [&] {
         HttpConnection refused;
         EXPECT_EQ(refused.connect("127.0.0.1", hltest::freeLoopbackPort(), false),
-                  HttpConnection::Failed);
+                  ConnectionResult::Failed);
         HttpConnection rejected;
         EXPECT_EQ(rejected.connect("localhost", rejecting->port(), true),
-                  HttpConnection::CertificateRejected);
+                  ConnectionResult::CertificateRejected);
         ScriptedServer plainServer(plainReply), resetting(ScriptedExchange::reset()),
             plainSilent(silent), noTls(notTls), tlsSilent(silent, tls), tlsCloser(closer, tls);
         HttpConnection goodPlain, reset, timesOut, noHandshake, goodTls, tlsTimesOut, writeFails;
         EXPECT_EQ(postTo(goodPlain, "localhost", plainServer.port(), false).receive,
-                  HttpConnection::Ok);
+                  ConnectionResult::Ok);
         EXPECT_EQ(postTo(reset, "localhost", resetting.port(), false).receive,
-                  HttpConnection::Closed);
+                  ConnectionResult::Closed);
         timesOut.setReceiveTimeout(200ms);
         EXPECT_EQ(postTo(timesOut, "localhost", plainSilent.port(), false).receive,
-                  HttpConnection::Closed);
-        EXPECT_EQ(noHandshake.connect("localhost", noTls.port(), true), HttpConnection::Failed);
-        EXPECT_EQ(postTo(goodTls, "localhost", nginx->port(), true).receive, HttpConnection::Ok);
+                  ConnectionResult::Closed);
+        EXPECT_EQ(noHandshake.connect("localhost", noTls.port(), true), ConnectionResult::Failed);
+        EXPECT_EQ(postTo(goodTls, "localhost", nginx->port(), true).receive, ConnectionResult::Ok);
         tlsTimesOut.setReceiveTimeout(200ms);
         EXPECT_EQ(postTo(tlsTimesOut, "localhost", tlsSilent.port(), true).receive,
-                  HttpConnection::Closed);
-        ASSERT_EQ(writeFails.connect("localhost", tlsCloser.port(), true), HttpConnection::Ok);
+                  ConnectionResult::Closed);
+        ASSERT_EQ(writeFails.connect("localhost", tlsCloser.port(), true), ConnectionResult::Ok);
         HttpRequest big("localhost", HttpRequest::Post, "/");
         big.setBody(std::string(32u << 20, 'p'));
-        EXPECT_EQ(writeFails.send(big), HttpConnection::Closed);
+        EXPECT_EQ(writeFails.send(big), ConnectionResult::Closed);
     };
     everyOutcome(); // first use opens what stays open for the process (resolver files and such)
     const std::size_t before = openDescriptors();

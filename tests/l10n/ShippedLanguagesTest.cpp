@@ -190,7 +190,7 @@ TEST_F(ShippedLanguages, EveryLanguageHasEveryKeyTheProgramAsksFor) {
     ASSERT_TRUE(translations.loadLanguageList(kLanguageListPath));
     ASSERT_FALSE(translations.languages().empty());
     for (const std::string& code : translations.languages()) {
-        ASSERT_EQ(translations.selectLanguage(code), Translations::LanguageSelected) << code;
+        ASSERT_EQ(translations.selectLanguage(code), LanguageResult::Selected) << code;
         for (const auto& [key, where] : wanted) {
             const std::string text = translations.translate(key);
             EXPECT_NE(text, "$(" + key + ")")

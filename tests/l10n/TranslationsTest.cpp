@@ -39,7 +39,7 @@ protected:
 TEST_F(LanguageFolder, MissingListIsReported) {
     EXPECT_FALSE(translations_.loadLanguageList(kLanguageListPath));
     EXPECT_TRUE(translations_.languages().empty());
-    EXPECT_EQ(translations_.selectLanguage("en"), Translations::NoLanguages);
+    EXPECT_EQ(translations_.selectLanguage("en"), LanguageResult::NoLanguages);
     EXPECT_EQ(translations_.currentLanguage(), "");
 }
 
@@ -58,7 +58,7 @@ TEST_F(LanguageFolder, ListThatIsAFolderCannotBeRead) {
 TEST_F(LanguageFolder, EmptyListChangesNothing) {
     writeList("// nothing yet\n\n");
     ASSERT_TRUE(translations_.loadLanguageList(kLanguageListPath));
-    EXPECT_EQ(translations_.selectLanguage("en"), Translations::NoLanguages);
+    EXPECT_EQ(translations_.selectLanguage("en"), LanguageResult::NoLanguages);
     EXPECT_EQ(translations_.currentLanguage(), "");
     EXPECT_EQ(translations_.translate("save"), "$(save)");
 }
@@ -69,12 +69,12 @@ TEST_F(LanguageFolder, SelectsEachListedLanguage) {
     writeLanguage("nl", "save = Opslaan\n");
     ASSERT_TRUE(translations_.loadLanguageList(kLanguageListPath));
 
-    EXPECT_EQ(translations_.selectLanguage("nl"), Translations::LanguageSelected);
+    EXPECT_EQ(translations_.selectLanguage("nl"), LanguageResult::Selected);
     EXPECT_EQ(translations_.currentLanguage(), "nl");
     EXPECT_EQ(translations_.translate("save"), "Opslaan");
     EXPECT_EQ(translations_.translate("only_en"), "$(only_en)"); // the old table is gone
 
-    EXPECT_EQ(translations_.selectLanguage("en"), Translations::LanguageSelected);
+    EXPECT_EQ(translations_.selectLanguage("en"), LanguageResult::Selected);
     EXPECT_EQ(translations_.currentLanguage(), "en");
     EXPECT_EQ(translations_.translate("only_en"), "English only");
 }
@@ -84,7 +84,7 @@ struct FallbackCase {
     std::string list;
     std::vector<std::string> files; // codes that get a file "save = <code>"
     std::string requested;
-    Translations::SelectResult result;
+    LanguageResult result;
     std::string current;
     std::string saveText;
 };
@@ -103,70 +103,67 @@ TEST_P(Fallback, UsesTheFirstLanguage) {
     EXPECT_EQ(translations_.translate("save"), c.saveText) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Fallback,
-                         ::testing::Values(FallbackCase{"unknown code",
-                                                        "en\nnl\n",
-                                                        {"en", "nl"},
-                                                        "de",
-                                                        Translations::DefaultLanguageUsed,
-                                                        "en",
-                                                        "en"},
-                                           FallbackCase{"codes are case-sensitive",
-                                                        "en\nnl\n",
-                                                        {"en", "nl"},
-                                                        "NL",
-                                                        Translations::DefaultLanguageUsed,
-                                                        "en",
-                                                        "en"},
-                                           FallbackCase{"empty code",
-                                                        "en\nnl\n",
-                                                        {"en", "nl"},
-                                                        "",
-                                                        Translations::DefaultLanguageUsed,
-                                                        "en",
-                                                        "en"},
-                                           FallbackCase{"listed but no file",
-                                                        "en\nfr\n",
-                                                        {"en"},
-                                                        "fr",
-                                                        Translations::DefaultLanguageUsed,
-                                                        "en",
-                                                        "en"},
-                                           FallbackCase{"one code, unknown asked",
-                                                        "nl\n",
-                                                        {"nl"},
-                                                        "en",
-                                                        Translations::DefaultLanguageUsed,
-                                                        "nl",
-                                                        "nl"},
-                                           FallbackCase{"default file missing too",
-                                                        "xx\nfr\n",
-                                                        {},
-                                                        "fr",
-                                                        Translations::DefaultLanguageUsed,
-                                                        "xx",
-                                                        "$(save)"},
-                                           FallbackCase{"default itself without file",
-                                                        "xx\n",
-                                                        {},
-                                                        "xx",
-                                                        Translations::DefaultLanguageUsed,
-                                                        "xx",
-                                                        "$(save)"},
-                                           FallbackCase{"code with a blank is a code",
-                                                        "en\nen gb\n",
-                                                        {"en", "en gb"},
-                                                        "en gb",
-                                                        Translations::LanguageSelected,
-                                                        "en gb",
-                                                        "en gb"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Fallback,
+    ::testing::Values(
+        FallbackCase{"unknown code",
+                     "en\nnl\n",
+                     {"en", "nl"},
+                     "de",
+                     LanguageResult::DefaultUsed,
+                     "en",
+                     "en"},
+        FallbackCase{"codes are case-sensitive",
+                     "en\nnl\n",
+                     {"en", "nl"},
+                     "NL",
+                     LanguageResult::DefaultUsed,
+                     "en",
+                     "en"},
+        FallbackCase{
+            "empty code", "en\nnl\n", {"en", "nl"}, "", LanguageResult::DefaultUsed, "en", "en"},
+        FallbackCase{"listed but no file",
+                     "en\nfr\n",
+                     {"en"},
+                     "fr",
+                     LanguageResult::DefaultUsed,
+                     "en",
+                     "en"},
+        FallbackCase{"one code, unknown asked",
+                     "nl\n",
+                     {"nl"},
+                     "en",
+                     LanguageResult::DefaultUsed,
+                     "nl",
+                     "nl"},
+        FallbackCase{"default file missing too",
+                     "xx\nfr\n",
+                     {},
+                     "fr",
+                     LanguageResult::DefaultUsed,
+                     "xx",
+                     "$(save)"},
+        FallbackCase{"default itself without file",
+                     "xx\n",
+                     {},
+                     "xx",
+                     LanguageResult::DefaultUsed,
+                     "xx",
+                     "$(save)"},
+        FallbackCase{"code with a blank is a code",
+                     "en\nen gb\n",
+                     {"en", "en gb"},
+                     "en gb",
+                     LanguageResult::Selected,
+                     "en gb",
+                     "en gb"}));
 
 TEST_F(LanguageFolder, LanguageFileThatIsAFolderFallsBack) {
     writeList("en\nnl\n");
     writeLanguage("en", "save = Save\n");
     std::filesystem::create_directories("Data/Language/nl.lng");
     ASSERT_TRUE(translations_.loadLanguageList(kLanguageListPath));
-    EXPECT_EQ(translations_.selectLanguage("nl"), Translations::DefaultLanguageUsed);
+    EXPECT_EQ(translations_.selectLanguage("nl"), LanguageResult::DefaultUsed);
     EXPECT_EQ(translations_.currentLanguage(), "en");
     EXPECT_EQ(translations_.translate("save"), "Save");
 }
@@ -176,7 +173,7 @@ TEST_F(LanguageFolder, LanguageFileThatIsAPipeFallsBackWithoutWaiting) {
     writeLanguage("en", "save = Save\n");
     ASSERT_EQ(::mkfifo("Data/Language/nl.lng", 0600), 0);
     ASSERT_TRUE(translations_.loadLanguageList(kLanguageListPath));
-    EXPECT_EQ(translations_.selectLanguage("nl"), Translations::DefaultLanguageUsed);
+    EXPECT_EQ(translations_.selectLanguage("nl"), LanguageResult::DefaultUsed);
     EXPECT_EQ(translations_.translate("save"), "Save");
 }
 
@@ -184,9 +181,9 @@ TEST_F(LanguageFolder, SelectingTheCurrentLanguageRereadsItsFile) {
     writeList("en\n");
     writeLanguage("en", "save = Save\n");
     ASSERT_TRUE(translations_.loadLanguageList(kLanguageListPath));
-    ASSERT_EQ(translations_.selectLanguage("en"), Translations::LanguageSelected);
+    ASSERT_EQ(translations_.selectLanguage("en"), LanguageResult::Selected);
     writeLanguage("en", "save = Store\n");
-    EXPECT_EQ(translations_.selectLanguage("en"), Translations::LanguageSelected);
+    EXPECT_EQ(translations_.selectLanguage("en"), LanguageResult::Selected);
     EXPECT_EQ(translations_.translate("save"), "Store");
 }
 
@@ -194,9 +191,9 @@ TEST_F(LanguageFolder, FailedSelectionEmptiesTheTable) {
     writeList("en\nnl\n");
     writeLanguage("nl", "save = Opslaan\n");
     ASSERT_TRUE(translations_.loadLanguageList(kLanguageListPath));
-    ASSERT_EQ(translations_.selectLanguage("nl"), Translations::LanguageSelected);
+    ASSERT_EQ(translations_.selectLanguage("nl"), LanguageResult::Selected);
     std::filesystem::remove("Data/Language/nl.lng");
-    EXPECT_EQ(translations_.selectLanguage("nl"), Translations::DefaultLanguageUsed);
+    EXPECT_EQ(translations_.selectLanguage("nl"), LanguageResult::DefaultUsed);
     EXPECT_EQ(translations_.currentLanguage(), "en");
     EXPECT_EQ(translations_.translate("save"), "$(save)");
 }
@@ -205,7 +202,7 @@ TEST_F(LanguageFolder, ReplacementsOnlyForFoundKeys) {
     writeList("en\n");
     writeLanguage("en", "st_new_update = Version %s1 of %s2; really %s1?\n");
     ASSERT_TRUE(translations_.loadLanguageList(kLanguageListPath));
-    ASSERT_EQ(translations_.selectLanguage("en"), Translations::LanguageSelected);
+    ASSERT_EQ(translations_.selectLanguage("en"), LanguageResult::Selected);
     EXPECT_EQ(translations_.translate("st_new_update", {{"%s1", "1.2"}, {"%s2", "May"}}),
               "Version 1.2 of May; really 1.2?");
     EXPECT_EQ(translations_.translate("st_new_update"), "Version %s1 of %s2; really %s1?");
@@ -223,7 +220,7 @@ TEST_F(LanguageFolder, FreeFunctionsUseTheProcessWideTable) {
     writeLanguage("en", "rt_projects_found = %s1 projects found\n"
                         "st_new_update = %s2: version %s1 (%s1)\n");
     ASSERT_TRUE(shared.loadLanguageList(kLanguageListPath));
-    ASSERT_EQ(shared.selectLanguage("en"), Translations::LanguageSelected);
+    ASSERT_EQ(shared.selectLanguage("en"), LanguageResult::Selected);
 
     EXPECT_EQ(translate("rt_projects_found"), "%s1 projects found");
     EXPECT_EQ(translate("rt_projects_found", "3"), "3 projects found");
@@ -231,7 +228,7 @@ TEST_F(LanguageFolder, FreeFunctionsUseTheProcessWideTable) {
     EXPECT_EQ(translate("st_new_update", {{"%s2", "%s1"}, {"%s1", "x"}}), "x: version x (x)");
     EXPECT_EQ(translate("missing", "3"), "$(missing)");
 
-    EXPECT_EQ(shared.selectLanguage("zz"), Translations::DefaultLanguageUsed);
+    EXPECT_EQ(shared.selectLanguage("zz"), LanguageResult::DefaultUsed);
     EXPECT_EQ(translate("rt_projects_found"), "$(rt_projects_found)");
 }
 

@@ -1,6 +1,6 @@
 #include "platform/Autostart.h"
 
-#include "config/ScratchHome.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@ TEST(CallResultMessage, FollowsTheResultAndTheKeptFault) {
     hltest::ScopedWorkingDirectory inDir(dir.path());
     Translations& translations = Translations::instance();
     ASSERT_TRUE(translations.loadLanguageList(kLanguageListPath));
-    ASSERT_EQ(translations.selectLanguage("xx"), Translations::LanguageSelected);
+    ASSERT_EQ(translations.selectLanguage("xx"), LanguageResult::Selected);
 
     SoapFault fault;
     fault.faultstring = "Week is locked";

@@ -43,66 +43,67 @@ std::string extra(const HourEntry& entry, const std::string& name) {
 class DemoServiceTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(demo.ok()) << demo.log();
+        ASSERT_TRUE(demo_.ok()) << demo_.log();
         if (tls()) {
             const hltest::TestCertificates* certificates = &svctest::sharedCertificates();
             ASSERT_TRUE(certificates->ok()) << certificates->error();
-            trusted = std::make_unique<svctest::TrustedCaFolder>(*certificates);
+            trusted_ = std::make_unique<svctest::TrustedCaFolder>(*certificates);
             hltest::NginxOptions options;
             options.certFile = certificates->valid.cert;
             options.keyFile = certificates->valid.key;
-            options.upstreamPort = demo.port();
-            nginx = std::make_unique<hltest::NginxServer>(options);
-            ASSERT_TRUE(nginx->ok()) << nginx->errorLog();
+            options.upstreamPort = demo_.port();
+            nginx_ = std::make_unique<hltest::NginxServer>(options);
+            ASSERT_TRUE(nginx_->ok()) << nginx_->errorLog();
         }
-        service.setServer(baseAddress());
+        service_.setServer(baseAddress());
         logInAs("demo");
     }
 
     bool tls() const { return GetParam(); }
     std::string baseAddress() const {
-        return tls() ? "https://127.0.0.1:" + std::to_string(nginx->port()) + "/"
-                     : "http://127.0.0.1:" + std::to_string(demo.port()) + "/";
+        return tls() ? "https://127.0.0.1:" + std::to_string(nginx_->port()) + "/"
+                     : "http://127.0.0.1:" + std::to_string(demo_.port()) + "/";
     }
 
     void logInAs(const std::string& name) {
-        service.userName = name;
-        service.userPassword = name;
+        service_.userName = name;
+        service_.userPassword = name;
         LoginRequest login;
         login.userName = name;
         login.password = name;
-        ASSERT_EQ(service.login(login, userId), CallResult::Ok)
-            << callResultMessage(CallResult::ServiceError, service);
+        ASSERT_EQ(service_.login(login, userId_), CallResult::Ok)
+            << callResultMessage(CallResult::ServiceError, service_);
     }
 
     ProjectdataResult projects(const std::string& from, int days) {
         ProjectdataRequest request;
-        request.MEDEWERKERID = userId;
+        request.MEDEWERKERID = userId_;
         request.DATUM = from;
         request.DAGEN = days;
         request.ALLEENGESCHREVEN = 0;
         ProjectdataResult result;
-        EXPECT_EQ(service.getUrenschrijvenProjectdata(request, result), CallResult::Ok);
+        EXPECT_EQ(service_.getUrenschrijvenProjectdata(request, result), CallResult::Ok);
         return result;
     }
 
-    svctest::ScratchConfigHome configHome;
-    svctest::DemoService demo{kToday};
-    std::unique_ptr<svctest::TrustedCaFolder> trusted;
-    std::unique_ptr<hltest::NginxServer> nginx;
-    Webservice service;
-    int userId = 0;
+    svctest::ScratchConfigHome configHome_;
+    svctest::DemoService demo_{kToday};
+    std::unique_ptr<svctest::TrustedCaFolder> trusted_;
+    std::unique_ptr<hltest::NginxServer> nginx_;
+    Webservice service_;
+    int userId_ = 0;
 };
 
 } // namespace
 
 TEST_P(DemoServiceTest, AnswersComeGzipCoded) {
     HttpConnection connection;
-    ASSERT_EQ(connection.connect(service.host(), service.port(), service.useTls()), 0);
-    HttpRequest request(service.host(), HttpRequest::Get, service.scriptPath() + "?wsdl");
+    ASSERT_EQ(connection.connect(service_.host(), service_.port(), service_.useTls()),
+              ConnectionResult::Ok);
+    HttpRequest request(service_.host(), HttpRequest::Get, service_.scriptPath() + "?wsdl");
     HttpResponse response;
-    ASSERT_EQ(connection.send(request), 0);
-    ASSERT_EQ(connection.receive(response), 0);
+    ASSERT_EQ(connection.send(request), ConnectionResult::Ok);
+    ASSERT_EQ(connection.receive(response), ConnectionResult::Ok);
     connection.disconnect();
     std::string coding;
     EXPECT_TRUE(response.findHeader("Content-Encoding", coding));
@@ -111,17 +112,17 @@ TEST_P(DemoServiceTest, AnswersComeGzipCoded) {
 }
 
 TEST_P(DemoServiceTest, ReadingCalls) {
-    EXPECT_EQ(userId, 1);
-    EXPECT_EQ(service.loadWsdl(), Webservice::WsdlRead);
-    EXPECT_TRUE(service.supports("hpd_search1"));
-    EXPECT_TRUE(service.supports("hpd_get2"));
-    EXPECT_TRUE(service.supports("hfd_get"));
+    EXPECT_EQ(userId_, 1);
+    EXPECT_EQ(service_.loadWsdl(), WsdlResult::Read);
+    EXPECT_TRUE(service_.supports("hpd_search1"));
+    EXPECT_TRUE(service_.supports("hpd_get2"));
+    EXPECT_TRUE(service_.supports("hfd_get"));
 
     GetWeekstateRequest weekRequest;
-    weekRequest.MEDEWERKERID = userId;
+    weekRequest.MEDEWERKERID = userId_;
     weekRequest.DATUM = "2026-11-24"; // week 48: disapproved with a remark
     Weekstate week;
-    ASSERT_EQ(service.getWeekstatus(weekRequest, week), CallResult::Ok);
+    ASSERT_EQ(service_.getWeekstatus(weekRequest, week), CallResult::Ok);
     EXPECT_EQ(week.STATUS, "W");
     EXPECT_EQ(week.DATUM, "2026-11-23");
     EXPECT_EQ(week.OPMERKING, "Reistijd ontbreekt, graag aanvullen");
@@ -159,19 +160,19 @@ TEST_P(DemoServiceTest, ReadingCalls) {
 
     SearchRequest search;
     search.QUERY = "fase";
-    search.MEDEWERKERID = userId;
+    search.MEDEWERKERID = userId_;
     search.DATUM = kToday;
     search.DAGEN = 1;
     SearchResult found;
-    ASSERT_EQ(service.searchUrenschrijvenProjectdata(search, found), CallResult::Ok);
+    ASSERT_EQ(service_.searchUrenschrijvenProjectdata(search, found), CallResult::Ok);
     ASSERT_EQ(found.items.size(), 1u);
     EXPECT_EQ(found.items[0]->ID, 5008);
     EXPECT_EQ(found.items[0]->NAAMPAD, "Bakkerij De Vries / Kassasysteem / Fase 2");
 
     logInAs("manager");
-    EXPECT_EQ(userId, 3);
+    EXPECT_EQ(userId_, 3);
     RecordList<EmployeeWeekstate> employees;
-    ASSERT_EQ(service.getMedewerkersWeekstatussen(3, employees), CallResult::Ok);
+    ASSERT_EQ(service_.getMedewerkersWeekstatussen(3, employees), CallResult::Ok);
     ASSERT_EQ(employees.size(), 4u);
     EXPECT_EQ(employees[0]->DATUM, kSubmittedMonday);
     EXPECT_EQ(employees[0]->STATUS, "R");
@@ -184,8 +185,8 @@ TEST_P(DemoServiceTest, SaveReadBackAndDeleteChangeTheData) {
     entry.UREN = 2.5;
     entry.extraFields = {{"OPMERKING", "Nieuw &#x41; werk\nmet < en &"}};
     InsertResult inserted;
-    ASSERT_EQ(service.insertUur(entry, inserted), CallResult::Ok)
-        << callResultMessage(CallResult::ServiceError, service);
+    ASSERT_EQ(service_.insertUur(entry, inserted), CallResult::Ok)
+        << callResultMessage(CallResult::ServiceError, service_);
     EXPECT_GE(inserted.ID, 9031);
 
     auto readBack = [&]() -> std::optional<HourEntry> {
@@ -204,8 +205,8 @@ TEST_P(DemoServiceTest, SaveReadBackAndDeleteChangeTheData) {
     update.RECORD = *saved;
     update.RECORD.UREN = 18; // demo's day then passes 24 hours
     ChangeResult changed;
-    ASSERT_EQ(service.updateUur(update, changed), CallResult::Ok)
-        << callResultMessage(CallResult::ServiceError, service);
+    ASSERT_EQ(service_.updateUur(update, changed), CallResult::Ok)
+        << callResultMessage(CallResult::ServiceError, service_);
     EXPECT_EQ(changed.RESULT, 1);
     EXPECT_FALSE(changed.warnings.empty()) << "the 24-hour warning";
     saved = readBack();
@@ -213,7 +214,7 @@ TEST_P(DemoServiceTest, SaveReadBackAndDeleteChangeTheData) {
     EXPECT_DOUBLE_EQ(saved->UREN, 18);
 
     ChangeResult deleted;
-    ASSERT_EQ(service.deleteUur(inserted.ID, deleted), CallResult::Ok);
+    ASSERT_EQ(service_.deleteUur(inserted.ID, deleted), CallResult::Ok);
     EXPECT_EQ(deleted.RESULT, 1);
     EXPECT_FALSE(readBack().has_value());
 }
@@ -225,35 +226,35 @@ TEST_P(DemoServiceTest, LockedWeekAnswersWithAFault) {
     entry.UREN = 1;
     InsertResult inserted;
     inserted.ID = -5;
-    ASSERT_EQ(service.insertUur(entry, inserted), CallResult::ServiceError);
-    ASSERT_TRUE(service.faultPresent());
-    EXPECT_EQ(service.fault().faultstring, "Week locked");
-    EXPECT_EQ(callResultMessage(CallResult::ServiceError, service), "Week locked");
+    ASSERT_EQ(service_.insertUur(entry, inserted), CallResult::ServiceError);
+    ASSERT_TRUE(service_.faultPresent());
+    EXPECT_EQ(service_.fault().faultstring, "Week locked");
+    EXPECT_EQ(callResultMessage(CallResult::ServiceError, service_), "Week locked");
     EXPECT_EQ(inserted.ID, -5);
 
     ChangeResult deleted;
-    EXPECT_EQ(service.deleteUur(9010, deleted), CallResult::ServiceError);
+    EXPECT_EQ(service_.deleteUur(9010, deleted), CallResult::ServiceError);
 }
 
 TEST_P(DemoServiceTest, SubmittingAWeekChangesItsStateForTheEmployeeAndTheManager) {
     SetWeekstateRequest submit;
-    submit.MEDEWERKERID = userId;
+    submit.MEDEWERKERID = userId_;
     submit.DATUM = "2026-12-14";
     submit.STATUS = "R";
-    submit.RECORD.MEDEWERKERID = userId;
+    submit.RECORD.MEDEWERKERID = userId_;
     submit.RECORD.DATUM = "2026-12-14";
     submit.RECORD.STATUS = "R";
     submit.RECORD.OPMERKING = "Klaar";
     submit.RECORD.BEHEERDERID = 3;
     ChangeResult result;
-    ASSERT_EQ(service.setWeekstatus(submit, result), CallResult::Ok)
-        << callResultMessage(CallResult::ServiceError, service);
+    ASSERT_EQ(service_.setWeekstatus(submit, result), CallResult::Ok)
+        << callResultMessage(CallResult::ServiceError, service_);
 
     GetWeekstateRequest weekRequest;
-    weekRequest.MEDEWERKERID = userId;
+    weekRequest.MEDEWERKERID = userId_;
     weekRequest.DATUM = kToday;
     Weekstate week;
-    ASSERT_EQ(service.getWeekstatus(weekRequest, week), CallResult::Ok);
+    ASSERT_EQ(service_.getWeekstatus(weekRequest, week), CallResult::Ok);
     EXPECT_EQ(week.STATUS, "R");
 
     HourEntry entry;
@@ -261,11 +262,11 @@ TEST_P(DemoServiceTest, SubmittingAWeekChangesItsStateForTheEmployeeAndTheManage
     entry.DATUM = kToday;
     entry.UREN = 1;
     InsertResult inserted;
-    EXPECT_EQ(service.insertUur(entry, inserted), CallResult::ServiceError) << "now locked";
+    EXPECT_EQ(service_.insertUur(entry, inserted), CallResult::ServiceError) << "now locked";
 
     logInAs("manager");
     RecordList<EmployeeWeekstate> employees;
-    ASSERT_EQ(service.getMedewerkersWeekstatussen(3, employees), CallResult::Ok);
+    ASSERT_EQ(service_.getMedewerkersWeekstatussen(3, employees), CallResult::Ok);
     ASSERT_EQ(employees.size(), 5u);
     EXPECT_EQ(employees[0]->DATUM, "2026-12-14");
     EXPECT_EQ(employees[0]->NAAM, "Demo Gebruiker");
@@ -275,16 +276,16 @@ TEST_P(DemoServiceTest, LoginFailures) {
     LoginRequest login;
     login.userName = "demo";
     login.password = "wrong";
-    service.userName = "demo";
-    service.userPassword = "wrong";
+    service_.userName = "demo";
+    service_.userPassword = "wrong";
     int id = 99;
-    EXPECT_EQ(service.login(login, id), CallResult::InvalidCredentials);
+    EXPECT_EQ(service_.login(login, id), CallResult::InvalidCredentials);
     EXPECT_EQ(id, 99);
 
     // Right credentials in the header, other ones in the body: the service answers a fault.
-    service.userPassword = "demo";
-    EXPECT_EQ(service.login(login, id), CallResult::ServiceError);
-    EXPECT_TRUE(service.faultPresent());
+    service_.userPassword = "demo";
+    EXPECT_EQ(service_.login(login, id), CallResult::ServiceError);
+    EXPECT_TRUE(service_.faultPresent());
     EXPECT_EQ(id, 99);
 }
 
@@ -293,15 +294,15 @@ TEST_P(DemoServiceTest, LoginFollowsTheServersRedirect) {
     // to this test's service.
     svctest::DemoService old(kToday, {"--redirect-to", baseAddress()});
     ASSERT_TRUE(old.ok()) << old.log();
-    service.setServer("http://127.0.0.1:" + std::to_string(old.port()) + "/moved/");
+    service_.setServer("http://127.0.0.1:" + std::to_string(old.port()) + "/moved/");
     logInAs("jan");
-    EXPECT_EQ(userId, 2);
-    EXPECT_EQ(service.scriptPath(), "/webservice/hlwsdl.php");
-    EXPECT_EQ(service.useTls(), tls());
+    EXPECT_EQ(userId_, 2);
+    EXPECT_EQ(service_.scriptPath(), "/webservice/hlwsdl.php");
+    EXPECT_EQ(service_.useTls(), tls());
     std::string server;
     ASSERT_TRUE(ValueTable::instance().getString("server", server));
     EXPECT_EQ(server, baseAddress());
-    EXPECT_EQ(configHome.storedServer(), baseAddress());
+    EXPECT_EQ(configHome_.storedServer(), baseAddress());
 }
 
 INSTANTIATE_TEST_SUITE_P(Transport, DemoServiceTest, ::testing::Values(false, true),

@@ -83,16 +83,16 @@ struct RawRequest {
 class WebserviceScripted : public ::testing::Test {
 protected:
     void SetUp() override {
-        service.userName = "demo";
-        service.userPassword = "geheim";
+        service_.userName = "demo";
+        service_.userPassword = "geheim";
     }
     void pointAt(const ScriptedServer& server) {
         ASSERT_TRUE(server.ok());
-        service.setServer(address(server.port()));
+        service_.setServer(address(server.port()));
     }
 
-    svctest::ScratchConfigHome configHome;
-    Webservice service;
+    svctest::ScratchConfigHome configHome_;
+    Webservice service_;
 };
 
 } // namespace
@@ -104,7 +104,7 @@ TEST_F(WebserviceScripted, SoapCallBytesAndHeaderOrder) {
     login.userName = "demo";
     login.password = "geheim";
     int userId = 0;
-    ASSERT_EQ(service.login(login, userId), CallResult::Ok);
+    ASSERT_EQ(service_.login(login, userId), CallResult::Ok);
     EXPECT_EQ(userId, 1);
 
     RawRequest request(server.request(0));
@@ -174,7 +174,7 @@ TEST_F(WebserviceScripted, EveryMethodSendsItsActionAndReadsItsAnswer) {
     for (const auto& c : cases) {
         ScriptedServer server(ScriptedExchange::replyWith(c.answer));
         pointAt(server);
-        EXPECT_EQ(c.call(service), CallResult::Ok) << c.action;
+        EXPECT_EQ(c.call(service_), CallResult::Ok) << c.action;
         RawRequest request(server.request(0));
         EXPECT_EQ(request.value("SOAPAction"), std::string("\"urn:hlwsdl#") + c.action + "\"");
         EXPECT_EQ(request.body, c.body) << c.action;
@@ -197,19 +197,19 @@ TEST_F(WebserviceScripted, FaultsAreKeptWhole) {
     pointAt(server);
     ChangeResult result;
     result.RESULT = 42;
-    ASSERT_EQ(service.deleteUur(1, result), CallResult::ServiceError);
-    ASSERT_TRUE(service.faultPresent());
-    EXPECT_EQ(service.fault().faultstring, "Week locked");
-    EXPECT_EQ(service.fault().detail, "2026-12-07");
+    ASSERT_EQ(service_.deleteUur(1, result), CallResult::ServiceError);
+    ASSERT_TRUE(service_.faultPresent());
+    EXPECT_EQ(service_.fault().faultstring, "Week locked");
+    EXPECT_EQ(service_.fault().detail, "2026-12-07");
     EXPECT_EQ(result.RESULT, 42);
 
-    EXPECT_EQ(service.deleteUur(1, result), CallResult::ServiceError);
-    EXPECT_FALSE(service.faultPresent()) << "a fault lacking a part is not kept";
+    EXPECT_EQ(service_.deleteUur(1, result), CallResult::ServiceError);
+    EXPECT_FALSE(service_.faultPresent()) << "a fault lacking a part is not kept";
 
     // A call whose connect fails leaves the kept fault; one that connects clears it.
-    EXPECT_EQ(service.deleteUur(1, result), CallResult::ServiceError);
-    ASSERT_TRUE(service.faultPresent());
-    Webservice& s = service;
+    EXPECT_EQ(service_.deleteUur(1, result), CallResult::ServiceError);
+    ASSERT_TRUE(service_.faultPresent());
+    Webservice& s = service_;
     s.setServer(address(hltest::freeLoopbackPort()));
     EXPECT_EQ(s.deleteUur(1, result), CallResult::ConnectionFailed);
     EXPECT_TRUE(s.faultPresent());
@@ -227,14 +227,14 @@ TEST_F(WebserviceScripted, LoginFollowsOneRedirectAndStoresTheNewAddress) {
     pointAt(moved);
 
     int userId = 0;
-    ASSERT_EQ(service.login(LoginRequest(), userId), CallResult::Ok);
+    ASSERT_EQ(service_.login(LoginRequest(), userId), CallResult::Ok);
     EXPECT_EQ(userId, 2);
     const std::string newAddress = address(target.port());
     std::string server;
     ASSERT_TRUE(ValueTable::instance().getString("server", server));
     EXPECT_EQ(server, newAddress);
-    EXPECT_EQ(configHome.storedServer(), newAddress);
-    EXPECT_EQ(service.port(), target.port());
+    EXPECT_EQ(configHome_.storedServer(), newAddress);
+    EXPECT_EQ(service_.port(), target.port());
     EXPECT_EQ(RawRequest(target.request(0)).value("SOAPAction"), "\"urn:hlwsdl#login\"");
 }
 
@@ -262,9 +262,9 @@ TEST_F(WebserviceScripted, RedirectTargetsWithoutAHostAreTakenFromTheLoginsAddre
             c.newAddress.empty() ? address(moved.port()) + "other/" : c.newAddress;
         const ScriptedServer& answering = c.newAddress.empty() ? moved : target;
         int userId = 0;
-        ASSERT_EQ(service.login(LoginRequest(), userId), CallResult::Ok) << c.location;
+        ASSERT_EQ(service_.login(LoginRequest(), userId), CallResult::Ok) << c.location;
         EXPECT_EQ(userId, 7);
-        EXPECT_EQ(configHome.storedServer(), expected) << c.location;
+        EXPECT_EQ(configHome_.storedServer(), expected) << c.location;
         std::string server;
         ASSERT_TRUE(ValueTable::instance().getString("server", server));
         EXPECT_EQ(server, expected) << c.location;
@@ -274,12 +274,12 @@ TEST_F(WebserviceScripted, RedirectTargetsWithoutAHostAreTakenFromTheLoginsAddre
     // An empty target is not followed, and the stored address stays as it was.
     ScriptedServer empty(ScriptedExchange::replyWith(redirectTo("")));
     pointAt(empty);
-    const std::string stored = configHome.storedServer();
+    const std::string stored = configHome_.storedServer();
     int userId = 5;
-    EXPECT_EQ(service.login(LoginRequest(), userId), CallResult::ConnectionFailed);
+    EXPECT_EQ(service_.login(LoginRequest(), userId), CallResult::ConnectionFailed);
     EXPECT_EQ(userId, 5);
-    EXPECT_EQ(configHome.storedServer(), stored);
-    EXPECT_EQ(service.port(), empty.port());
+    EXPECT_EQ(configHome_.storedServer(), stored);
+    EXPECT_EQ(service_.port(), empty.port());
 }
 
 TEST_F(WebserviceScripted, TwoRedirectsInARowFailAndALaterLoginMayFollowAgain) {
@@ -288,14 +288,14 @@ TEST_F(WebserviceScripted, TwoRedirectsInARowFailAndALaterLoginMayFollowAgain) {
     ScriptedServer first(ScriptedExchange::replyWith(redirectTo(address(second.port()))));
     pointAt(first);
     int userId = 17;
-    EXPECT_EQ(service.login(LoginRequest(), userId), CallResult::ConnectionFailed);
+    EXPECT_EQ(service_.login(LoginRequest(), userId), CallResult::ConnectionFailed);
     EXPECT_EQ(userId, 17);
     EXPECT_EQ(last.connectionCount(), 0u);
-    EXPECT_EQ(service.port(), second.port()) << "the first redirect was followed";
+    EXPECT_EQ(service_.port(), second.port()) << "the first redirect was followed";
 
     ScriptedServer again(ScriptedExchange::replyWith(redirectTo(address(last.port()))));
     pointAt(again);
-    EXPECT_EQ(service.login(LoginRequest(), userId), CallResult::Ok);
+    EXPECT_EQ(service_.login(LoginRequest(), userId), CallResult::Ok);
     EXPECT_EQ(userId, 3);
 }
 
@@ -305,10 +305,10 @@ TEST_F(WebserviceScripted, OtherMethodsDoNotFollowRedirects) {
     ScriptedServer moved(ScriptedExchange::replyWith(redirectTo(address(target.port()))));
     pointAt(moved);
     ChangeResult result;
-    EXPECT_EQ(service.deleteUur(5, result), CallResult::ConnectionFailed);
+    EXPECT_EQ(service_.deleteUur(5, result), CallResult::ConnectionFailed);
     EXPECT_EQ(target.connectionCount(), 0u);
-    EXPECT_EQ(service.port(), moved.port());
-    EXPECT_EQ(configHome.storedServer(), "");
+    EXPECT_EQ(service_.port(), moved.port());
+    EXPECT_EQ(configHome_.storedServer(), "");
 }
 
 TEST_F(WebserviceScripted, UnauthorisedIsInvalidCredentialsOnlyAtLogin) {
@@ -319,11 +319,11 @@ TEST_F(WebserviceScripted, UnauthorisedIsInvalidCredentialsOnlyAtLogin) {
                            ScriptedExchange::replyWith(httpAnswer("", "404 Not Found"))});
     pointAt(server);
     int userId = 8;
-    EXPECT_EQ(service.login(LoginRequest(), userId), CallResult::InvalidCredentials);
+    EXPECT_EQ(service_.login(LoginRequest(), userId), CallResult::InvalidCredentials);
     EXPECT_EQ(userId, 8);
     ChangeResult result;
-    EXPECT_EQ(service.deleteUur(1, result), CallResult::ConnectionFailed);
-    EXPECT_EQ(service.login(LoginRequest(), userId), CallResult::ConnectionFailed);
+    EXPECT_EQ(service_.deleteUur(1, result), CallResult::ConnectionFailed);
+    EXPECT_EQ(service_.login(LoginRequest(), userId), CallResult::ConnectionFailed);
 }
 
 TEST_F(WebserviceScripted, ConnectionLevelFailuresGiveConnectionFailed) {
@@ -344,8 +344,8 @@ TEST_F(WebserviceScripted, ConnectionLevelFailuresGiveConnectionFailed) {
             pointAt(server);
             int userId = 6;
             ChangeResult result;
-            CallResult got = atLogin ? service.login(LoginRequest(), userId)
-                                     : service.updateUur(UpdateHourRequest(), result);
+            CallResult got = atLogin ? service_.login(LoginRequest(), userId)
+                                     : service_.updateUur(UpdateHourRequest(), result);
             EXPECT_EQ(got, CallResult::ConnectionFailed) << c.what << (atLogin ? " (login)" : "");
             EXPECT_EQ(userId, 6);
         }
@@ -355,10 +355,10 @@ TEST_F(WebserviceScripted, ConnectionLevelFailuresGiveConnectionFailed) {
 TEST_F(WebserviceScripted, EmptyCredentialsAreStillSent) {
     ScriptedServer server(ScriptedExchange::replyWith(soapAnswer("login", "<RESULT>1</RESULT>")));
     pointAt(server);
-    service.userName.clear();
-    service.userPassword.clear();
+    service_.userName.clear();
+    service_.userPassword.clear();
     int userId = 0;
-    service.login(LoginRequest(), userId);
+    service_.login(LoginRequest(), userId);
     EXPECT_EQ(RawRequest(server.request(0)).value("Authorization"), "Basic Og==");
 }
 
@@ -369,9 +369,9 @@ TEST_F(WebserviceScripted, SupportsFetchesTheDescriptionOnce) {
         "</message><message name=\"searchUrenschrijvenProjectdataRequest\"/></definitions>";
     ScriptedServer server(ScriptedExchange::replyWith(httpAnswer(description)));
     pointAt(server);
-    EXPECT_TRUE(service.supports("hpd_search1"));
-    EXPECT_TRUE(service.supports("hpd_get2"));
-    EXPECT_FALSE(service.supports("hfd_get"));
+    EXPECT_TRUE(service_.supports("hpd_search1"));
+    EXPECT_TRUE(service_.supports("hpd_get2"));
+    EXPECT_FALSE(service_.supports("hfd_get"));
     EXPECT_EQ(server.connectionCount(), 1u);
 
     RawRequest request(server.request(0));
@@ -382,64 +382,64 @@ TEST_F(WebserviceScripted, SupportsFetchesTheDescriptionOnce) {
     // An explicit fetch asks again.
     ScriptedServer second(ScriptedExchange::replyWith(httpAnswer("<definitions/>")));
     pointAt(second);
-    EXPECT_EQ(service.loadWsdl(), Webservice::WsdlRead);
-    EXPECT_FALSE(service.supports("hpd_search1"));
+    EXPECT_EQ(service_.loadWsdl(), WsdlResult::Read);
+    EXPECT_FALSE(service_.supports("hpd_search1"));
 }
 
 TEST_F(WebserviceScripted, SupportsDoesNotFetchAgainAfterAFailure) {
     ScriptedServer server({ScriptedExchange::closeWithoutAnswer(),
                            ScriptedExchange::replyWith(httpAnswer("<definitions/>"))});
     pointAt(server);
-    EXPECT_FALSE(service.supports("hpd_search1"));
-    EXPECT_FALSE(service.supports("hpd_search1"));
-    EXPECT_TRUE(service.wsdlLoaded());
+    EXPECT_FALSE(service_.supports("hpd_search1"));
+    EXPECT_FALSE(service_.supports("hpd_search1"));
+    EXPECT_TRUE(service_.wsdlLoaded());
     EXPECT_EQ(server.connectionCount(), 1u);
 
     ScriptedServer notADescription(ScriptedExchange::replyWith(httpAnswer("<html/>")));
     pointAt(notADescription);
-    EXPECT_EQ(service.loadWsdl(), Webservice::WsdlNotADescription);
+    EXPECT_EQ(service_.loadWsdl(), WsdlResult::NotADescription);
 }
 
 class WebserviceTls : public WebserviceScripted {
 protected:
     void SetUp() override {
         WebserviceScripted::SetUp();
-        ASSERT_TRUE(certificates->ok()) << certificates->error();
-        trusted = std::make_unique<svctest::TrustedCaFolder>(*certificates);
+        ASSERT_TRUE(certificates_->ok()) << certificates_->error();
+        trusted_ = std::make_unique<svctest::TrustedCaFolder>(*certificates_);
     }
-    void TearDown() override { trusted.reset(); }
+    void TearDown() override { trusted_.reset(); }
 
-    const hltest::TestCertificates* certificates = &svctest::sharedCertificates();
-    std::unique_ptr<svctest::TrustedCaFolder> trusted;
+    const hltest::TestCertificates* certificates_ = &svctest::sharedCertificates();
+    std::unique_ptr<svctest::TrustedCaFolder> trusted_;
 };
 
 TEST_F(WebserviceTls, RejectedCertificateIsReportedOnlyAtLogin) {
     for (const hltest::CertificateFiles* identity :
-         {&certificates->selfSigned, &certificates->expired, &certificates->wrongHost}) {
+         {&certificates_->selfSigned, &certificates_->expired, &certificates_->wrongHost}) {
         ScriptedServer server(
             {ScriptedExchange::replyWith(soapAnswer("login", "<RESULT>1</RESULT>")),
              ScriptedExchange::replyWith(soapAnswer("deleteUur", "<RESULT>1</RESULT>"))},
             {identity->cert, identity->key});
         ASSERT_TRUE(server.ok());
-        service.setServer(address(server.port(), "https"));
-        ASSERT_TRUE(service.useTls());
+        service_.setServer(address(server.port(), "https"));
+        ASSERT_TRUE(service_.useTls());
         int userId = 0;
-        EXPECT_EQ(service.login(LoginRequest(), userId), CallResult::InvalidCertificate)
+        EXPECT_EQ(service_.login(LoginRequest(), userId), CallResult::InvalidCertificate)
             << identity->cert;
         ChangeResult result;
-        EXPECT_EQ(service.deleteUur(1, result), CallResult::ConnectionFailed) << identity->cert;
+        EXPECT_EQ(service_.deleteUur(1, result), CallResult::ConnectionFailed) << identity->cert;
     }
 }
 
 TEST_F(WebserviceTls, HttpsAddressAndPort443UseTls) {
-    const hltest::TlsIdentity identity{certificates->valid.cert, certificates->valid.key};
+    const hltest::TlsIdentity identity{certificates_->valid.cert, certificates_->valid.key};
     {
         ScriptedServer server(
             ScriptedExchange::replyWith(soapAnswer("login", "<RESULT>4</RESULT>")), identity);
         ASSERT_TRUE(server.ok());
-        service.setServer(address(server.port(), "https"));
+        service_.setServer(address(server.port(), "https"));
         int userId = 0;
-        EXPECT_EQ(service.login(LoginRequest(), userId), CallResult::Ok);
+        EXPECT_EQ(service_.login(LoginRequest(), userId), CallResult::Ok);
         EXPECT_EQ(userId, 4);
     }
     {
@@ -447,15 +447,15 @@ TEST_F(WebserviceTls, HttpsAddressAndPort443UseTls) {
         ScriptedServer server(
             ScriptedExchange::replyWith(soapAnswer("login", "<RESULT>5</RESULT>")), identity);
         ASSERT_TRUE(server.ok());
-        service.setServer("http://localhost:443/horalux/");
-        EXPECT_FALSE(service.useTls());
-        EXPECT_EQ(service.scriptPath(), "http://localhost:443/horalux/webservice/hlwsdl.php");
-        service.connection().setDialPortForTesting(server.port());
+        service_.setServer("http://localhost:443/horalux/");
+        EXPECT_FALSE(service_.useTls());
+        EXPECT_EQ(service_.scriptPath(), "http://localhost:443/horalux/webservice/hlwsdl.php");
+        service_.connection().setDialPortForTesting(server.port());
         int userId = 0;
-        EXPECT_EQ(service.login(LoginRequest(), userId), CallResult::Ok);
+        EXPECT_EQ(service_.login(LoginRequest(), userId), CallResult::Ok);
         EXPECT_EQ(userId, 5);
         EXPECT_EQ(RawRequest(server.request(0)).requestLine,
                   "POST http://localhost:443/horalux/webservice/hlwsdl.php HTTP/1.1");
-        service.connection().setDialPortForTesting(0);
+        service_.connection().setDialPortForTesting(0);
     }
 }

@@ -1,5 +1,4 @@
 #pragma once
-
 // Helpers for tests that drive real windows in the X server that scripts/run-gui-tests starts:
 // waiting for conditions, real mouse and keyboard input, reading pixels and saving screenshots.
 // The wx application is set up once by the harness's main(); tests run on the GUI thread.
@@ -27,12 +26,12 @@ void pump();
 
 // Bound of every wait: generous, because the machine may be busy with builds and other test
 // runs; a wait whose condition holds returns at once.
-constexpr int defaultWaitMs = 30000;
+constexpr int kDefaultWaitMs = 30000;
 
 // Pumps events until the condition holds or the bound runs out; on timeout the test fails
 // with "what" and false is returned. Use it instead of sleeping.
 bool waitFor(const std::string& what, const std::function<bool()>& condition,
-             int timeoutMs = defaultWaitMs);
+             int timeoutMs = kDefaultWaitMs);
 
 // Keeps pumping for a short while to let the X server and the toolkit settle (after a real
 // input event whose effect is that nothing happens).
@@ -89,6 +88,6 @@ void showAt(wxTopLevelWindow* window, wxPoint position);
 void destroyAndWait(wxTopLevelWindow* window);
 
 // Waits for a window to hold the keyboard focus.
-bool waitForFocus(const wxWindow* window, int timeoutMs = defaultWaitMs);
+bool waitForFocus(const wxWindow* window, int timeoutMs = kDefaultWaitMs);
 
 } // namespace gui

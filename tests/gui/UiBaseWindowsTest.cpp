@@ -19,8 +19,8 @@ using gui::Rgb;
 
 namespace {
 
-const Rgb orange{255, 153, 51};
-const Rgb tabPage{243, 243, 243};
+const Rgb kOrange{255, 153, 51};
+const Rgb kTabPage{243, 243, 243};
 
 // A frame that fills itself with one colour and hosts a panel of another.
 class PaintingPanel : public BasePanel {
@@ -185,7 +185,7 @@ TEST(BaseWindows, FramePaintAndPressesReachTheHooks) {
     gui::showAt(frame, wxPoint(20, 20));
     ASSERT_TRUE(gui::waitFor("the frame's colour on the screen", [&] {
         wxImage shown = gui::grabClientArea(frame);
-        return pixelAt(shown, 1, 1) == orange && pixelAt(shown, 300, 500) == orange;
+        return pixelAt(shown, 1, 1) == kOrange && pixelAt(shown, 300, 500) == kOrange;
     }));
     gui::saveScreenshot("ui_base_frame", frame);
 
@@ -208,7 +208,7 @@ TEST(BaseWindows, PanelPaintPressesAndSizeReachTheHooks) {
     // The frame gives its only child the whole client area.
     ASSERT_TRUE(gui::waitFor("the panel's colour on the screen", [&] {
         wxImage shown = gui::grabClientArea(panel);
-        return pixelAt(shown, 1, 1) == tabPage && pixelAt(shown, 150, 120) == tabPage;
+        return pixelAt(shown, 1, 1) == kTabPage && pixelAt(shown, 150, 120) == kTabPage;
     }));
     gui::saveScreenshot("ui_base_frame_with_panel", frame);
 
@@ -244,14 +244,14 @@ public:
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.DrawRectangle(0, 0, 200, 1000);
         dc.SetBrush(wxBrush(wxColour(200, 0, 0)));
-        dc.DrawRectangle(20, barTop, 50, 10);
+        dc.DrawRectangle(20, kBarTop, 50, 10);
         ++areaDraws;
     }
     void scrolledAreaLeftDown(wxMouseEvent& event) override {
         presses.push_back(event.GetPosition());
     }
 
-    static constexpr int barTop = 120;
+    static constexpr int kBarTop = 120;
     BaseScrolledWindow* area;
     int areaDraws = 0;
     std::vector<wxPoint> presses;
@@ -276,14 +276,14 @@ TEST(BaseScrolledWindow, DrawsShiftedByTheScrollPosition) {
                pixelAt(shown, 40, windowY + 11) == white;
     };
     ASSERT_TRUE(gui::waitFor("the bar at its virtual position",
-                             [&] { return barAt(ScrollOwner::barTop); }));
+                             [&] { return barAt(ScrollOwner::kBarTop); }));
     gui::saveScreenshot("ui_scrolled_area_top", frame);
 
     const int n = 100;
     owner->area->Scroll(0, n);
     owner->area->Refresh();
     ASSERT_TRUE(
-        gui::waitFor("the bar n pixels higher", [&] { return barAt(ScrollOwner::barTop - n); }));
+        gui::waitFor("the bar n pixels higher", [&] { return barAt(ScrollOwner::kBarTop - n); }));
     gui::saveScreenshot("ui_scrolled_area_scrolled", frame);
 
     gui::clickOn(owner->area, wxPoint(15, 25));

@@ -49,8 +49,8 @@ wxImage drawWithInactiveWidth(int w) {
     return gui::paintToImage(220, 80, [&](wxDC& dc) { strip.drawTabs(dc); });
 }
 
-constexpr int inactiveLeft = 5 + 20 + 4;
-constexpr int top = 10;
+constexpr int kInactiveLeft = 5 + 20 + 4;
+constexpr int kTop = 10;
 
 TEST(InactiveTabTiles, LoadOnceAndTileFlushWithTheRightEdge) {
     ResourceHolder& holder = ResourceHolder::instance();
@@ -59,7 +59,7 @@ TEST(InactiveTabTiles, LoadOnceAndTileFlushWithTheRightEdge) {
     ASSERT_FALSE(holder.loaded());
     EXPECT_FALSE(holder.inactiveTabImage().IsOk());
     wxImage bare = drawWithInactiveWidth(12);
-    EXPECT_EQ(pixelAt(bare, inactiveLeft + 3, top + 1), (Rgb{255, 255, 255}));
+    EXPECT_EQ(pixelAt(bare, kInactiveLeft + 3, kTop + 1), (Rgb{255, 255, 255}));
 
     // A made-up installation folder.
     const wxString previous = wxGetCwd();
@@ -103,11 +103,11 @@ TEST(InactiveTabTiles, LoadOnceAndTileFlushWithTheRightEdge) {
             ASSERT_GE(column, 0) << "no tile covers L + " << dx;
             SCOPED_TRACE("L + " + std::to_string(dx));
             // Rows y + 1 and y + 2 lie above the tab's outlines.
-            EXPECT_EQ(pixelAt(image, inactiveLeft + dx, top + 1), columnColour(column, 160));
-            EXPECT_EQ(pixelAt(image, inactiveLeft + dx, top + 2), columnColour(column, 160));
+            EXPECT_EQ(pixelAt(image, kInactiveLeft + dx, kTop + 1), columnColour(column, 160));
+            EXPECT_EQ(pixelAt(image, kInactiveLeft + dx, kTop + 2), columnColour(column, 160));
         }
         // Nothing right of the tab's inner edge but the outline and the gap.
-        EXPECT_EQ(pixelAt(image, inactiveLeft + c.width + 1, top + 1), (Rgb{255, 255, 255}));
+        EXPECT_EQ(pixelAt(image, kInactiveLeft + c.width + 1, kTop + 1), (Rgb{255, 255, 255}));
     }
 
     wxSetWorkingDirectory(previous);

@@ -16,16 +16,16 @@ using gui::Rgb;
 
 namespace {
 
-const wxColour ink(76, 76, 76);
-const Rgb inkRgb{76, 76, 76};
-const Rgb white{255, 255, 255};
+const wxColour kInk(76, 76, 76);
+const Rgb kInkRgb{76, 76, 76};
+const Rgb kWhite{255, 255, 255};
 
 // The pixels of row (or column) `fixed` from 0 to 19 that carry ink, as a string of '#' and '.'.
 std::string inked(const wxImage& image, bool row, int fixed) {
     std::string marks;
     for (int i = 0; i < 20; ++i) {
         const Rgb p = row ? pixelAt(image, i, fixed) : pixelAt(image, fixed, i);
-        marks += p == inkRgb ? '#' : p == white ? '.' : '?';
+        marks += p == kInkRgb ? '#' : p == kWhite ? '.' : '?';
     }
     return marks;
 }
@@ -49,7 +49,7 @@ TEST(PixelDrawing, LinesCoverTheStartAndStopBeforeTheEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const wxImage image =
-            gui::paintToImage(20, 20, [&](wxDC& dc) { drawPixelLine(dc, ink, c.from, c.to); });
+            gui::paintToImage(20, 20, [&](wxDC& dc) { drawPixelLine(dc, kInk, c.from, c.to); });
         EXPECT_EQ(inked(image, c.row, c.fixed), c.expected);
         // Nothing beside the line either.
         EXPECT_EQ(inked(image, c.row, c.fixed + 1), "....................");
@@ -58,7 +58,7 @@ TEST(PixelDrawing, LinesCoverTheStartAndStopBeforeTheEnd) {
 
 TEST(PixelDrawing, OutlinedRectangleKeepsToItsPixels) {
     const wxImage image = gui::paintToImage(20, 20, [&](wxDC& dc) {
-        drawOutlinedRectangle(dc, ink, wxColour(243, 243, 243), wxRect(2, 3, 6, 5));
+        drawOutlinedRectangle(dc, kInk, wxColour(243, 243, 243), wxRect(2, 3, 6, 5));
     });
     EXPECT_EQ(inked(image, true, 2), "....................");
     EXPECT_EQ(inked(image, true, 3), "..######............");
@@ -74,9 +74,9 @@ TEST(PixelDrawing, LeavesTheContextsPenAndBrush) {
         const wxBrush brush(wxColour(4, 5, 6));
         dc.SetPen(pen);
         dc.SetBrush(brush);
-        drawPixelLine(dc, ink, {1, 1}, {5, 1});
-        drawPixelLine(dc, ink, {1, 1}, {5, 5}); // slanted: a plain pen
-        drawOutlinedRectangle(dc, ink, ink, wxRect(0, 0, 4, 4));
+        drawPixelLine(dc, kInk, {1, 1}, {5, 1});
+        drawPixelLine(dc, kInk, {1, 1}, {5, 5}); // slanted: a plain pen
+        drawOutlinedRectangle(dc, kInk, kInk, wxRect(0, 0, 4, 4));
         EXPECT_EQ(dc.GetPen(), pen);
         EXPECT_EQ(dc.GetBrush(), brush);
     });

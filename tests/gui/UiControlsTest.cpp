@@ -65,23 +65,23 @@ protected:
         texts.selectLanguage("en");
     }
     void SetUp() override {
-        searchHint = wxString::FromUTF8(translate("search_lc"));
-        ASSERT_FALSE(searchHint.StartsWith("$(")) << "no English texts";
-        frame = new wxFrame(nullptr, wxID_ANY, "controls", wxDefaultPosition, wxSize(420, 300));
-        panel = new RecordingPanel(frame, 420, 300);
+        searchHint_ = wxString::FromUTF8(translate("search_lc"));
+        ASSERT_FALSE(searchHint_.StartsWith("$(")) << "no English texts";
+        frame_ = new wxFrame(nullptr, wxID_ANY, "controls", wxDefaultPosition, wxSize(420, 300));
+        panel_ = new RecordingPanel(frame_, 420, 300);
         // A native field created first: it takes the focus the toolkit hands out when the
         // window is activated, and tests click it to move the focus away from their fields.
-        parking = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(300, 260), wxSize(100, 28));
+        parking_ = new wxTextCtrl(panel_, wxID_ANY, "", wxPoint(300, 260), wxSize(100, 28));
     }
     // Shows the window with the focus in the parking field and no calls recorded yet.
     void show() {
-        gui::showAt(frame, wxPoint(40, 40));
-        gui::clickOn(parking);
-        ASSERT_TRUE(gui::waitForFocus(parking));
+        gui::showAt(frame_, wxPoint(40, 40));
+        gui::clickOn(parking_);
+        ASSERT_TRUE(gui::waitForFocus(parking_));
         gui::settle();
-        panel->calls.clear();
+        panel_->calls.clear();
     }
-    void TearDown() override { gui::destroyAndWait(frame); }
+    void TearDown() override { gui::destroyAndWait(frame_); }
 
     // Places a control the way an owner does after creating it.
     template <class Control> Control* place(Control* control, int x, int y, int w, int h) {
@@ -91,16 +91,16 @@ protected:
 
     size_t count(const std::string& operation) const {
         size_t n = 0;
-        for (const Call& call : panel->calls) {
+        for (const Call& call : panel_->calls) {
             n += call.operation == operation;
         }
         return n;
     }
 
-    wxFrame* frame = nullptr;
-    RecordingPanel* panel = nullptr;
-    wxTextCtrl* parking = nullptr;
-    wxString searchHint; // "search projects..."
+    wxFrame* frame_ = nullptr;
+    RecordingPanel* panel_ = nullptr;
+    wxTextCtrl* parking_ = nullptr;
+    wxString searchHint_; // "search projects..."
 };
 
 // Darkest grey level inside a text field: tells grey text (about 128) from black (near 0).
@@ -127,19 +127,19 @@ bool showsBlackText(const wxWindow* field) {
 
 TEST_F(ControlsTest, EveryControlStartsOutsideTheVisibleArea) {
     std::vector<std::pair<std::string, wxControl*>> controls = {
-        {"button", new Button(panel, 10001)},
-        {"checkbox", new Checkbox(panel)},
-        {"plain", Textbox::plain(panel)},
-        {"search", Textbox::search(panel)},
-        {"password", Textbox::password(panel)},
-        {"quiet", Textbox::quiet(panel)},
-        {"with hint", Textbox::withHint("0.00", panel)},
-        {"multi-line", Textbox::multiLine(panel)},
+        {"button", new Button(panel_, 10001)},
+        {"checkbox", new Checkbox(panel_)},
+        {"plain", Textbox::plain(panel_)},
+        {"search", Textbox::search(panel_)},
+        {"password", Textbox::password(panel_)},
+        {"quiet", Textbox::quiet(panel_)},
+        {"with hint", Textbox::withHint("0.00", panel_)},
+        {"multi-line", Textbox::multiLine(panel_)},
     };
     for (auto& [name, control] : controls) {
         SCOPED_TRACE(name);
         EXPECT_EQ(control->GetPosition(), wxPoint(-200, -200));
-        EXPECT_EQ(control->GetParent(), panel);
+        EXPECT_EQ(control->GetParent(), panel_);
         if (name != "checkbox") {
             EXPECT_EQ(control->GetSize(), wxSize(16, 16));
         }
@@ -161,12 +161,12 @@ TEST_F(ControlsTest, TextboxVariants) {
         wxString value;
     };
     const std::vector<Case> cases = {
-        {"plain", Textbox::plain(panel), false, false, panel, false, "", ""},
-        {"search", Textbox::search(panel), false, false, panel, true, searchHint, searchHint},
-        {"password", Textbox::password(panel), true, false, panel, false, "", ""},
-        {"quiet", Textbox::quiet(panel), false, false, nullptr, true, "", ""},
-        {"with hint", Textbox::withHint("0.00", panel), false, false, nullptr, true, "0.00", ""},
-        {"multi-line", Textbox::multiLine(panel), false, true, nullptr, false, "", ""},
+        {"plain", Textbox::plain(panel_), false, false, panel_, false, "", ""},
+        {"search", Textbox::search(panel_), false, false, panel_, true, searchHint_, searchHint_},
+        {"password", Textbox::password(panel_), true, false, panel_, false, "", ""},
+        {"quiet", Textbox::quiet(panel_), false, false, nullptr, true, "", ""},
+        {"with hint", Textbox::withHint("0.00", panel_), false, false, nullptr, true, "0.00", ""},
+        {"multi-line", Textbox::multiLine(panel_), false, true, nullptr, false, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,7 +182,7 @@ TEST_F(ControlsTest, TextboxVariants) {
 
     // A long hint shown by its caller still reads as empty; one character less does not.
     const wxString longHint(wxUniChar('h'), 3000);
-    Textbox* described = Textbox::withHint(longHint, panel);
+    Textbox* described = Textbox::withHint(longHint, panel_);
     described->SetValue(longHint);
     EXPECT_EQ(described->textWithoutHint(), "");
     described->SetValue(longHint.Left(2999));
@@ -190,13 +190,13 @@ TEST_F(ControlsTest, TextboxVariants) {
 }
 
 TEST_F(ControlsTest, SearchFieldHintFollowsTheFocus) {
-    Textbox* search = place(Textbox::search(panel), 20, 20, 245, 20);
+    Textbox* search = place(Textbox::search(panel_), 20, 20, 245, 20);
     show();
 
     ASSERT_TRUE(gui::waitFor("the grey hint", [&] { return showsGreyText(search); }));
-    EXPECT_EQ(search->GetValue(), searchHint);
+    EXPECT_EQ(search->GetValue(), searchHint_);
     EXPECT_EQ(search->textWithoutHint(), "");
-    gui::saveScreenshot("ui_search_hint_grey", frame);
+    gui::saveScreenshot("ui_search_hint_grey", frame_);
 
     gui::clickOn(search);
     ASSERT_TRUE(gui::waitForFocus(search));
@@ -206,14 +206,14 @@ TEST_F(ControlsTest, SearchFieldHintFollowsTheFocus) {
     gui::typeText(search, "Projects");
     ASSERT_TRUE(gui::waitFor("the typed text", [&] { return search->GetValue() == "Projects"; }));
     ASSERT_TRUE(gui::waitFor("black typed text", [&] { return showsBlackText(search); }));
-    gui::saveScreenshot("ui_search_typed_black", frame);
+    gui::saveScreenshot("ui_search_typed_black", frame_);
     EXPECT_EQ(search->textWithoutHint(), "Projects");
 
     // Leaving with text keeps it and reports the focus loss with the toolkit id.
-    gui::clickOn(parking);
-    ASSERT_TRUE(gui::waitForFocus(parking));
+    gui::clickOn(parking_);
+    ASSERT_TRUE(gui::waitForFocus(parking_));
     EXPECT_EQ(search->GetValue(), "Projects");
-    EXPECT_EQ(panel->calls, (std::vector<Call>{{"textFocusLost", search->GetId()}}));
+    EXPECT_EQ(panel_->calls, (std::vector<Call>{{"textFocusLost", search->GetId()}}));
 
     // Emptied and left: the grey hint comes back.
     gui::clickOn(search);
@@ -221,27 +221,27 @@ TEST_F(ControlsTest, SearchFieldHintFollowsTheFocus) {
     search->SelectAll();
     gui::pressKey(search, WXK_BACK);
     ASSERT_TRUE(gui::waitFor("the emptied field", [&] { return search->GetValue().empty(); }));
-    panel->calls.clear();
-    gui::clickOn(parking);
-    ASSERT_TRUE(gui::waitForFocus(parking));
-    EXPECT_EQ(search->GetValue(), searchHint);
+    panel_->calls.clear();
+    gui::clickOn(parking_);
+    ASSERT_TRUE(gui::waitForFocus(parking_));
+    EXPECT_EQ(search->GetValue(), searchHint_);
     EXPECT_EQ(search->textWithoutHint(), "");
     EXPECT_EQ(gui::rgbOf(search->GetForegroundColour()), (Rgb{128, 128, 128}));
     ASSERT_TRUE(gui::waitFor("the grey hint again", [&] { return showsGreyText(search); }));
-    EXPECT_EQ(panel->calls, (std::vector<Call>{{"textFocusLost", search->GetId()}}));
-    gui::saveScreenshot("ui_search_hint_back", frame);
+    EXPECT_EQ(panel_->calls, (std::vector<Call>{{"textFocusLost", search->GetId()}}));
+    gui::saveScreenshot("ui_search_hint_back", frame_);
 }
 
 TEST_F(ControlsTest, UserTypingTheHintItselfReadsAsEmpty) {
-    Textbox* search = place(Textbox::search(panel), 20, 20, 245, 28);
+    Textbox* search = place(Textbox::search(panel_), 20, 20, 245, 28);
     show();
 
     gui::clickOn(search);
     ASSERT_TRUE(gui::waitForFocus(search));
-    gui::typeText(search, searchHint.utf8_str());
-    ASSERT_TRUE(gui::waitFor("the typed hint", [&] { return search->GetValue() == searchHint; }));
-    gui::clickOn(parking);
-    ASSERT_TRUE(gui::waitForFocus(parking));
+    gui::typeText(search, searchHint_.utf8_str());
+    ASSERT_TRUE(gui::waitFor("the typed hint", [&] { return search->GetValue() == searchHint_; }));
+    gui::clickOn(parking_);
+    ASSERT_TRUE(gui::waitForFocus(parking_));
 
     EXPECT_EQ(search->textWithoutHint(), ""); // indistinguishable from the hint
     // But it was typed, so it stays black.
@@ -253,20 +253,20 @@ TEST_F(ControlsTest, UserTypingTheHintItselfReadsAsEmpty) {
 }
 
 TEST_F(ControlsTest, ZeroHoursHintKeepsTheTextColour) {
-    Textbox* day = place(Textbox::withHint("0.00", panel), 20, 20, 45, 20);
+    Textbox* day = place(Textbox::withHint("0.00", panel_), 20, 20, 45, 20);
     const Rgb before = gui::rgbOf(day->GetForegroundColour());
     EXPECT_EQ(day->GetValue(), ""); // the caller sets value and colour
     show();
 
     gui::clickOn(day);
     ASSERT_TRUE(gui::waitForFocus(day));
-    gui::clickOn(parking);
-    ASSERT_TRUE(gui::waitForFocus(parking));
+    gui::clickOn(parking_);
+    ASSERT_TRUE(gui::waitForFocus(parking_));
     EXPECT_EQ(day->GetValue(), "0.00");
     EXPECT_EQ(day->textWithoutHint(), "");
     EXPECT_EQ(gui::rgbOf(day->GetForegroundColour()), before);
     ASSERT_TRUE(gui::waitFor("0.00 in the normal colour", [&] { return showsBlackText(day); }));
-    gui::saveScreenshot("ui_zero_hours_hint", frame);
+    gui::saveScreenshot("ui_zero_hours_hint", frame_);
 
     gui::clickOn(day);
     ASSERT_TRUE(gui::waitForFocus(day));
@@ -275,9 +275,9 @@ TEST_F(ControlsTest, ZeroHoursHintKeepsTheTextColour) {
 }
 
 TEST_F(ControlsTest, FocusLossIsReportedForEveryListeningField) {
-    Textbox* plainBox = place(Textbox::plain(panel), 20, 20, 200, 20);
-    Textbox* passwordBox = place(Textbox::password(panel), 20, 60, 200, 20);
-    Textbox* quietBox = place(Textbox::quiet(panel), 20, 100, 200, 20);
+    Textbox* plainBox = place(Textbox::plain(panel_), 20, 20, 200, 20);
+    Textbox* passwordBox = place(Textbox::password(panel_), 20, 60, 200, 20);
+    Textbox* quietBox = place(Textbox::quiet(panel_), 20, 100, 200, 20);
     show();
 
     gui::clickOn(plainBox);
@@ -288,27 +288,27 @@ TEST_F(ControlsTest, FocusLossIsReportedForEveryListeningField) {
     gui::typeText(passwordBox, "secret");
     gui::clickOn(quietBox);
     ASSERT_TRUE(gui::waitForFocus(quietBox));
-    gui::saveScreenshot("ui_plain_password_quiet", frame);
+    gui::saveScreenshot("ui_plain_password_quiet", frame_);
 
     EXPECT_EQ(plainBox->GetValue(), "srv");
     EXPECT_EQ(passwordBox->GetValue(), "secret");
     // The quiet field has no listener: only the first two leave a trace.
-    EXPECT_EQ(panel->calls, (std::vector<Call>{{"textFocusLost", plainBox->GetId()},
-                                               {"textFocusLost", passwordBox->GetId()}}));
+    EXPECT_EQ(panel_->calls, (std::vector<Call>{{"textFocusLost", plainBox->GetId()},
+                                                {"textFocusLost", passwordBox->GetId()}}));
 }
 
 TEST_F(ControlsTest, EnterReachesTheListenerWithTheToolkitId) {
-    Textbox* plainBox = place(Textbox::plain(panel), 20, 20, 200, 28);
-    Textbox* search = place(Textbox::search(panel), 20, 60, 200, 28);
-    Textbox* notes = place(Textbox::multiLine(panel), 20, 100, 200, 80);
-    Textbox* secret = place(Textbox::password(panel), 20, 200, 200, 28);
+    Textbox* plainBox = place(Textbox::plain(panel_), 20, 20, 200, 28);
+    Textbox* search = place(Textbox::search(panel_), 20, 60, 200, 28);
+    Textbox* notes = place(Textbox::multiLine(panel_), 20, 100, 200, 80);
+    Textbox* secret = place(Textbox::password(panel_), 20, 200, 200, 28);
     show();
 
     gui::clickOn(plainBox);
     ASSERT_TRUE(gui::waitForFocus(plainBox));
     gui::pressKey(plainBox, WXK_RETURN);
     ASSERT_TRUE(gui::waitFor("enterPressed", [&] { return count("enterPressed") == 1; }));
-    EXPECT_EQ(panel->calls.back(), (Call{"enterPressed", plainBox->GetId()}));
+    EXPECT_EQ(panel_->calls.back(), (Call{"enterPressed", plainBox->GetId()}));
     EXPECT_LT(plainBox->GetId(), 0); // an id the toolkit chose, not the owner
 
     gui::clickOn(search);
@@ -316,7 +316,7 @@ TEST_F(ControlsTest, EnterReachesTheListenerWithTheToolkitId) {
     gui::typeText(search, "abc");
     gui::pressKey(search, WXK_RETURN);
     ASSERT_TRUE(gui::waitFor("enterPressed", [&] { return count("enterPressed") == 2; }));
-    EXPECT_EQ(panel->calls.back(), (Call{"enterPressed", search->GetId()}));
+    EXPECT_EQ(panel_->calls.back(), (Call{"enterPressed", search->GetId()}));
     EXPECT_EQ(search->textWithoutHint(), "abc");
 
     // A login form submits from its password field.
@@ -325,30 +325,30 @@ TEST_F(ControlsTest, EnterReachesTheListenerWithTheToolkitId) {
     gui::typeText(secret, "pw");
     gui::pressKey(secret, WXK_RETURN);
     ASSERT_TRUE(gui::waitFor("enterPressed", [&] { return count("enterPressed") == 3; }));
-    EXPECT_EQ(panel->calls.back(), (Call{"enterPressed", secret->GetId()}));
+    EXPECT_EQ(panel_->calls.back(), (Call{"enterPressed", secret->GetId()}));
     EXPECT_EQ(secret->GetValue(), "pw");
 
     gui::clickOn(notes);
     ASSERT_TRUE(gui::waitForFocus(notes));
-    panel->calls.clear();
+    panel_->calls.clear();
     gui::typeText(notes, "a");
     gui::pressKey(notes, WXK_RETURN);
     gui::typeText(notes, "b");
     ASSERT_TRUE(gui::waitFor("a new line", [&] { return notes->GetValue() == "a\nb"; }));
-    EXPECT_TRUE(panel->calls.empty()); // Enter in a multi-line field calls nobody
-    gui::saveScreenshot("ui_enter_fields", frame);
+    EXPECT_TRUE(panel_->calls.empty()); // Enter in a multi-line field calls nobody
+    gui::saveScreenshot("ui_enter_fields", frame_);
 }
 
 TEST_F(ControlsTest, ButtonsReportTheirCreatorsIdToTheirListener) {
-    Button* save = place(new Button(panel, 10001), 20, 20, 80, 20);
+    Button* save = place(new Button(panel_, 10001), 20, 20, 80, 20);
     save->SetLabel("Save");
     RecordingListener view;
-    Button* toggle = place(new Button(panel, &view, 7), 120, 20, 16, 16);
+    Button* toggle = place(new Button(panel_, &view, 7), 120, 20, 16, 16);
     toggle->SetLabel("-");
-    Button* mute = place(new Button(panel, nullptr, 10002), 170, 20, 20, 20);
+    Button* mute = place(new Button(panel_, nullptr, 10002), 170, 20, 20, 20);
     mute->SetLabel(">");
     show();
-    gui::saveScreenshot("ui_buttons", frame);
+    gui::saveScreenshot("ui_buttons", frame_);
     // Small buttons still show their labels.
     EXPECT_TRUE(gui::waitFor("the label of the 16 pixel button",
                              [&] { return darkestLevel(toggle) < 100; }));
@@ -356,8 +356,8 @@ TEST_F(ControlsTest, ButtonsReportTheirCreatorsIdToTheirListener) {
         gui::waitFor("the label of the 20 pixel button", [&] { return darkestLevel(mute) < 100; }));
 
     gui::clickOn(save);
-    ASSERT_TRUE(gui::waitFor("the save click", [&] { return !panel->calls.empty(); }));
-    EXPECT_EQ(panel->calls, (std::vector<Call>{{"buttonClicked", 10001}}));
+    ASSERT_TRUE(gui::waitFor("the save click", [&] { return !panel_->calls.empty(); }));
+    EXPECT_EQ(panel_->calls, (std::vector<Call>{{"buttonClicked", 10001}}));
 
     gui::clickOn(toggle);
     ASSERT_TRUE(gui::waitFor("the toggle click", [&] { return !view.calls.empty(); }));
@@ -366,31 +366,31 @@ TEST_F(ControlsTest, ButtonsReportTheirCreatorsIdToTheirListener) {
     // A button without listener does nothing (and does not crash).
     gui::clickOn(mute);
     gui::clickOn(save); // a later click proves the first one was processed
-    ASSERT_TRUE(gui::waitFor("the second save click", [&] { return panel->calls.size() == 2; }));
-    EXPECT_EQ(panel->calls.back(), (Call{"buttonClicked", 10001}));
+    ASSERT_TRUE(gui::waitFor("the second save click", [&] { return panel_->calls.size() == 2; }));
+    EXPECT_EQ(panel_->calls.back(), (Call{"buttonClicked", 10001}));
     EXPECT_EQ(view.calls.size(), 1u);
 }
 
 TEST_F(ControlsTest, EveryCheckboxReports10006) {
-    Checkbox* first = place(new Checkbox(panel), 20, 20, 200, 24);
+    Checkbox* first = place(new Checkbox(panel_), 20, 20, 200, 24);
     first->SetLabel("Week submitted");
-    Checkbox* second = place(new Checkbox(panel), 20, 60, 200, 24);
+    Checkbox* second = place(new Checkbox(panel_), 20, 60, 200, 24);
     second->SetLabel("Automatic updates");
     show();
 
     gui::clickOn(first, wxPoint(8, 12));
-    ASSERT_TRUE(gui::waitFor("the first click", [&] { return panel->calls.size() == 1; }));
+    ASSERT_TRUE(gui::waitFor("the first click", [&] { return panel_->calls.size() == 1; }));
     gui::clickOn(second, wxPoint(8, 12));
-    ASSERT_TRUE(gui::waitFor("the second click", [&] { return panel->calls.size() == 2; }));
+    ASSERT_TRUE(gui::waitFor("the second click", [&] { return panel_->calls.size() == 2; }));
     gui::clickOn(second, wxPoint(8, 12));
-    ASSERT_TRUE(gui::waitFor("the third click", [&] { return panel->calls.size() == 3; }));
+    ASSERT_TRUE(gui::waitFor("the third click", [&] { return panel_->calls.size() == 3; }));
 
     const Call expected{"checkboxClicked", 10006};
-    EXPECT_EQ(panel->calls, (std::vector<Call>{expected, expected, expected}));
+    EXPECT_EQ(panel_->calls, (std::vector<Call>{expected, expected, expected}));
     // The owner tells them apart by their states only.
     EXPECT_TRUE(first->GetValue());
     EXPECT_FALSE(second->GetValue());
-    gui::saveScreenshot("ui_checkboxes", frame);
+    gui::saveScreenshot("ui_checkboxes", frame_);
 }
 
 } // namespace

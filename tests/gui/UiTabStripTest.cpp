@@ -24,11 +24,11 @@ using gui::Rgb;
 
 namespace {
 
-const Rgb white{255, 255, 255};
-const Rgb page{243, 243, 243};
-const Rgb outline{100, 100, 100};
-const Rgb outer{76, 76, 76};
-const Rgb inner{179, 179, 179};
+const Rgb kWhite{255, 255, 255};
+const Rgb kPage{243, 243, 243};
+const Rgb kOutline{100, 100, 100};
+const Rgb kOuter{76, 76, 76};
+const Rgb kInner{179, 179, 179};
 
 wxFont smallFont() {
     return wxFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
@@ -70,23 +70,23 @@ class TabStripTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResourceHolder::instance().load(); // as start-up does
-        frame = new wxFrame(nullptr, wxID_ANY, "tabs", wxDefaultPosition, wxSize(460, 320));
-        owner = new StripOwner(frame);
-        strip = owner->strip.get();
-        strip->setWidth(300);
-        strip->setHeight(100);
+        frame_ = new wxFrame(nullptr, wxID_ANY, "tabs", wxDefaultPosition, wxSize(460, 320));
+        owner_ = new StripOwner(frame_);
+        strip_ = owner_->strip.get();
+        strip_->setWidth(300);
+        strip_->setHeight(100);
     }
-    void TearDown() override { gui::destroyAndWait(frame); }
+    void TearDown() override { gui::destroyAndWait(frame_); }
 
     wxWindow* newPage(const wxString& text) {
-        auto* p = new wxPanel(owner->area, wxID_ANY);
+        auto* p = new wxPanel(owner_->area, wxID_ANY);
         new wxStaticText(p, wxID_ANY, text, wxPoint(8, 8));
         return p;
     }
     wxImage drawToImage(int w = 400, int h = 130) {
         return gui::paintToImage(w, h, [&](wxDC& dc) {
             dc.SetFont(smallFont());
-            strip->drawTabs(dc);
+            strip_->drawTabs(dc);
         });
     }
     static wxMouseEvent pressAt(int x, int y) {
@@ -96,62 +96,62 @@ protected:
         return event;
     }
 
-    wxFrame* frame = nullptr;
-    StripOwner* owner = nullptr;
-    TabStrip* strip = nullptr;
+    wxFrame* frame_ = nullptr;
+    StripOwner* owner_ = nullptr;
+    TabStrip* strip_ = nullptr;
 };
 
 TEST_F(TabStripTest, StartsEmpty) {
-    EXPECT_FALSE(strip->visible());
-    EXPECT_EQ(strip->x(), 0);
-    EXPECT_EQ(strip->y(), 0);
-    EXPECT_EQ(strip->currentTab(), nullptr);
-    strip->showPage(); // no tab: nothing to show, nothing to crash
-    strip->hidePage();
-    strip->clickAt(pressAt(3, 3));
-    EXPECT_EQ(strip->currentTab(), nullptr);
+    EXPECT_FALSE(strip_->visible());
+    EXPECT_EQ(strip_->x(), 0);
+    EXPECT_EQ(strip_->y(), 0);
+    EXPECT_EQ(strip_->currentTab(), nullptr);
+    strip_->showPage(); // no tab: nothing to show, nothing to crash
+    strip_->hidePage();
+    strip_->clickAt(pressAt(3, 3));
+    EXPECT_EQ(strip_->currentTab(), nullptr);
 }
 
 TEST_F(TabStripTest, OneTabIsCurrentWithItsPageShownAtOnce) {
     wxWindow* hours = newPage("hours");
-    TabStrip::Tab* tab = strip->addTab("Hours", hours);
-    EXPECT_EQ(strip->currentTab(), tab);
+    TabStrip::Tab* tab = strip_->addTab("Hours", hours);
+    EXPECT_EQ(strip_->currentTab(), tab);
     EXPECT_EQ(tab->width, 0); // measured when first drawn
     EXPECT_TRUE(hours->IsShown());
-    EXPECT_FALSE(strip->visible()); // shown without showPage
-    EXPECT_EQ(hours->GetPosition(), wxPoint(1, TabStrip::tabHeight));
-    EXPECT_EQ(hours->GetSize(), wxSize(300 - 2, 100 - TabStrip::tabHeight - 1));
+    EXPECT_FALSE(strip_->visible()); // shown without showPage
+    EXPECT_EQ(hours->GetPosition(), wxPoint(1, TabStrip::kTabHeight));
+    EXPECT_EQ(hours->GetSize(), wxSize(300 - 2, 100 - TabStrip::kTabHeight - 1));
 
     wxWindow* extra = newPage("extra");
-    TabStrip::Tab* second = strip->addTab("Extra", extra);
-    EXPECT_EQ(strip->currentTab(), tab);
+    TabStrip::Tab* second = strip_->addTab("Extra", extra);
+    EXPECT_EQ(strip_->currentTab(), tab);
     EXPECT_FALSE(extra->IsShown());
 
-    EXPECT_TRUE(strip->selectTab(second));
-    EXPECT_EQ(strip->currentTab(), second);
+    EXPECT_TRUE(strip_->selectTab(second));
+    EXPECT_EQ(strip_->currentTab(), second);
     EXPECT_FALSE(hours->IsShown());
     EXPECT_TRUE(extra->IsShown());
 }
 
 TEST_F(TabStripTest, SelectingATabOfAnotherStripChangesNothing) {
     wxWindow* hours = newPage("hours");
-    TabStrip::Tab* tab = strip->addTab("Hours", hours);
-    TabStrip other(owner->area);
+    TabStrip::Tab* tab = strip_->addTab("Hours", hours);
+    TabStrip other(owner_->area);
     other.setWidth(200);
     other.setHeight(60);
     wxWindow* foreignPage = newPage("foreign");
     TabStrip::Tab* foreign = other.addTab("Foreign", foreignPage);
 
-    EXPECT_FALSE(strip->selectTab(foreign));
-    EXPECT_FALSE(strip->selectTab(nullptr));
-    EXPECT_EQ(strip->currentTab(), tab);
+    EXPECT_FALSE(strip_->selectTab(foreign));
+    EXPECT_FALSE(strip_->selectTab(nullptr));
+    EXPECT_EQ(strip_->currentTab(), tab);
     EXPECT_TRUE(hours->IsShown());
     EXPECT_TRUE(foreignPage->IsShown()); // still its own strip's current page
 }
 
 TEST_F(TabStripTest, TabWidthIsMeasuredOnceWithAMinimum) {
-    TabStrip::Tab* narrow = strip->addTab("i", nullptr);
-    TabStrip::Tab* wide = strip->addTab("Registered hours", nullptr);
+    TabStrip::Tab* narrow = strip_->addTab("i", nullptr);
+    TabStrip::Tab* wide = strip_->addTab("Registered hours", nullptr);
     drawToImage();
     EXPECT_EQ(narrow->width, 15);
     wxBitmap probe(10, 10);
@@ -163,23 +163,23 @@ TEST_F(TabStripTest, TabWidthIsMeasuredOnceWithAMinimum) {
     // Kept afterwards, even if the context's font changes.
     gui::paintToImage(400, 130, [&](wxDC& dc) {
         dc.SetFont(smallFont().Scaled(2.0f));
-        strip->drawTabs(dc);
+        strip_->drawTabs(dc);
     });
     EXPECT_EQ(wide->width, measured);
 }
 
 TEST_F(TabStripTest, ClickBeforeTheStripWasDrawnDoesNothing) {
-    TabStrip::Tab* first = strip->addTab("Hours", nullptr);
-    strip->addTab("Extra", nullptr);
-    strip->clickAt(pressAt(200, 5)); // would be on the second tab once drawn
-    strip->clickAt(pressAt(60, 5));
-    EXPECT_EQ(strip->currentTab(), first);
+    TabStrip::Tab* first = strip_->addTab("Hours", nullptr);
+    strip_->addTab("Extra", nullptr);
+    strip_->clickAt(pressAt(200, 5)); // would be on the second tab once drawn
+    strip_->clickAt(pressAt(60, 5));
+    EXPECT_EQ(strip_->currentTab(), first);
 }
 
 TEST_F(TabStripTest, ClicksSelectByTheTabsRightEdges) {
-    strip->setTop(10); // x 5, y 10
-    TabStrip::Tab* a = strip->addTab("A", nullptr);
-    TabStrip::Tab* b = strip->addTab("B", nullptr);
+    strip_->setTop(10); // x 5, y 10
+    TabStrip::Tab* a = strip_->addTab("A", nullptr);
+    TabStrip::Tab* b = strip_->addTab("B", nullptr);
     a->width = 40; // a covers x 5..46, the gap 47..48; b starts at 49
     b->width = 30; // b covers 49..80, its gap 81..82
     struct Case {
@@ -205,64 +205,64 @@ TEST_F(TabStripTest, ClicksSelectByTheTabsRightEdges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(strip->selectTab(c.start));
-        strip->clickAt(pressAt(c.px, c.py));
-        EXPECT_EQ(strip->currentTab(), c.expected);
+        ASSERT_TRUE(strip_->selectTab(c.start));
+        strip_->clickAt(pressAt(c.px, c.py));
+        EXPECT_EQ(strip_->currentTab(), c.expected);
     }
 }
 
 TEST_F(TabStripTest, PagesFollowShowHideAndSetTop) {
     wxWindow* hours = newPage("hours");
-    strip->addTab("Hours", hours);
-    strip->hidePage();
-    EXPECT_FALSE(strip->visible());
+    strip_->addTab("Hours", hours);
+    strip_->hidePage();
+    EXPECT_FALSE(strip_->visible());
     EXPECT_FALSE(hours->IsShown());
 
     // setTop moves the page but neither shows nor resizes it.
     hours->SetSize(10, 10);
-    strip->setTop(100);
-    EXPECT_EQ(strip->x(), 5);
-    EXPECT_EQ(strip->y(), 100);
+    strip_->setTop(100);
+    EXPECT_EQ(strip_->x(), 5);
+    EXPECT_EQ(strip_->y(), 100);
     EXPECT_EQ(hours->GetPosition(), wxPoint(6, 118));
     EXPECT_EQ(hours->GetSize(), wxSize(10, 10));
     EXPECT_FALSE(hours->IsShown());
 
-    strip->showPage();
-    EXPECT_TRUE(strip->visible());
+    strip_->showPage();
+    EXPECT_TRUE(strip_->visible());
     EXPECT_TRUE(hours->IsShown());
     EXPECT_EQ(hours->GetPosition(), wxPoint(6, 118));
     EXPECT_EQ(hours->GetSize(), wxSize(298, 81));
 }
 
 TEST_F(TabStripTest, PagePositionsAreWindowPositionsOfTheScrolledArea) {
-    gui::showAt(frame, wxPoint(0, 0));
+    gui::showAt(frame_, wxPoint(0, 0));
     wxWindow* hours = newPage("hours");
     wxWindow* extra = newPage("extra");
-    TabStrip::Tab* first = strip->addTab("Hours", hours);
-    TabStrip::Tab* second = strip->addTab("Extra", extra);
+    TabStrip::Tab* first = strip_->addTab("Hours", hours);
+    TabStrip::Tab* second = strip_->addTab("Extra", extra);
 
     const int n = 40;
-    owner->area->Scroll(0, n);
+    owner_->area->Scroll(0, n);
     gui::pump();
-    ASSERT_EQ(owner->area->GetViewStart(), wxPoint(0, n));
+    ASSERT_EQ(owner_->area->GetViewStart(), wxPoint(0, n));
 
-    strip->setTop(100);
+    strip_->setTop(100);
     EXPECT_EQ(hours->GetPosition(), wxPoint(6, 118 - n));
-    EXPECT_TRUE(strip->selectTab(second));
+    EXPECT_TRUE(strip_->selectTab(second));
     EXPECT_EQ(extra->GetPosition(), wxPoint(6, 118 - n));
     // A page keeps its position when the area scrolls on, until the owner places it again.
-    owner->area->Scroll(0, 0);
+    owner_->area->Scroll(0, 0);
     gui::pump();
-    EXPECT_TRUE(strip->selectTab(first));
+    EXPECT_TRUE(strip_->selectTab(first));
     EXPECT_EQ(hours->GetPosition(), wxPoint(6, 118));
 }
 
 TEST_F(TabStripTest, DestroyingTheStripDeletesItsPages) {
     wxWeakRef<wxWindow> hours(newPage("hours"));
     wxWeakRef<wxWindow> extra(newPage("extra"));
-    strip->addTab("Hours", hours);
-    strip->addTab("Extra", extra);
-    owner->strip.reset();
+    strip_->addTab("Hours", hours);
+    strip_->addTab("Extra", extra);
+    owner_->strip.reset();
     EXPECT_FALSE(hours);
     EXPECT_FALSE(extra);
 }
@@ -270,10 +270,10 @@ TEST_F(TabStripTest, DestroyingTheStripDeletesItsPages) {
 // Coordinates of the design: strip at x 5, y 10; tab A current (L 5, w 40), tab B inactive
 // (L 49, w 30).
 TEST_F(TabStripTest, DrawsCurrentAndInactiveTabsAndTheFrame) {
-    strip->setTop(10);
+    strip_->setTop(10);
     const int x = 5, y = 10;
-    TabStrip::Tab* a = strip->addTab("A", nullptr);
-    TabStrip::Tab* b = strip->addTab("B", nullptr);
+    TabStrip::Tab* a = strip_->addTab("A", nullptr);
+    TabStrip::Tab* b = strip_->addTab("B", nullptr);
     a->width = 40;
     b->width = 30;
     wxImage image = drawToImage();
@@ -287,53 +287,53 @@ TEST_F(TabStripTest, DrawsCurrentAndInactiveTabsAndTheFrame) {
     const int la = x, lb = x + 44;
     const std::vector<Probe> probes = {
         // frame at (x, y + 17), 300 x 83
-        {"frame left", x, y + 50, outline},
-        {"frame right", x + 299, y + 50, outline},
-        {"frame bottom", x + 150, y + 99, outline},
-        {"frame top beyond the tabs", x + 200, y + 17, outline},
-        {"frame inside", x + 150, y + 50, page},
-        {"outside the frame", x + 301, y + 50, white},
+        {"frame left", x, y + 50, kOutline},
+        {"frame right", x + 299, y + 50, kOutline},
+        {"frame bottom", x + 150, y + 99, kOutline},
+        {"frame top beyond the tabs", x + 200, y + 17, kOutline},
+        {"frame inside", x + 150, y + 50, kPage},
+        {"outside the frame", x + 301, y + 50, kWhite},
         // current tab
-        {"current fill", la + 30, y + 8, page},
-        {"current top line", la + 20, y + 1, outline},
-        {"above the current tab", la + 20, y, white},
-        {"current left line", la, y + 10, outline},
-        {"current right line", la + 41, y + 10, outline},
-        {"current tab opens into the frame", la + 20, y + 17, page},
-        {"gap between the tabs", la + 42, y + 10, white},
-        {"gap between the tabs, second pixel", la + 43, y + 10, white},
+        {"current fill", la + 30, y + 8, kPage},
+        {"current top line", la + 20, y + 1, kOutline},
+        {"above the current tab", la + 20, y, kWhite},
+        {"current left line", la, y + 10, kOutline},
+        {"current right line", la + 41, y + 10, kOutline},
+        {"current tab opens into the frame", la + 20, y + 17, kPage},
+        {"gap between the tabs", la + 42, y + 10, kWhite},
+        {"gap between the tabs, second pixel", la + 43, y + 10, kWhite},
         // inactive tab
-        {"inactive outer top", lb + 20, y + 3, outer},
-        {"inactive outer left", lb, y + 10, outer},
-        {"inactive outer right", lb + 31, y + 10, outer},
-        {"inactive outer bottom over the frame line", lb + 20, y + 17, outer},
-        {"inactive inner top", lb + 20, y + 4, inner},
-        {"inactive inner left", lb + 1, y + 10, inner},
-        {"inactive inner right", lb + 30, y + 10, inner},
-        {"inactive inner bottom", lb + 20, y + 16, inner},
-        {"left of the inactive tab's outline", lb - 1, y + 10, white},
-        {"above the inactive tab", lb + 20, y, white},
+        {"inactive outer top", lb + 20, y + 3, kOuter},
+        {"inactive outer left", lb, y + 10, kOuter},
+        {"inactive outer right", lb + 31, y + 10, kOuter},
+        {"inactive outer bottom over the frame line", lb + 20, y + 17, kOuter},
+        {"inactive inner top", lb + 20, y + 4, kInner},
+        {"inactive inner left", lb + 1, y + 10, kInner},
+        {"inactive inner right", lb + 30, y + 10, kInner},
+        {"inactive inner bottom", lb + 20, y + 16, kInner},
+        {"left of the inactive tab's outline", lb - 1, y + 10, kWhite},
+        {"above the inactive tab", lb + 20, y, kWhite},
         // Lines end just before their end points and corners are whole pixels, so nothing
         // pokes out of an outline or softens where two outlines meet.
-        {"frame top left corner", x, y + 17, outline},
-        {"frame bottom right corner", x + 299, y + 99, outline},
-        {"frame inside its bottom right corner", x + 298, y + 98, page},
-        {"below the frame", x + 150, y + 100, white},
-        {"current top line's left end", la, y + 1, outline},
-        {"current top line's right end", la + 41, y + 1, outline},
-        {"right of the current top line", la + 42, y + 1, white},
-        {"current fill's bottom left over the frame line", la + 1, y + 17, page},
-        {"current fill's bottom right over the frame line", la + 40, y + 17, page},
-        {"current left line ends on the frame line", la, y + 17, outline},
-        {"nothing of the current right line in the page", la + 41, y + 18, page},
-        {"inactive outer top's left end", lb, y + 3, outer},
-        {"inactive outer top's right end", lb + 31, y + 3, outer},
-        {"inactive outer bottom under the inner left line", lb + 1, y + 17, outer},
-        {"inactive outer bottom under the inner right line", lb + 30, y + 17, outer},
-        {"inactive outer bottom's right end", lb + 31, y + 17, outer},
-        {"inactive inner bottom's ends", lb + 29, y + 16, inner},
-        {"nothing of the inactive left line in the page", lb, y + 18, page},
-        {"nothing of the inactive right line in the page", lb + 31, y + 18, page},
+        {"frame top left corner", x, y + 17, kOutline},
+        {"frame bottom right corner", x + 299, y + 99, kOutline},
+        {"frame inside its bottom right corner", x + 298, y + 98, kPage},
+        {"below the frame", x + 150, y + 100, kWhite},
+        {"current top line's left end", la, y + 1, kOutline},
+        {"current top line's right end", la + 41, y + 1, kOutline},
+        {"right of the current top line", la + 42, y + 1, kWhite},
+        {"current fill's bottom left over the frame line", la + 1, y + 17, kPage},
+        {"current fill's bottom right over the frame line", la + 40, y + 17, kPage},
+        {"current left line ends on the frame line", la, y + 17, kOutline},
+        {"nothing of the current right line in the page", la + 41, y + 18, kPage},
+        {"inactive outer top's left end", lb, y + 3, kOuter},
+        {"inactive outer top's right end", lb + 31, y + 3, kOuter},
+        {"inactive outer bottom under the inner left line", lb + 1, y + 17, kOuter},
+        {"inactive outer bottom under the inner right line", lb + 30, y + 17, kOuter},
+        {"inactive outer bottom's right end", lb + 31, y + 17, kOuter},
+        {"inactive inner bottom's ends", lb + 29, y + 16, kInner},
+        {"nothing of the inactive left line in the page", lb, y + 18, kPage},
+        {"nothing of the inactive right line in the page", lb + 31, y + 18, kPage},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.what);
@@ -352,7 +352,7 @@ TEST_F(TabStripTest, DrawsCurrentAndInactiveTabsAndTheFrame) {
     };
     EXPECT_LT(darkIn(la + 5, la + 15), 80);
     EXPECT_LT(darkIn(lb + 5, lb + 15), 80);
-    EXPECT_EQ(darkIn(la + 1, la + 4), page.g); // nothing left of the label
+    EXPECT_EQ(darkIn(la + 1, la + 4), kPage.g); // nothing left of the label
 }
 
 TEST_F(TabStripTest, InactiveTabsAreTiledWithTheSharedImage) {
@@ -361,9 +361,9 @@ TEST_F(TabStripTest, InactiveTabsAreTiledWithTheSharedImage) {
         GTEST_SKIP() << "Data/Graphics/ButtonIA.png is not there";
     }
     ASSERT_EQ(tile.GetWidth(), 5);
-    strip->setTop(10);
-    TabStrip::Tab* a = strip->addTab("A", nullptr);
-    TabStrip::Tab* b = strip->addTab("B", nullptr);
+    strip_->setTop(10);
+    TabStrip::Tab* a = strip_->addTab("A", nullptr);
+    TabStrip::Tab* b = strip_->addTab("B", nullptr);
     a->width = 40;
     b->width = 30;
     wxImage image = drawToImage();
@@ -380,39 +380,39 @@ TEST_F(TabStripTest, InactiveTabsAreTiledWithTheSharedImage) {
 }
 
 TEST_F(TabStripTest, OnScreenTabsFollowRealClicks) {
-    strip->setTop(10);
+    strip_->setTop(10);
     wxWindow* hours = newPage("Hours page");
     Textbox* total = Textbox::withHint("0.00", hours);
     total->SetSize(85, 4, 60, 24);
     total->SetValue("7.50");
     wxWindow* remark = newPage("Remark page");
     wxWindow* extra = newPage("Extra page");
-    strip->addTab("Hours", hours);
-    TabStrip::Tab* second = strip->addTab("Remark", remark);
-    strip->addTab("i", extra);
-    strip->showPage();
-    gui::showAt(frame, wxPoint(0, 0));
+    strip_->addTab("Hours", hours);
+    TabStrip::Tab* second = strip_->addTab("Remark", remark);
+    strip_->addTab("i", extra);
+    strip_->showPage();
+    gui::showAt(frame_, wxPoint(0, 0));
     ASSERT_TRUE(
-        gui::waitFor("the strip drawn", [&] { return owner->draws > 0 && second->width > 0; }));
+        gui::waitFor("the strip drawn", [&] { return owner_->draws > 0 && second->width > 0; }));
     ASSERT_TRUE(gui::waitFor("the tab outlines on the screen", [&] {
-        wxImage shown = gui::grabClientArea(owner->area);
-        return pixelAt(shown, 5, 10 + 10) == outline && pixelAt(shown, 5 + 20, 10 + 1) == outline;
+        wxImage shown = gui::grabClientArea(owner_->area);
+        return pixelAt(shown, 5, 10 + 10) == kOutline && pixelAt(shown, 5 + 20, 10 + 1) == kOutline;
     }));
-    gui::saveScreenshot("ui_tabstrip_first_tab", frame);
+    gui::saveScreenshot("ui_tabstrip_first_tab", frame_);
 
     // A real click on the second tab, through the owner's forwarding.
-    const int secondLeft = 5 + strip->tabs()[0]->width + 4;
-    gui::clickOn(owner->area, wxPoint(secondLeft + 8, 10 + 8));
+    const int secondLeft = 5 + strip_->tabs()[0]->width + 4;
+    gui::clickOn(owner_->area, wxPoint(secondLeft + 8, 10 + 8));
     ASSERT_TRUE(
-        gui::waitFor("the second tab current", [&] { return strip->currentTab() == second; }));
+        gui::waitFor("the second tab current", [&] { return strip_->currentTab() == second; }));
     EXPECT_TRUE(remark->IsShown());
     EXPECT_FALSE(hours->IsShown());
     ASSERT_TRUE(gui::waitFor("the second tab drawn as current", [&] {
-        wxImage shown = gui::grabClientArea(owner->area);
-        return pixelAt(shown, secondLeft + 2, 10 + 1) == outline &&
-               pixelAt(shown, 5 + 2, 10 + 3) == outer;
+        wxImage shown = gui::grabClientArea(owner_->area);
+        return pixelAt(shown, secondLeft + 2, 10 + 1) == kOutline &&
+               pixelAt(shown, 5 + 2, 10 + 3) == kOuter;
     }));
-    gui::saveScreenshot("ui_tabstrip_second_tab", frame);
+    gui::saveScreenshot("ui_tabstrip_second_tab", frame_);
 }
 
 } // namespace

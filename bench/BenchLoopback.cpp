@@ -59,15 +59,15 @@ std::string enterProgramState() {
         hltest::ScopedWorkingDirectory cwd(loopback.installDir.path());
         HttpConnection connection;
         HttpResponse response;
-        int code = connection.connect("localhost", loopback.tls->port(), true);
-        if (code == HttpConnection::Ok) {
+        ConnectionResult code = connection.connect("localhost", loopback.tls->port(), true);
+        if (code == ConnectionResult::Ok) {
             HttpRequest request("localhost", HttpRequest::Get, "/4m");
             code = connection.send(request);
-            if (code == HttpConnection::Ok)
+            if (code == ConnectionResult::Ok)
                 code = connection.receive(response);
         }
         connection.disconnect();
-        return code == HttpConnection::Ok ? std::string() : std::string("TLS exchange failed");
+        return code == ConnectionResult::Ok ? std::string() : std::string("TLS exchange failed");
     }();
     return outcome;
 }

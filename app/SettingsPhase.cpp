@@ -68,8 +68,10 @@ void applyCommandLine(const std::vector<std::string>& arguments, StartupSettings
 StartupSettings runSettingsPhase(ValueWriter& perUserStore,
                                  const std::vector<std::string>& arguments, ValueTable& table) {
     StartupSettings settings;
-    if (!perUserStore.openOrCreateKey(kHoraluxKey))
+    if (!perUserStore.openOrCreateKey(kHoraluxKey)) {
+        settings.storeProblem = perUserStore.problem();
         return settings;
+    }
     settings.settingsRead = true;
 
     perUserStore.readString(UserSettings::kServer, settings.server);

@@ -12,9 +12,12 @@ class ValueWriter;
 // What the start-up sequence goes on with.
 struct StartupSettings {
     bool settingsRead = false; // the per-user key could be opened or created
-    std::string server;        // as stored, or the normalised "-s" value
-    std::string userName;      // plain
-    std::string password;      // plain
+    // When it could not: why, for the user (for example a settings folder others may change);
+    // empty when the store gave no reason.
+    std::string storeProblem;
+    std::string server;   // as stored, or the normalised "-s" value
+    std::string userName; // plain
+    std::string password; // plain
     std::string languageCode;
     int weekOverviewPopups = UserSettings::kWeekOverviewPopups.defaultValue;
     int hourSubmittingPopups = UserSettings::kHourSubmittingPopups.defaultValue;

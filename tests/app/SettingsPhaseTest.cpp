@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -213,4 +214,23 @@ TEST(TlsLibrary, InitialisedLibraryKnowsItsCiphersAndDigestsAndSurvivesRelease) 
     initialiseTlsLibrary();
     EXPECT_NE(EVP_get_digestbyname("sha256"), nullptr);
     releaseTlsLibrary();
+}
+
+// A per-user folder that other users may change is not used: the phase goes on as with a store
+// that cannot be opened, and says why.
+TEST(SettingsPhaseRefusalTest, AFolderOthersMayChangeIsNotReadAndTheReasonIsGiven) {
+    ScratchHome home;
+    {
+        FileValueWriter writer(ValueStore::PerUser);
+        ASSERT_TRUE(writer.openOrCreateKey("Horalux"));
+        ASSERT_TRUE(writer.writeString("server", "https://planted.example.com/"));
+    }
+    ASSERT_EQ(::chmod((home.root() + "/config/Horalux").c_str(), 0777), 0);
+    FileValueWriter store(ValueStore::PerUser);
+    ValueTable table;
+    StartupSettings settings = runSettingsPhase(store, {"-s", "cmdline.example.com"}, table);
+    EXPECT_FALSE(settings.settingsRead);
+    EXPECT_TRUE(settings.server.empty());
+    EXPECT_NE(settings.storeProblem.find(home.root() + "/config/Horalux"), std::string::npos)
+        << settings.storeProblem;
 }

@@ -103,3 +103,20 @@ std::vector<std::string> argumentsAfterProgramName(int argc, const char* const* 
         arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
     return arguments;
 }
+
+void wipePasswordArguments(int argc, char** argv) {
+    // Decided on the arguments as given, before any is wiped: a password spelled "-p" is itself
+    // a switch whose value is a password too, as applyCommandLine reads it.
+    std::vector<int> passwords;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] != nullptr && switchOf(argv[i]) == Switch::Password)
+            passwords.push_back(i + 1);
+    }
+    for (int index : passwords) {
+        if (argv[index] == nullptr)
+            continue;
+        // volatile: the bytes are never read again, so a plain memset could be dropped.
+        for (volatile char* c = argv[index]; *c != '\0'; ++c)
+            *c = '\0';
+    }
+}

@@ -49,3 +49,8 @@ StartupSettings runSettingsPhase(ValueWriter& perUserStore,
 
 // The arguments after the program name, as main() receives them.
 std::vector<std::string> argumentsAfterProgramName(int argc, const char* const* argv);
+
+// Overwrites, in the process's own argument memory, every value that applyCommandLine takes as a
+// password (the argument after "-p" or "-P"), so that other local users no longer read it in the
+// process list. Called with main()'s own argc and argv once the settings phase has read them.
+void wipePasswordArguments(int argc, char** argv);

@@ -1,0 +1,218 @@
+#include "settings/SettingsCore.h"
+
+#include "config/Credentials.h"
+#include "config/FileValueWriter.h"
+#include "config/ServerAddress.h"
+#include "config/UserSettings.h"
+#include "config/ValueTable.h"
+#include "config/ValueWriter.h"
+#include "l10n/Translations.h"
+
+namespace {
+
+// Values of the current run that the login handling publishes.
+constexpr const char* kValidLogin = "validLogin";
+constexpr const char* kLoginError = "loginError";
+constexpr const char* kUserId = "userid";
+
+// The message shown when the per-user store cannot be opened or written at apply.
+constexpr const char* kStoreFailedKey = "e_settings_not_saved";
+
+bool tableFlag(const ValueTable& table, const IntSetting& setting) {
+    int value = setting.defaultValue;
+    table.getInt(setting.name, value);
+    return value == 1;
+}
+
+int tableNumberIn(const ValueTable& table, const IntSetting& setting, int last) {
+    int value = setting.defaultValue;
+    if (!table.getInt(setting.name, value) || value < 0 || value > last)
+        return setting.defaultValue;
+    return value;
+}
+
+// The integer settings of the form, in the order apply stores them.
+struct IntValue {
+    const IntSetting& setting;
+    int value;
+};
+
+std::vector<IntValue> intValuesOf(const SettingsForm& form) {
+    return {
+        {UserSettings::kHourSubmittingPopups, form.hourSubmittingPopups ? 1 : 0},
+        {UserSettings::kHourSubmittingHour, form.hourSubmittingHour},
+        {UserSettings::kHourSubmittingMinute, form.hourSubmittingMinute},
+        {UserSettings::kWeekOverviewPopups, form.weekOverviewPopups ? 1 : 0},
+        {UserSettings::kAutomaticUpdates, form.automaticUpdates ? 1 : 0},
+    };
+}
+
+// Writes the form's values into the open key. False at the first value that cannot be written.
+bool storeForm(ValueWriter& store, const SettingsForm& form, const std::string& server) {
+    bool stored = store.writeString(UserSettings::kServer, server) &&
+                  store.writeString(UserSettings::kUserName, scrambleUserName(form.userName)) &&
+                  store.writeString(UserSettings::kPassword, scramblePassword(form.password));
+    if (stored && !form.language.empty())
+        stored = store.writeString(UserSettings::kLanguage, form.language);
+    for (const IntValue& entry : intValuesOf(form))
+        stored = stored && store.writeInt(entry.setting.name, entry.value);
+    return stored;
+}
+
+void publishForm(ValueTable& table, const SettingsForm& form, const std::string& server) {
+    table.setString(UserSettings::kServer, server);
+    table.setString(UserSettings::kUserName, form.userName);
+    table.setString(UserSettings::kPassword, form.password);
+    for (const IntValue& entry : intValuesOf(form))
+        table.setInt(entry.setting.name, entry.value);
+}
+
+StatusLine storeFailedStatus(const Translations& texts) {
+    return {StatusKind::Error,
+            texts.translate(kStoreFailedKey,
+                            {{"%s1", FileValueWriter::defaultFilePath(ValueStore::PerUser)}})};
+}
+
+CallResult callResultOf(int code) {
+    switch (code) {
+    case static_cast<int>(CallResult::ConnectionFailed):
+        return CallResult::ConnectionFailed;
+    case static_cast<int>(CallResult::InvalidCredentials):
+        return CallResult::InvalidCredentials;
+    case static_cast<int>(CallResult::InvalidCertificate):
+        return CallResult::InvalidCertificate;
+    default:
+        return CallResult::ServiceError;
+    }
+}
+
+} // namespace
+
+void WebserviceSettingsService::configure(const std::string& server, const std::string& userName,
+                                          const std::string& password) {
+    service_.setServer(server);
+    service_.userName = userName;
+    service_.userPassword = password;
+}
+
+void WebserviceSettingsService::loadDescription() {
+    service_.loadWsdl();
+}
+
+CallResult WebserviceSettingsService::login(const LoginRequest& request, int& userId) {
+    return service_.login(request, userId);
+}
+
+std::string WebserviceSettingsService::failureMessage(CallResult result) const {
+    return callResultMessage(result, service_);
+}
+
+SettingsForm formFromTable(const ValueTable& table, const Translations& texts, bool autostartOn) {
+    SettingsForm form;
+    table.getString(UserSettings::kServer, form.server);
+    table.getString(UserSettings::kUserName, form.userName);
+    table.getString(UserSettings::kPassword, form.password);
+    form.languages = texts.languages();
+    for (const std::string& code : form.languages) {
+        if (code == texts.currentLanguage())
+            form.language = code;
+    }
+    form.autostart = autostartOn;
+    form.weekOverviewPopups = tableFlag(table, UserSettings::kWeekOverviewPopups);
+    form.hourSubmittingPopups = tableFlag(table, UserSettings::kHourSubmittingPopups);
+    form.automaticUpdates = tableFlag(table, UserSettings::kAutomaticUpdates);
+    form.hourSubmittingHour = tableNumberIn(table, UserSettings::kHourSubmittingHour, 23);
+    form.hourSubmittingMinute = tableNumberIn(table, UserSettings::kHourSubmittingMinute, 59);
+    return form;
+}
+
+OpeningState openingState(const SettingsForm& form, ValueTable& table, const Translations& texts,
+                          const SettingsService& service) {
+    OpeningState state;
+    int validLogin = 1;
+    if (!table.getInt(kValidLogin, validLogin) || validLogin != 0)
+        return state;
+    state.cancelEnabled = false;
+    if (form.server.empty() || form.userName.empty() || form.password.empty()) {
+        state.status.kind = StatusKind::Information;
+        state.status.text = texts.translate(form.server.empty() ? "st_enter_server_url"
+                                                                : "st_enter_username_password");
+        return state;
+    }
+    int code = static_cast<int>(CallResult::ServiceError);
+    table.getInt(kLoginError, code);
+    state.status = loginErrorStatus(code, table, service);
+    return state;
+}
+
+StatusLine loginErrorStatus(int code, ValueTable& table, const SettingsService& service) {
+    StatusLine status{StatusKind::Error, service.failureMessage(callResultOf(code))};
+    table.setInt(kValidLogin, 0);
+    table.setInt(kLoginError, code);
+    return status;
+}
+
+StatusLine statusAfterFocusLost(const StatusLine& current, const std::string& server,
+                                const std::string& userName, const std::string& password,
+                                const Translations& texts) {
+    if (server.empty())
+        return {StatusKind::Information, texts.translate("st_enter_server_url")};
+    if (userName.empty() || password.empty())
+        return {StatusKind::Information, texts.translate("st_enter_username_password")};
+    if (current.kind == StatusKind::Information)
+        return {StatusKind::Information, std::string()};
+    return current;
+}
+
+ApplyOutcome applySettings(const SettingsForm& form, bool autostartAtStart, bool okButton,
+                           ApplyContext& context) {
+    ApplyOutcome outcome;
+    outcome.server = form.server;
+    outcome.autostartAtStart = autostartAtStart;
+
+    std::unique_ptr<ValueWriter> store =
+        context.openPerUserStore ? context.openPerUserStore() : nullptr;
+    if (!store || !store->openOrCreateKey(kHoraluxKey)) {
+        outcome.status = storeFailedStatus(context.texts);
+        return outcome;
+    }
+    const std::string server = normaliseServerAddress(form.server);
+    outcome.server = server;
+    if (!storeForm(*store, form, server)) {
+        store->closeKey();
+        outcome.status = storeFailedStatus(context.texts);
+        return outcome;
+    }
+    publishForm(context.table, form, server);
+    if (!form.language.empty())
+        context.texts.selectLanguage(form.language);
+
+    context.service.configure(server, form.userName, form.password);
+    context.service.loadDescription();
+    LoginRequest request;
+    request.userName = form.userName;
+    request.password = form.password;
+    int userId = 0;
+    const CallResult result = context.service.login(request, userId);
+    if (result != CallResult::Ok) {
+        outcome.result = ApplyResult::LoginFailed;
+        outcome.status = loginErrorStatus(static_cast<int>(result), context.table, context.service);
+        outcome.cancelEnabled = false;
+    } else {
+        outcome.result = ApplyResult::LoggedIn;
+        outcome.status = {StatusKind::Success, context.texts.translate("st_settings_saved") + "."};
+        context.table.setInt(kUserId, userId);
+        context.table.setInt(kValidLogin, 1);
+        outcome.cancelEnabled = true;
+        outcome.setSubtitle = true;
+        outcome.subtitle = form.userName;
+        outcome.switchToWeekPanel = okButton;
+    }
+    store->closeKey();
+
+    if (form.autostart != autostartAtStart) {
+        outcome.autostartAtStart = form.autostart;
+        outcome.startRunner = true;
+    }
+    return outcome;
+}

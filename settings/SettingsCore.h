@@ -1,0 +1,142 @@
+#pragma once
+// The decisions of the Settings panel, without a window: what the form shows when the panel is
+// built, what the status line says, and what apply stores, publishes, logs in with and starts.
+// The panel (Settings.h) keeps the controls, draws and forwards to these functions.
+#include "service/Records.h"
+#include "service/Webservice.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Translations;
+class ValueTable;
+class ValueWriter;
+
+namespace SettingsIds {
+inline constexpr int kApplyButton = 10001;
+inline constexpr int kCancelButton = 10002;
+inline constexpr int kOkButton = 10003;
+inline constexpr int kCheckUpdatesButton = 10004;
+} // namespace SettingsIds
+
+// The panel kinds a frame switches between.
+inline constexpr int kWeekPanelKind = 1;
+
+// Selects the status icon: information, success or error.
+enum class StatusKind : int { Information = 0, Success = 1, Error = 2 };
+
+struct StatusLine {
+    StatusKind kind = StatusKind::Information;
+    std::string text; // empty: no status
+    bool operator==(const StatusLine& other) const {
+        return kind == other.kind && text == other.text;
+    }
+};
+
+// What the form holds: the three fields as typed (plain credentials), the chosen language code
+// and the boxes and time lists.
+struct SettingsForm {
+    std::string server;
+    std::string userName;
+    std::string password;
+    std::vector<std::string> languages; // the entries of the language list, in list order
+    std::string language;               // the selected entry; empty when none
+    bool autostart = false;
+    bool hourSubmittingPopups = false;
+    int hourSubmittingHour = 16;
+    int hourSubmittingMinute = 45;
+    bool weekOverviewPopups = false;
+    bool automaticUpdates = false;
+};
+
+// The part of the web-service client the panel uses.
+class SettingsService {
+public:
+    virtual ~SettingsService() = default;
+    // setServer, and the user name and password sent with every call.
+    virtual void configure(const std::string& server, const std::string& userName,
+                           const std::string& password) = 0;
+    // Reads the service description afresh; its result is not looked at.
+    virtual void loadDescription() = 0;
+    virtual CallResult login(const LoginRequest& request, int& userId) = 0;
+    // The user's message for a failed call (the kept fault's text for a service error).
+    virtual std::string failureMessage(CallResult result) const = 0;
+};
+
+// The process-wide Webservice behind that interface.
+class WebserviceSettingsService : public SettingsService {
+public:
+    explicit WebserviceSettingsService(Webservice& service) : service_(service) {}
+    void configure(const std::string& server, const std::string& userName,
+                   const std::string& password) override;
+    void loadDescription() override;
+    CallResult login(const LoginRequest& request, int& userId) override;
+    std::string failureMessage(CallResult result) const override;
+
+private:
+    Webservice& service_;
+};
+
+// The form as the panel is built: the fields from the table's "server", "username" and
+// "password", the language list and the current language, the boxes whose values are exactly 1,
+// the reminder time (16:45 unless the table holds an hour 0-23 and a minute 0-59), and the
+// autostart state.
+SettingsForm formFromTable(const ValueTable& table, const Translations& texts, bool autostartOn);
+
+// The status line and the cancel button of a freshly built panel. With "validLogin" = 0 in the
+// table: an empty field gives the hint to fill it in (cancel disabled); all fields filled give
+// the error of the stored "loginError" (recorded again, cancel disabled). Otherwise no status and
+// cancel enabled.
+struct OpeningState {
+    StatusLine status;
+    bool cancelEnabled = true;
+};
+OpeningState openingState(const SettingsForm& form, ValueTable& table, const Translations& texts,
+                          const SettingsService& service);
+
+// The status of a failed login, and the table's "validLogin" := 0, "loginError" := code. Codes
+// other than ConnectionFailed, InvalidCredentials and InvalidCertificate are service errors.
+StatusLine loginErrorStatus(int code, ValueTable& table, const SettingsService& service);
+
+// The status after one of the text fields lost the focus: the server hint, else the
+// user name/password hint, else an information status cleared; success and error stay.
+StatusLine statusAfterFocusLost(const StatusLine& current, const std::string& server,
+                                const std::string& userName, const std::string& password,
+                                const Translations& texts);
+
+enum class ApplyResult : int {
+    LoggedIn = 0,    // stored, published, logged in
+    LoginFailed = 1, // stored and published; the login failed
+    StoreFailed = 2, // the per-user store could not be opened or written: no login was made
+};
+
+// Everything apply changes on the panel and its owner.
+struct ApplyOutcome {
+    ApplyResult result = ApplyResult::StoreFailed;
+    std::string server; // the server field's text afterwards (normalised once stored)
+    StatusLine status;
+    bool cancelEnabled = false;     // apply and ok are enabled again in every case
+    bool setSubtitle = false;       // logged in: the owner's subtitle := subtitle, or cleared
+    std::string subtitle;           // the user name; empty: clear the subtitle
+    bool autostartAtStart = false;  // the new "autostart at start"
+    bool startRunner = false;       // the autostart box changed: start HoraluxRunner
+    bool switchToWeekPanel = false; // ok with a successful login
+};
+
+// What apply needs besides the form.
+struct ApplyContext {
+    std::function<std::unique_ptr<ValueWriter>()> openPerUserStore; // a fresh writer per apply
+    ValueTable& table;
+    Translations& texts;
+    SettingsService& service;
+};
+
+// Apply (okButton false) or ok: opens the per-user key "Horalux" and stores the normalised
+// server, the scrambled credentials, the language and the integer settings; publishes server,
+// plain credentials and the integers in the table; switches the language; configures the
+// service and logs in. The status and the table's "validLogin", "loginError" and "userid"
+// follow the login. The runner is started when the autostart box differs from autostartAtStart.
+ApplyOutcome applySettings(const SettingsForm& form, bool autostartAtStart, bool okButton,
+                           ApplyContext& context);

@@ -1,0 +1,448 @@
+// The Settings panel's decisions without a window: the form as built from the running settings,
+// the status after a text field loses the focus, the opening state, and what apply stores,
+// publishes, logs in with and starts.
+#include "settings/SettingsCore.h"
+#include "settings/Runner.h"
+
+#include "config/Credentials.h"
+#include "config/FileValueWriter.h"
+#include "config/ValueTable.h"
+#include "l10n/Translations.h"
+#include "support/ScratchHome.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+// A service that answers logins as told and records what it was configured with.
+class FakeService : public SettingsService {
+public:
+    void configure(const std::string& server, const std::string& userName,
+                   const std::string& password) override {
+        calls.push_back("configure " + server + " " + userName + " " + password);
+    }
+    void loadDescription() override { calls.push_back("loadDescription"); }
+    CallResult login(const LoginRequest& request, int& userId) override {
+        calls.push_back("login " + request.userName + " " + request.password);
+        if (answer == CallResult::Ok)
+            userId = 42;
+        return answer;
+    }
+    std::string failureMessage(CallResult result) const override {
+        if (result == CallResult::ServiceError && !faultText.empty())
+            return faultText;
+        return callResultMessage(result, false, SoapFault());
+    }
+
+    CallResult answer = CallResult::Ok;
+    std::string faultText;
+    std::vector<std::string> calls;
+};
+
+// A per-user store whose integer values cannot be written (a full disk, say).
+class IntWritesFail : public FileValueWriter {
+public:
+    IntWritesFail() : FileValueWriter(ValueStore::PerUser) {}
+    bool writeInt(const std::string&, int) override { return false; }
+};
+
+std::string translated(const std::string& key) {
+    return Translations::instance().translate(key);
+}
+
+class SettingsCoreTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const char* source = std::getenv("HL_SOURCE_DIR");
+        ASSERT_NE(source, nullptr) << "HL_SOURCE_DIR is not set";
+        ASSERT_EQ(chdir(source), 0);
+        Translations& texts = Translations::instance();
+        if (texts.languages().empty())
+            texts.loadLanguageList(kLanguageListPath);
+    }
+    void SetUp() override { Translations::instance().selectLanguage("en"); }
+
+    SettingsForm filledForm() const {
+        SettingsForm form;
+        form.server = "hours.example.com";
+        form.userName = "jan";
+        form.password = "geheim";
+        form.languages = {"en", "nl"};
+        form.language = "en";
+        form.hourSubmittingPopups = true;
+        form.hourSubmittingHour = 7;
+        form.hourSubmittingMinute = 5;
+        form.weekOverviewPopups = false;
+        form.automaticUpdates = true;
+        return form;
+    }
+
+    ApplyOutcome apply(const SettingsForm& form, bool autostartAtStart = false, bool ok = false) {
+        ApplyContext context{[this]() -> std::unique_ptr<ValueWriter> { return makeStore(); },
+                             table, Translations::instance(), service};
+        return applySettings(form, autostartAtStart, ok, context);
+    }
+
+    ScratchHome home;
+    ValueTable table;
+    FakeService service;
+    std::function<std::unique_ptr<ValueWriter>()> makeStore = [] {
+        return std::make_unique<FileValueWriter>(ValueStore::PerUser);
+    };
+};
+
+TEST_F(SettingsCoreTest, FormShowsTheRunningSettings) {
+    table.setString("server", "https://h.example.com/");
+    table.setString("username", "jan");
+    table.setString("password", "pw");
+    table.setInt("weekOverviewPopups", 1);
+    table.setInt("hourSubmittingPopups", 2); // only exactly 1 checks a box
+    table.setInt("automaticUpdates", 0);
+    table.setInt("hourSubmittingHour", 7);
+    table.setInt("hourSubmittingMinute", 0);
+    SettingsForm form = formFromTable(table, Translations::instance(), true);
+    EXPECT_EQ(form.server, "https://h.example.com/");
+    EXPECT_EQ(form.userName, "jan");
+    EXPECT_EQ(form.password, "pw");
+    EXPECT_EQ(form.languages, (std::vector<std::string>{"en", "nl"}));
+    EXPECT_EQ(form.language, "en");
+    EXPECT_TRUE(form.autostart);
+    EXPECT_TRUE(form.weekOverviewPopups);
+    EXPECT_FALSE(form.hourSubmittingPopups);
+    EXPECT_FALSE(form.automaticUpdates);
+    EXPECT_EQ(form.hourSubmittingHour, 7);
+    EXPECT_EQ(form.hourSubmittingMinute, 0);
+
+    // Times outside the lists keep the default 16:45; nothing set gives the defaults.
+    table.setInt("hourSubmittingHour", 24);
+    table.setInt("hourSubmittingMinute", -1);
+    form = formFromTable(table, Translations::instance(), false);
+    EXPECT_EQ(form.hourSubmittingHour, 16);
+    EXPECT_EQ(form.hourSubmittingMinute, 45);
+    ValueTable empty;
+    form = formFromTable(empty, Translations::instance(), false);
+    EXPECT_EQ(form.server, "");
+    EXPECT_TRUE(form.automaticUpdates); // its default is on
+    EXPECT_FALSE(form.weekOverviewPopups);
+    EXPECT_EQ(form.hourSubmittingHour, 16);
+}
+
+TEST_F(SettingsCoreTest, FocusLostHints) {
+    const StatusLine none{StatusKind::Information, ""};
+    const StatusLine serverHint{StatusKind::Information, translated("st_enter_server_url")};
+    const StatusLine credentialsHint{StatusKind::Information,
+                                     translated("st_enter_username_password")};
+    const StatusLine saved{StatusKind::Success, "saved."};
+    const StatusLine failed{StatusKind::Error, "failed"};
+    struct Case {
+        const char* name;
+        StatusLine current;
+        const char* server;
+        const char* user;
+        const char* password;
+        StatusLine expected;
+    } cases[] = {
+        {"NoServer", saved, "", "jan", "pw", serverHint},
+        {"NoServerNoUser", none, "", "", "pw", serverHint},
+        {"NoUser", failed, "s", "", "pw", credentialsHint},
+        {"NoPassword", none, "s", "jan", "", credentialsHint},
+        {"FilledClearsAHint", credentialsHint, "s", "jan", "pw", none},
+        {"FilledKeepsSuccess", saved, "s", "jan", "pw", saved},
+        {"FilledKeepsError", failed, "s", "jan", "pw", failed},
+    };
+    for (const Case& c : cases) {
+        StatusLine status =
+            statusAfterFocusLost(c.current, c.server, c.user, c.password, Translations::instance());
+        EXPECT_EQ(status.kind, c.expected.kind) << c.name;
+        EXPECT_EQ(status.text, c.expected.text) << c.name;
+    }
+}
+
+TEST_F(SettingsCoreTest, OpeningState) {
+    struct Case {
+        const char* name;
+        int validLogin; // -1: not in the table
+        int loginError; // -1: not in the table
+        bool emptyServer;
+        bool emptyPassword;
+        StatusLine status;
+        bool cancelEnabled;
+    } cases[] = {
+        {"NoLoginYet", -1, -1, false, false, {}, true},
+        {"ValidLogin", 1, -1, true, false, {}, true},
+        {"NoServer",
+         0,
+         2,
+         true,
+         true,
+         {StatusKind::Information, translated("st_enter_server_url")},
+         false},
+        {"NoPassword",
+         0,
+         2,
+         false,
+         true,
+         {StatusKind::Information, translated("st_enter_username_password")},
+         false},
+        {"Credentials",
+         0,
+         2,
+         false,
+         false,
+         {StatusKind::Error, translated("e_invalid_credentials")},
+         false},
+        {"Connection",
+         0,
+         1,
+         false,
+         false,
+         {StatusKind::Error, translated("e_connection_failed")},
+         false},
+        {"Certificate",
+         0,
+         4,
+         false,
+         false,
+         {StatusKind::Error, translated("e_invalid_ssl_certificate")},
+         false},
+        {"Fault", 0, 3, false, false, {StatusKind::Error, "Account locked"}, false},
+        {"UnknownCode", 0, 77, false, false, {StatusKind::Error, "Account locked"}, false},
+        {"NoCodeKept", 0, -1, false, false, {StatusKind::Error, "Account locked"}, false},
+    };
+    service.faultText = "Account locked";
+    for (const Case& c : cases) {
+        ValueTable runValues;
+        if (c.validLogin >= 0)
+            runValues.setInt("validLogin", c.validLogin);
+        if (c.loginError >= 0)
+            runValues.setInt("loginError", c.loginError);
+        SettingsForm form = filledForm();
+        if (c.emptyServer)
+            form.server.clear();
+        if (c.emptyPassword)
+            form.password.clear();
+        OpeningState state = openingState(form, runValues, Translations::instance(), service);
+        EXPECT_EQ(state.status.kind, c.status.kind) << c.name;
+        EXPECT_EQ(state.status.text, c.status.text) << c.name;
+        EXPECT_EQ(state.cancelEnabled, c.cancelEnabled) << c.name;
+    }
+    // The fault text is shown as the server sent it; without a fault, "SOAP" names the kind.
+    service.faultText.clear();
+    ValueTable runValues;
+    EXPECT_EQ(loginErrorStatus(3, runValues, service).text,
+              Translations::instance().translate("e_unknown_error", {{"%s1", "SOAP"}}));
+    int value = -1;
+    ASSERT_TRUE(runValues.getInt("validLogin", value));
+    EXPECT_EQ(value, 0);
+    ASSERT_TRUE(runValues.getInt("loginError", value));
+    EXPECT_EQ(value, 3);
+}
+
+// The per-user store and the running settings after apply, as the program's other parts read
+// them: scrambled credentials in the store, plain ones in the table.
+TEST_F(SettingsCoreTest, ApplyStoresAndPublishesAndLogsIn) {
+    ApplyOutcome outcome = apply(filledForm());
+    EXPECT_EQ(outcome.result, ApplyResult::LoggedIn);
+    EXPECT_EQ(outcome.server, "http://hours.example.com/");
+    EXPECT_EQ(outcome.status.kind, StatusKind::Success);
+    EXPECT_EQ(outcome.status.text, translated("st_settings_saved") + ".");
+    EXPECT_TRUE(outcome.cancelEnabled);
+    EXPECT_TRUE(outcome.setSubtitle);
+    EXPECT_EQ(outcome.subtitle, "jan");
+    EXPECT_FALSE(outcome.switchToWeekPanel);
+    EXPECT_FALSE(outcome.startRunner);
+    EXPECT_EQ(service.calls,
+              (std::vector<std::string>{"configure http://hours.example.com/ jan geheim",
+                                        "loadDescription", "login jan geheim"}));
+
+    FileValueWriter store(ValueStore::PerUser);
+    ASSERT_TRUE(store.openKeyReadOnly("Horalux"));
+    std::string text;
+    ASSERT_TRUE(store.readString("server", text));
+    EXPECT_EQ(text, "http://hours.example.com/");
+    ASSERT_TRUE(store.readString("username", text));
+    EXPECT_NE(text, "jan");
+    EXPECT_EQ(unscrambleUserName(text), "jan");
+    ASSERT_TRUE(store.readString("password", text));
+    EXPECT_EQ(text.find("geheim"), std::string::npos);
+    EXPECT_EQ(unscramblePassword(text), "geheim");
+    ASSERT_TRUE(store.readString("language", text));
+    EXPECT_EQ(text, "en");
+    const std::pair<const char*, int> ints[] = {
+        {"hourSubmittingPopups", 1}, {"hourSubmittingHour", 7}, {"hourSubmittingMinute", 5},
+        {"weekOverviewPopups", 0},   {"automaticUpdates", 1},
+    };
+    for (const auto& [name, expected] : ints) {
+        int stored = -1;
+        ASSERT_TRUE(store.readInt(name, stored)) << name << " is an integer";
+        EXPECT_EQ(stored, expected) << name;
+        int published = -1;
+        ASSERT_TRUE(table.getInt(name, published)) << name;
+        EXPECT_EQ(published, expected) << name;
+    }
+    int autostart = 0;
+    EXPECT_FALSE(store.readInt("autostart", autostart)) << "autostart is not a stored value";
+
+    const std::pair<const char*, const char*> strings[] = {
+        {"server", "http://hours.example.com/"}, {"username", "jan"}, {"password", "geheim"}};
+    for (const auto& [name, expected] : strings) {
+        ASSERT_TRUE(table.getString(name, text)) << name;
+        EXPECT_EQ(text, expected) << name;
+    }
+    EXPECT_FALSE(table.getString("language", text)) << "the language is applied, not published";
+    int value = 0;
+    ASSERT_TRUE(table.getInt("userid", value));
+    EXPECT_EQ(value, 42);
+    ASSERT_TRUE(table.getInt("validLogin", value));
+    EXPECT_EQ(value, 1);
+
+    // ok switches to the week panel after a successful login; an empty user name clears the
+    // subtitle.
+    SettingsForm form = filledForm();
+    form.userName.clear();
+    outcome = apply(form, false, true);
+    EXPECT_TRUE(outcome.switchToWeekPanel);
+    EXPECT_TRUE(outcome.setSubtitle);
+    EXPECT_EQ(outcome.subtitle, "");
+}
+
+TEST_F(SettingsCoreTest, ApplyWithAFailedLoginStoresAllTheSame) {
+    struct Case {
+        CallResult answer;
+        const char* key;
+    } cases[] = {
+        {CallResult::ConnectionFailed, "e_connection_failed"},
+        {CallResult::InvalidCredentials, "e_invalid_credentials"},
+        {CallResult::InvalidCertificate, "e_invalid_ssl_certificate"},
+        {CallResult::ServiceError, nullptr},
+    };
+    service.faultText = "Account locked";
+    for (const Case& c : cases) {
+        service.answer = c.answer;
+        table.setInt("validLogin", 1);
+        ApplyOutcome outcome = apply(filledForm(), false, true);
+        const std::string expected = c.key ? translated(c.key) : "Account locked";
+        EXPECT_EQ(outcome.result, ApplyResult::LoginFailed) << expected;
+        EXPECT_EQ(outcome.status.kind, StatusKind::Error) << expected;
+        EXPECT_EQ(outcome.status.text, expected);
+        EXPECT_FALSE(outcome.cancelEnabled) << expected;
+        EXPECT_FALSE(outcome.setSubtitle) << expected;
+        EXPECT_FALSE(outcome.switchToWeekPanel) << "ok stays after a failed login";
+        EXPECT_EQ(outcome.server, "http://hours.example.com/") << "normalised also now";
+        int value = -1;
+        table.getInt("validLogin", value);
+        EXPECT_EQ(value, 0);
+        table.getInt("loginError", value);
+        EXPECT_EQ(value, static_cast<int>(c.answer));
+        FileValueWriter store(ValueStore::PerUser);
+        ASSERT_TRUE(store.openKeyReadOnly("Horalux"));
+        std::string server;
+        ASSERT_TRUE(store.readString("server", server));
+        EXPECT_EQ(server, "http://hours.example.com/");
+    }
+}
+
+// The runner runs only when the box differs from the state the panel last knew.
+TEST_F(SettingsCoreTest, RunnerStartsOnlyWhenTheBoxChanged) {
+    struct Case {
+        bool box;
+        bool atStart;
+        CallResult login;
+        bool startRunner;
+    } cases[] = {
+        {false, false, CallResult::Ok, false},
+        {true, true, CallResult::Ok, false},
+        {true, false, CallResult::Ok, true},
+        {false, true, CallResult::Ok, true},
+        {true, false, CallResult::InvalidCredentials, true}, // the login does not matter
+    };
+    for (const Case& c : cases) {
+        service.answer = c.login;
+        SettingsForm form = filledForm();
+        form.autostart = c.box;
+        ApplyOutcome outcome = apply(form, c.atStart);
+        EXPECT_EQ(outcome.startRunner, c.startRunner) << c.box << c.atStart;
+        EXPECT_EQ(outcome.autostartAtStart, c.box) << c.box << c.atStart;
+    }
+    // Applied twice without a change in between: once.
+    SettingsForm form = filledForm();
+    form.autostart = true;
+    ApplyOutcome first = apply(form, false);
+    ApplyOutcome second = apply(form, first.autostartAtStart);
+    EXPECT_TRUE(first.startRunner);
+    EXPECT_FALSE(second.startRunner);
+}
+
+TEST_F(SettingsCoreTest, ApplySwitchesTheLanguage) {
+    SettingsForm form = filledForm();
+    form.language = "nl";
+    apply(form);
+    EXPECT_EQ(Translations::instance().currentLanguage(), "nl");
+    EXPECT_NE(translated("apply"), "Apply");
+    FileValueWriter store(ValueStore::PerUser);
+    ASSERT_TRUE(store.openKeyReadOnly("Horalux"));
+    std::string stored;
+    ASSERT_TRUE(store.readString("language", stored));
+    EXPECT_EQ(stored, "nl");
+}
+
+// A store that cannot be opened, or whose values cannot be written, is told in the status line;
+// nothing is published, no login is made, no runner starts, and apply and ok can be used again.
+TEST_F(SettingsCoreTest, StoreFailureIsToldAndNothingElseHappens) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& root)> breakStore;
+    } cases[] = {
+        {"ConfigFolderIsAFile",
+         [](const std::string& root) {
+             ScratchHome::writeFile(root + "/config/Horalux", "a file");
+         }},
+        {"NoStoreAtAll",
+         [this](const std::string&) { makeStore = [] { return std::unique_ptr<ValueWriter>(); }; }},
+        {"WritesFail",
+         [this](const std::string&) {
+             makeStore = [] { return std::make_unique<IntWritesFail>(); };
+         }},
+    };
+    for (const Case& c : cases) {
+        ScratchHome fresh;
+        table = ValueTable();
+        service.calls.clear();
+        c.breakStore(fresh.root());
+        SettingsForm form = filledForm();
+        form.autostart = true;
+        form.language = "nl";
+        ApplyOutcome outcome = apply(form, false, true);
+        EXPECT_EQ(outcome.result, ApplyResult::StoreFailed) << c.name;
+        EXPECT_EQ(outcome.status.kind, StatusKind::Error) << c.name;
+        EXPECT_EQ(outcome.status.text,
+                  "Your settings could not be saved in " + fresh.perUserFile() + ".")
+            << c.name;
+        EXPECT_FALSE(outcome.cancelEnabled) << c.name;
+        EXPECT_FALSE(outcome.startRunner) << c.name;
+        EXPECT_FALSE(outcome.autostartAtStart) << c.name << ": the change is still to be made";
+        EXPECT_FALSE(outcome.switchToWeekPanel) << c.name;
+        EXPECT_FALSE(outcome.setSubtitle) << c.name;
+        EXPECT_TRUE(service.calls.empty()) << c.name;
+        std::string text;
+        EXPECT_FALSE(table.getString("server", text)) << c.name;
+        EXPECT_EQ(Translations::instance().currentLanguage(), "en") << c.name;
+        makeStore = [] { return std::make_unique<FileValueWriter>(ValueStore::PerUser); };
+    }
+}
+
+TEST(Runner, FoundInTheInstallationFolder) {
+    ScratchHome home;
+    EXPECT_EQ(runnerProgramPath().substr(0, 1), "/") << "the working directory, absolute";
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(runnerProgramPath(), std::string(cwd) + "/HoraluxRunner");
+    ScratchHome::writeFile(home.machineWideFile(), "[Horalux]\npath=\"/opt/my apps/\"\n");
+    EXPECT_EQ(runnerProgramPath(), "/opt/my apps/HoraluxRunner");
+}
+
+} // namespace

@@ -1,0 +1,647 @@
+// The Settings panel in a real X server with real clicks and typing, logging in against the real
+// demo service (and loopback servers for the failures it cannot give): the status line after
+// apply, the normalised server, the opening hints, the language switch, the autostart runner,
+// the per-user store, the deferred switch to the week panel, and what the panel looks like.
+#include "settings/Settings.h"
+
+#include "config/Credentials.h"
+#include "config/FileValueWriter.h"
+#include "config/ValueTable.h"
+#include "harness/GuiHarness.h"
+#include "l10n/Translations.h"
+#include "platform/Autostart.h"
+#include "service/ServiceTestFixtures.h"
+#include "support/ScratchHome.h"
+#include "support/ScriptedServer.h"
+#include "support/TestCertificates.h"
+#include "support/TestSupport.h"
+#include "ui/BaseFrame.h"
+#include "ui/Button.h"
+#include "ui/Images.h"
+#include "ui/Textbox.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/statbmp.h>
+#include <wx/tooltip.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using gui::Rgb;
+
+namespace {
+
+std::string utf8(const wxString& text) {
+    return std::string(text.utf8_str());
+}
+std::string demoAddress(const svctest::DemoService& demo) {
+    return "http://127.0.0.1:" + std::to_string(demo.port()) + "/";
+}
+std::string tr(const std::string& key) {
+    return Translations::instance().translate(key);
+}
+
+// A frame offering the main window's operations: it hosts one panel, and switchPanel replaces
+// it (kind 2 a fresh Settings panel, kind 1 a plain panel standing for the week panel).
+class TestFrame : public BaseFrame {
+public:
+    explicit TestFrame(SettingsEnvironment& environment)
+        : BaseFrame("Horalux Desktop"), environment_(environment) {}
+    Settings* settings() const { return dynamic_cast<Settings*>(panel_); }
+    void switchPanel(int kind) override {
+        switches.push_back(kind);
+        clientWidth_ = GetClientSize().x;
+        clientHeight_ = GetClientSize().y;
+        if (kind == 2)
+            install(new Settings(this, clientWidth_, clientHeight_, environment_));
+        else if (kind == 1)
+            install(new BasePanel(this, clientWidth_, clientHeight_));
+    }
+    void install(BasePanel* panel) {
+        if (panel_ != nullptr) {
+            panel_->Hide();
+            panel_->Destroy();
+        }
+        panel_ = panel;
+        panel_->SetSize(GetClientSize());
+        panel_->Show();
+    }
+    std::vector<int> switches;
+
+private:
+    SettingsEnvironment& environment_;
+};
+
+struct UpdateCheckFake {
+    bool answer = false;
+    int calls = 0;
+};
+
+class SettingsPanelTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Translations& texts = Translations::instance();
+        if (texts.languages().empty())
+            texts.loadLanguageList(kLanguageListPath);
+    }
+
+    void SetUp() override {
+        Translations::instance().selectLanguage("en");
+        // The installation, with a runner that only records that it ran.
+        install = home.root() + "/inst with space";
+        runnerLog = home.root() + "/runner.log";
+        ScratchHome::writeFile(install + "/HoraluxRunner",
+                               "#!/bin/sh\necho ran >> '" + runnerLog + "'\n");
+        chmod((install + "/HoraluxRunner").c_str(), 0755);
+        ScratchHome::writeFile(home.machineWideFile(), "[Horalux]\npath=\"" + install + "\"\n");
+        ValueTable& table = ValueTable::instance();
+        table.setInt("size_mf_barheight", 46);
+        table.setInt("validLogin", 1);
+        table.setInt("loginError", 0);
+        setFields("", "", "");
+        for (const char* name : {"weekOverviewPopups", "hourSubmittingPopups", "automaticUpdates"})
+            table.setInt(name, 0);
+        table.setInt("hourSubmittingHour", 16);
+        table.setInt("hourSubmittingMinute", 45);
+        environment.openPerUserStore = [this] {
+            ++storeOpens;
+            return SettingsEnvironment::program().openPerUserStore();
+        };
+        environment.checkForUpdate = [this](BaseFrame&) {
+            ++updateCheck.calls;
+            return updateCheck.answer;
+        };
+    }
+    void TearDown() override {
+        if (frame != nullptr)
+            gui::destroyAndWait(frame);
+        Translations::instance().selectLanguage("en");
+    }
+
+    static void setFields(const std::string& server, const std::string& user,
+                          const std::string& password) {
+        ValueTable& table = ValueTable::instance();
+        table.setString("server", server);
+        table.setString("username", user);
+        table.setString("password", password);
+    }
+
+    // Builds the panel in a shown frame, as the main window does in settings mode.
+    void open() {
+        frame = new TestFrame(environment);
+        frame->install(
+            new Settings(frame, frame->GetClientSize().x, frame->GetClientSize().y, environment));
+        gui::showAt(frame, wxPoint(30, 30));
+        panel = frame->settings();
+        ASSERT_NE(panel, nullptr);
+    }
+
+    void clickAndWait(Button* button) {
+        ASSERT_TRUE(gui::waitFor("the button enabled", [&] { return button->IsEnabled(); }));
+        gui::clickOn(button);
+    }
+
+    // Clicks apply and waits until the apply has run. Apply opens the store once, and runs to its
+    // end within the one click event.
+    void applyByClick() {
+        const int before = storeOpens;
+        clickAndWait(panel->applyButton());
+        ASSERT_TRUE(gui::waitFor("apply to run", [&] { return storeOpens > before; }));
+    }
+
+    // The shown status line: the bar's pixels under the icon and the first text pixels.
+    Rgb statusIconPixel(const wxImage& shown, const wxPoint& at) {
+        const int top = panel->GetClientSize().y - panel->barHeight();
+        return gui::pixelAt(shown, 8 + at.x, top + 6 + at.y);
+    }
+
+    int runnerRuns() const {
+        std::string log = ScratchHome::readFile(runnerLog);
+        return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
+    }
+
+    std::string storedString(const char* name) const {
+        FileValueWriter store(ValueStore::PerUser);
+        std::string value;
+        if (store.openKeyReadOnly("Horalux"))
+            store.readString(name, value);
+        return value;
+    }
+
+    ScratchHome home;
+    std::string install;
+    std::string runnerLog;
+    UpdateCheckFake updateCheck;
+    WebserviceSettingsService service{Webservice::instance()};
+    SettingsEnvironment environment{SettingsEnvironment::program().table,
+                                    SettingsEnvironment::program().texts,
+                                    service,
+                                    SettingsEnvironment::program().openPerUserStore,
+                                    SettingsEnvironment::program().autostartOn,
+                                    SettingsEnvironment::program().startRunner,
+                                    {}};
+    TestFrame* frame = nullptr;
+    Settings* panel = nullptr;
+    int storeOpens = 0;
+};
+
+// A pixel of an image file that is fully opaque and not near white, to find it on screen.
+wxPoint opaquePixel(const wxBitmap& bitmap) {
+    wxImage image = bitmap.ConvertToImage();
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            if ((!image.HasAlpha() || image.GetAlpha(x, y) == 255) &&
+                image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 600)
+                return {x, y};
+        }
+    }
+    return {0, 0};
+}
+Rgb imagePixel(const wxBitmap& bitmap, wxPoint at) {
+    wxImage image = bitmap.ConvertToImage();
+    return {image.GetRed(at.x, at.y), image.GetGreen(at.x, at.y), image.GetBlue(at.x, at.y)};
+}
+
+TEST_F(SettingsPanelTest, ControlsSitWhereTheLayoutPutsThem) {
+    open();
+    const int w = panel->GetClientSize().x;
+    const int h = panel->GetClientSize().y;
+    const int b = panel->barHeight();
+    struct Place {
+        const char* name;
+        wxWindow* control;
+        wxPoint position;
+        wxSize size; // (-1, -1): the toolkit's own size
+    } places[] = {
+        {"server", panel->serverField(), {175, 10}, {w - 185, 20}},
+        {"user", panel->userField(), {175, 35}, {w - 185, 20}},
+        {"password", panel->passwordField(), {175, 60}, {w - 185, 20}},
+        {"language", panel->languageChoice(), {175, 85}, {120, 20}},
+        {"autostart", panel->autostartBox(), {175, 110}, {-1, -1}},
+        {"reminder", panel->reminderBox(), {175, 135}, {-1, -1}},
+        {"hour", panel->reminderHour(), {175, 160}, {40, 20}},
+        {"minute", panel->reminderMinute(), {220, 160}, {40, 20}},
+        {"week notices", panel->weekNoticesBox(), {175, 185}, {-1, -1}},
+        {"updates", panel->updatesBox(), {175, 210}, {-1, -1}},
+        {"server help", panel->serverHelp(), {175 - 16 - 5, 10}, {16, 16}},
+        {"reminder help", panel->reminderHelp(), {175 - 16 - 5, 135}, {16, 16}},
+        {"week help", panel->weekNoticesHelp(), {175 - 16 - 5, 185}, {16, 16}},
+        {"check updates", panel->checkUpdatesButton(), {w - 144, h - b - 22}, {140, 20}},
+        {"apply", panel->applyButton(), {w - 84, h - 24}, {80, 20}},
+        {"cancel", panel->cancelButton(), {w - 168, h - 24}, {80, 20}},
+        {"ok", panel->okButton(), {w - 252, h - 24}, {80, 20}},
+    };
+    for (const Place& p : places) {
+        EXPECT_EQ(p.control->GetPosition(), p.position) << p.name;
+        if (p.size.x >= 0) {
+            EXPECT_EQ(p.control->GetSize(), p.size) << p.name;
+        }
+        EXPECT_EQ(p.control->GetParent(), panel) << p.name;
+    }
+    EXPECT_TRUE(panel->passwordField()->HasFlag(wxTE_PASSWORD));
+    EXPECT_EQ(panel->reminderHour()->GetCount(), 24u);
+    EXPECT_EQ(panel->reminderMinute()->GetCount(), 60u);
+    EXPECT_EQ(panel->reminderMinute()->GetString(5), "5");
+    EXPECT_EQ(panel->reminderHour()->GetStringSelection(), "16");
+    EXPECT_EQ(panel->reminderMinute()->GetStringSelection(), "45");
+    EXPECT_EQ(panel->languageChoice()->GetCount(), 2u);
+    EXPECT_EQ(panel->languageChoice()->GetStringSelection(), "en");
+    EXPECT_EQ(utf8(panel->applyButton()->GetLabel()), tr("apply"));
+    EXPECT_EQ(utf8(panel->checkUpdatesButton()->GetLabel()), tr("st_check_updates"));
+    EXPECT_EQ(utf8(panel->serverHelp()->GetToolTipText()), tr("st_server_desc"));
+
+    // Resizing moves the fields' right edge and the buttons with the window.
+    frame->SetClientSize(wxSize(560, 500));
+    ASSERT_TRUE(gui::waitFor("the resize", [&] { return panel->GetClientSize().x == 560; }));
+    EXPECT_EQ(panel->serverField()->GetSize().x, 560 - 185);
+    EXPECT_EQ(panel->applyButton()->GetPosition(), wxPoint(560 - 84, 500 - 24));
+    EXPECT_EQ(panel->okButton()->GetPosition(), wxPoint(560 - 252, 500 - 24));
+    EXPECT_EQ(panel->checkUpdatesButton()->GetPosition(), wxPoint(560 - 144, 500 - 46 - 22));
+    EXPECT_EQ(panel->reminderHour()->GetPosition(), wxPoint(175, 160));
+}
+
+TEST_F(SettingsPanelTest, DrawsLabelsVersionBarAndStatus) {
+    ValueTable::instance().setInt("validLogin", 0);
+    open();
+    ASSERT_EQ(panel->statusText(), tr("st_enter_server_url"));
+    gui::saveScreenshot("settings_empty", frame);
+    wxImage shown;
+    ASSERT_TRUE(gui::waitFor("the panel drawn", [&] {
+        shown = gui::grabClientArea(panel);
+        return gui::pixelAt(shown, 3, panel->GetClientSize().y - 46) == (Rgb{255, 153, 51});
+    }));
+    const int w = panel->GetClientSize().x;
+    const int top = panel->GetClientSize().y - panel->barHeight();
+    // The orange band of four rows, then the light grey bar, on the whole width.
+    for (int x : {0, w / 2, w - 1}) {
+        for (int y = top; y < top + 4; ++y)
+            EXPECT_EQ(gui::pixelAt(shown, x, y), (Rgb{255, 153, 51})) << x << "," << y;
+        EXPECT_EQ(gui::pixelAt(shown, x, top + 4), (Rgb{249, 249, 249})) << x;
+        EXPECT_EQ(gui::pixelAt(shown, x, top + 45), (Rgb{249, 249, 249})) << x;
+    }
+    EXPECT_EQ(gui::pixelAt(shown, 2, 2), (Rgb{255, 255, 255}));
+    EXPECT_EQ(gui::pixelAt(shown, 2, top - 1), (Rgb{255, 255, 255}));
+
+    // Dark text pixels in each label row left of the controls, and in the version line.
+    auto darkIn = [&](int x0, int y0, int x1, int y1) {
+        int dark = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Rgb p = gui::pixelAt(shown, x, y);
+                dark += p.r < 100 && p.g < 100 && p.b < 100;
+            }
+        return dark;
+    };
+    for (int y : {10, 35, 60, 85, 110, 135, 160, 185, 210})
+        EXPECT_GT(darkIn(10, y, 150, y + 12), 5) << "label at " << y;
+    EXPECT_EQ(darkIn(10, 230, 150, top - 22), 0)
+        << "nothing between the last label and the version";
+    EXPECT_GT(darkIn(10, top - 18, 150, top - 6), 5) << "version line";
+
+    // The information icon and the hint in the status line.
+    wxBitmap info = loadPng("Data/Graphics/Info.png");
+    ASSERT_TRUE(info.IsOk());
+    const wxPoint at = opaquePixel(info);
+    EXPECT_EQ(statusIconPixel(shown, at), imagePixel(info, at));
+    EXPECT_GT(darkIn(28, top + 6, 200, top + 18), 5) << "status text";
+    EXPECT_FALSE(panel->cancelButton()->IsEnabled());
+    EXPECT_EQ(panel->statusKind(), StatusKind::Information);
+}
+
+// The user types a bare host of a server that does not answer: the field shows the address as
+// stored (scheme and "/" added) although the login failed.
+TEST_F(SettingsPanelTest, BareHostIsShownNormalisedAfterAFailedLogin) {
+    ValueTable::instance().setInt("validLogin", 0);
+    open();
+    const int closedPort = hltest::freeLoopbackPort();
+    gui::clickOn(panel->serverField());
+    ASSERT_TRUE(gui::waitForFocus(panel->serverField()));
+    gui::typeText(panel->serverField(), ("127.0.0.1:" + std::to_string(closedPort)).c_str());
+    gui::clickOn(panel->userField());
+    ASSERT_TRUE(gui::waitForFocus(panel->userField()));
+    gui::typeText(panel->userField(), "jan");
+    // Leaving the user field with an empty password gives the credentials hint.
+    gui::clickOn(panel->passwordField());
+    ASSERT_TRUE(gui::waitForFocus(panel->passwordField()));
+    EXPECT_EQ(panel->statusText(), tr("st_enter_username_password"));
+    gui::typeText(panel->passwordField(), "jan");
+    applyByClick();
+
+    const std::string expected = "http://127.0.0.1:" + std::to_string(closedPort) + "/";
+    EXPECT_EQ(utf8(panel->serverField()->GetValue()), expected);
+    EXPECT_EQ(panel->statusKind(), StatusKind::Error);
+    EXPECT_EQ(panel->statusText(), tr("e_connection_failed"));
+    EXPECT_FALSE(panel->cancelButton()->IsEnabled());
+    EXPECT_EQ(storedString("server"), expected);
+    EXPECT_EQ(unscrambleUserName(storedString("username")), "jan");
+    gui::saveScreenshot("settings_connection_failed", frame);
+}
+
+TEST_F(SettingsPanelTest, SuccessfulLoginAgainstTheDemoService) {
+    svctest::DemoService demo;
+    ASSERT_TRUE(demo.ok()) << demo.log();
+    // Start-up failed with the credentials error: the panel opens showing it.
+    ValueTable::instance().setInt("validLogin", 0);
+    ValueTable::instance().setInt("loginError", 2);
+    setFields(demoAddress(demo), "demo", "wrong");
+    open();
+    EXPECT_EQ(panel->statusText(), tr("e_invalid_credentials"));
+    EXPECT_EQ(panel->statusKind(), StatusKind::Error);
+    EXPECT_FALSE(panel->cancelButton()->IsEnabled());
+    gui::saveScreenshot("settings_opened_with_login_error", frame);
+
+    panel->passwordField()->SetValue("demo");
+    panel->reminderHour()->SetSelection(7);
+    gui::clickOn(panel->weekNoticesBox());
+    ASSERT_TRUE(
+        gui::waitFor("the box checked", [&] { return panel->weekNoticesBox()->GetValue(); }));
+    applyByClick();
+
+    EXPECT_EQ(panel->statusKind(), StatusKind::Success);
+    EXPECT_EQ(panel->statusText(), tr("st_settings_saved") + ".");
+    EXPECT_TRUE(panel->cancelButton()->IsEnabled());
+    EXPECT_EQ(utf8(frame->GetTitle()), "Horalux Desktop - demo");
+    EXPECT_TRUE(frame->switches.empty()) << "apply stays on the panel";
+    int value = 0;
+    ASSERT_TRUE(ValueTable::instance().getInt("validLogin", value));
+    EXPECT_EQ(value, 1);
+    ASSERT_TRUE(ValueTable::instance().getInt("userid", value));
+    EXPECT_GT(value, 0);
+
+    // The per-user store holds the scrambled credentials and the settings as integers.
+    FileValueWriter store(ValueStore::PerUser);
+    ASSERT_TRUE(store.openKeyReadOnly("Horalux"));
+    std::string text;
+    ASSERT_TRUE(store.readString("password", text));
+    EXPECT_NE(text, "demo");
+    EXPECT_EQ(unscramblePassword(text), "demo");
+    EXPECT_EQ(storedString("server"), demoAddress(demo));
+    ASSERT_TRUE(store.readInt("hourSubmittingHour", value));
+    EXPECT_EQ(value, 7);
+    ASSERT_TRUE(store.readInt("weekOverviewPopups", value));
+    EXPECT_EQ(value, 1);
+    ASSERT_TRUE(store.readString("language", text));
+    EXPECT_EQ(text, "en");
+    const std::string file = ScratchHome::readFile(home.perUserFile());
+    EXPECT_EQ(file.find("\"demo\""), std::string::npos) << file;
+
+    wxImage shown;
+    wxBitmap ok = loadPng("Data/Graphics/ok16.png");
+    const wxPoint at = opaquePixel(ok);
+    ASSERT_TRUE(gui::waitFor("the success icon", [&] {
+        shown = gui::grabClientArea(panel);
+        return statusIconPixel(shown, at) == imagePixel(ok, at);
+    }));
+    gui::saveScreenshot("settings_saved", frame);
+
+    // ok with a successful login: the week panel, once the click has been handled.
+    clickAndWait(panel->okButton());
+    ASSERT_TRUE(gui::waitFor("the week panel", [&] { return frame->settings() == nullptr; }));
+    EXPECT_EQ(frame->switches, std::vector<int>{1});
+}
+
+// One failure per reason: the status text and the error icon, and cancel disabled.
+TEST_F(SettingsPanelTest, FailedLoginsShowTheirReason) {
+    svctest::DemoService demo;
+    ASSERT_TRUE(demo.ok()) << demo.log();
+    const hltest::TestCertificates& certificates = svctest::sharedCertificates();
+    ASSERT_TRUE(certificates.ok()) << certificates.error();
+    const std::string fault =
+        "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\n\r\n"
+        "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+        "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body>"
+        "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>"
+        "<faultstring>Account blocked by the administrator</faultstring>"
+        "<faultactor>hlwsdl</faultactor><detail>jan</detail></SOAP-ENV:Fault>"
+        "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    // The description fetch comes first, then the login.
+    hltest::ScriptedServer faulting({hltest::ScriptedExchange::closeWithoutAnswer(),
+                                     hltest::ScriptedExchange::replyWith(fault)});
+    hltest::ScriptedServer untrusted(
+        std::vector<hltest::ScriptedExchange>(2, hltest::ScriptedExchange::closeWithoutAnswer()),
+        {certificates.selfSigned.cert, certificates.selfSigned.key});
+    ASSERT_TRUE(faulting.ok());
+    ASSERT_TRUE(untrusted.ok());
+    struct Case {
+        const char* name;
+        std::string server;
+        const char* password;
+        std::string status;
+    } cases[] = {
+        {"Credentials", demoAddress(demo), "wrong", tr("e_invalid_credentials")},
+        {"Connection", "127.0.0.1:" + std::to_string(hltest::freeLoopbackPort()), "demo",
+         tr("e_connection_failed")},
+        {"Certificate", "https://localhost:" + std::to_string(untrusted.port()) + "/", "demo",
+         tr("e_invalid_ssl_certificate")},
+        {"Fault", "http://127.0.0.1:" + std::to_string(faulting.port()) + "/", "demo",
+         "Account blocked by the administrator"},
+    };
+    wxBitmap error = loadPng("Data/Graphics/Error16.png");
+    const wxPoint at = opaquePixel(error);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setFields(c.server, "demo", c.password);
+        open();
+        EXPECT_TRUE(panel->cancelButton()->IsEnabled()) << "opened after a valid login";
+        applyByClick();
+        EXPECT_EQ(panel->statusKind(), StatusKind::Error);
+        EXPECT_EQ(panel->statusText(), c.status);
+        EXPECT_FALSE(panel->cancelButton()->IsEnabled());
+        EXPECT_TRUE(panel->okButton()->IsEnabled());
+        int value = -1;
+        ValueTable::instance().getInt("validLogin", value);
+        EXPECT_EQ(value, 0);
+        wxImage shown;
+        EXPECT_TRUE(gui::waitFor("the error icon", [&] {
+            shown = gui::grabClientArea(panel);
+            return statusIconPixel(shown, at) == imagePixel(error, at);
+        }));
+        gui::saveScreenshot(std::string("settings_failed_") + c.name, frame);
+        gui::destroyAndWait(frame);
+        frame = nullptr;
+        ValueTable::instance().setInt("validLogin", 1);
+    }
+}
+
+TEST_F(SettingsPanelTest, FocusLostHintsComeAndGo) {
+    setFields("http://h/", "jan", "pw");
+    open();
+    EXPECT_EQ(panel->statusText(), "");
+    gui::clickOn(panel->userField());
+    ASSERT_TRUE(gui::waitForFocus(panel->userField()));
+    panel->userField()->SetValue("");
+    gui::clickOn(panel->passwordField());
+    ASSERT_TRUE(gui::waitFor("the credentials hint", [&] {
+        return panel->statusText() == tr("st_enter_username_password");
+    }));
+    EXPECT_EQ(panel->statusKind(), StatusKind::Information);
+    gui::saveScreenshot("settings_hint_user", frame);
+
+    gui::clickOn(panel->serverField());
+    ASSERT_TRUE(gui::waitForFocus(panel->serverField()));
+    panel->serverField()->SetValue("");
+    gui::clickOn(panel->userField());
+    ASSERT_TRUE(gui::waitFor("the server hint",
+                             [&] { return panel->statusText() == tr("st_enter_server_url"); }));
+    gui::typeText(panel->userField(), "jan");
+    gui::clickOn(panel->serverField());
+    ASSERT_TRUE(gui::waitForFocus(panel->serverField()));
+    gui::typeText(panel->serverField(), "h");
+    gui::clickOn(panel->passwordField());
+    ASSERT_TRUE(gui::waitFor("the hint cleared", [&] { return panel->statusText().empty(); }));
+
+    // An error status stays when the fields are filled and one loses the focus.
+    panel->showLoginError(1);
+    gui::clickOn(panel->userField());
+    ASSERT_TRUE(gui::waitForFocus(panel->userField()));
+    gui::settle();
+    EXPECT_EQ(panel->statusText(), tr("e_connection_failed"));
+    EXPECT_EQ(panel->statusKind(), StatusKind::Error);
+}
+
+TEST_F(SettingsPanelTest, LanguageSwitchChangesTheButtonsAtOnce) {
+    open();
+    ASSERT_EQ(utf8(panel->applyButton()->GetLabel()), "Apply");
+    wxImage before = gui::grabClientArea(panel);
+    panel->languageChoice()->SetStringSelection("nl");
+    applyByClick(); // fails to log in (no server), but the settings are applied
+    EXPECT_EQ(Translations::instance().currentLanguage(), "nl");
+    EXPECT_EQ(storedString("language"), "nl");
+    for (Button* button : {panel->applyButton(), panel->cancelButton(), panel->okButton(),
+                           panel->checkUpdatesButton()}) {
+        EXPECT_NE(utf8(button->GetLabel()).substr(0, 2), "$(");
+    }
+    EXPECT_EQ(utf8(panel->applyButton()->GetLabel()), tr("apply"));
+    EXPECT_EQ(utf8(panel->cancelButton()->GetLabel()), tr("cancel"));
+    EXPECT_EQ(utf8(panel->okButton()->GetLabel()), tr("ok"));
+    EXPECT_EQ(utf8(panel->checkUpdatesButton()->GetLabel()), tr("st_check_updates"));
+    EXPECT_EQ(utf8(panel->serverHelp()->GetToolTipText()), tr("st_server_desc"));
+    EXPECT_NE(tr("apply"), "Apply");
+    // The drawn labels follow with the repaint.
+    ASSERT_TRUE(gui::waitFor("the labels redrawn", [&] {
+        wxImage now = gui::grabClientArea(panel);
+        for (int y = 10; y < 225; ++y)
+            for (int x = 10; x < 150; ++x)
+                if (gui::pixelAt(now, x, y) != gui::pixelAt(before, x, y))
+                    return true;
+        return false;
+    }));
+    gui::saveScreenshot("settings_dutch", frame);
+}
+
+TEST_F(SettingsPanelTest, AutostartBoxStartsTheRunnerOnlyWhenChanged) {
+    open();
+    EXPECT_FALSE(panel->autostartBox()->GetValue());
+    EXPECT_FALSE(panel->autostartAtStart());
+
+    // Checked and applied twice: one run.
+    gui::clickOn(panel->autostartBox());
+    ASSERT_TRUE(gui::waitFor("checked", [&] { return panel->autostartBox()->GetValue(); }));
+    applyByClick();
+    ASSERT_TRUE(gui::waitFor("the runner's first run", [&] { return runnerRuns() == 1; }));
+    applyByClick();
+    gui::settle(500);
+    EXPECT_EQ(runnerRuns(), 1);
+
+    // Changed back: a second run.
+    gui::clickOn(panel->autostartBox());
+    ASSERT_TRUE(gui::waitFor("unchecked", [&] { return !panel->autostartBox()->GetValue(); }));
+    applyByClick();
+    ASSERT_TRUE(gui::waitFor("the runner's second run", [&] { return runnerRuns() == 2; }));
+    EXPECT_FALSE(panel->autostartAtStart());
+}
+
+TEST_F(SettingsPanelTest, AutostartBoxReadsTheAutostartFile) {
+    ASSERT_TRUE(writeAutostartFile(autostartFilePath(), install + "/HoraluxDesktop"));
+    open();
+    EXPECT_TRUE(panel->autostartBox()->GetValue());
+    EXPECT_TRUE(panel->autostartAtStart());
+    gui::destroyAndWait(frame);
+    ScratchHome::writeFile(autostartFilePath(), "[Desktop Entry]\nName=Horalux Desktop\nExec=\n");
+    open();
+    EXPECT_FALSE(panel->autostartBox()->GetValue());
+}
+
+TEST_F(SettingsPanelTest, StoredSettingsShowInTheForm) {
+    ValueTable& table = ValueTable::instance();
+    table.setInt("hourSubmittingHour", 7);
+    table.setInt("hourSubmittingMinute", 3);
+    table.setInt("hourSubmittingPopups", 1);
+    table.setInt("automaticUpdates", 1);
+    setFields("https://h.example.com/", "jan", "geheim");
+    open();
+    EXPECT_EQ(panel->reminderHour()->GetStringSelection(), "7");
+    EXPECT_EQ(panel->reminderMinute()->GetStringSelection(), "3");
+    EXPECT_TRUE(panel->reminderBox()->GetValue());
+    EXPECT_TRUE(panel->updatesBox()->GetValue());
+    EXPECT_FALSE(panel->weekNoticesBox()->GetValue());
+    EXPECT_EQ(utf8(panel->serverField()->GetValue()), "https://h.example.com/");
+    EXPECT_EQ(utf8(panel->passwordField()->GetValue()), "geheim");
+    gui::saveScreenshot("settings_filled", frame);
+}
+
+// A per-user store that cannot be opened: the error is told, apply and ok can be used again.
+TEST_F(SettingsPanelTest, StoreThatCannotBeOpenedIsTold) {
+    ScratchHome::writeFile(home.root() + "/config/Horalux", "not a folder");
+    setFields("http://h/", "jan", "pw");
+    open();
+    gui::clickOn(panel->autostartBox());
+    ASSERT_TRUE(gui::waitFor("checked", [&] { return panel->autostartBox()->GetValue(); }));
+    applyByClick();
+    EXPECT_EQ(panel->statusKind(), StatusKind::Error);
+    EXPECT_EQ(panel->statusText(),
+              "Your settings could not be saved in " + home.perUserFile() + ".");
+    EXPECT_TRUE(panel->applyButton()->IsEnabled());
+    EXPECT_TRUE(panel->okButton()->IsEnabled());
+    EXPECT_FALSE(panel->cancelButton()->IsEnabled());
+    gui::settle(300);
+    EXPECT_EQ(runnerRuns(), 0) << "nothing applied, the runner waits for a successful apply";
+    gui::saveScreenshot("settings_store_failed", frame);
+}
+
+TEST_F(SettingsPanelTest, CancelSwitchesOnlyAfterTheClick) {
+    setFields("http://h/", "jan", "pw");
+    open();
+    // Called as the button's click handler calls it: nothing is switched during the call.
+    panel->buttonClicked(SettingsIds::kCancelButton);
+    EXPECT_TRUE(frame->switches.empty());
+    EXPECT_EQ(frame->settings(), panel);
+    panel->buttonClicked(SettingsIds::kCancelButton); // a second click switches no second time
+    ASSERT_TRUE(gui::waitFor("the week panel", [&] { return frame->settings() == nullptr; }));
+    gui::settle();
+    EXPECT_EQ(frame->switches, std::vector<int>{1});
+
+    // With a real click.
+    frame->switchPanel(2);
+    panel = frame->settings();
+    ASSERT_NE(panel, nullptr);
+    frame->switches.clear();
+    clickAndWait(panel->cancelButton());
+    ASSERT_TRUE(gui::waitFor("the week panel", [&] { return frame->settings() == nullptr; }));
+    EXPECT_EQ(frame->switches, std::vector<int>{1});
+}
+
+TEST_F(SettingsPanelTest, CheckForUpdates) {
+    setFields("http://h/", "jan", "pw");
+    open();
+    updateCheck.answer = true; // a newer version was offered: nothing to say
+    clickAndWait(panel->checkUpdatesButton());
+    ASSERT_TRUE(gui::waitFor("the check", [&] { return updateCheck.calls == 1; }));
+    EXPECT_EQ(panel->statusText(), "");
+    EXPECT_TRUE(panel->checkUpdatesButton()->IsEnabled());
+    updateCheck.answer = false;
+    clickAndWait(panel->checkUpdatesButton());
+    ASSERT_TRUE(gui::waitFor("the check", [&] { return updateCheck.calls == 2; }));
+    EXPECT_EQ(panel->statusKind(), StatusKind::Information);
+    EXPECT_EQ(panel->statusText(), tr("st_no_new_update"));
+    EXPECT_TRUE(panel->checkUpdatesButton()->IsEnabled());
+    gui::saveScreenshot("settings_no_update", frame);
+}
+
+} // namespace

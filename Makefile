@@ -2,7 +2,10 @@
 SHELL := /bin/bash
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
+# The sanitizer build keeps to two jobs: instrumented compiles are large, and CI's budget is shared.
+SANITIZE_JOBS ?= 2
 FUZZ_SECONDS ?= 10
 
 # Debian packages the build, the tests, the demo service and the benchmarks need.
@@ -11,11 +14,11 @@ PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev \
 	openssl ca-certificates python3 locales python3-pil tango-icon-theme \
 	xvfb xauth trayer openbox xdotool x11-apps imagemagick libx11-dev fonts-dejavu-core \
-	nginx-light php-cli php-soap php-sqlite3 sqlite3 libglib2.0-bin
+	clang-format nginx-light php-cli php-soap php-sqlite3 sqlite3 libglib2.0-bin
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build test unit-test fuzz bench run demo clean format
+.PHONY: all deps configure build test unit-test fuzz sanitize bench run demo clean format format-check
 
 all: build
 
@@ -30,7 +33,7 @@ deps:
 	fi
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHL_WERROR=ON
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -40,11 +43,18 @@ unit-test: build
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DHL_FUZZ=ON -DHL_FUZZ_SECONDS=$(FUZZ_SECONDS) \
-		-DCMAKE_BUILD_TYPE=RelWithDebInfo
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DHL_WERROR=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test: unit-test fuzz
+# The libraries without wx and their tests, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer and run (label "sanitize"); the GUI tests stay in the normal build.
+sanitize: deps
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DHL_SANITIZE=ON -DHL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(SANITIZE_BUILD) --target hl_sanitize_tests -j $(SANITIZE_JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -L sanitize -j $(SANITIZE_JOBS)
+
+test: format-check unit-test sanitize fuzz
 
 bench: build
 	$(BUILD)/bench/horalux-bench
@@ -55,8 +65,14 @@ run: deps
 
 demo: run
 
-format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+# Every tracked C++ file as the root .clang-format makes it; format-check fails on any difference,
+# and on a header whose purpose comment does not follow #pragma once.
+format: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+	scripts/check-headers
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)

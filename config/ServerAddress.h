@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
-// Puts "http://" in front when no scheme is found, cuts at "main.php" (or else "index.php") and
-// at "webservice/hlwsdl.php", and ends the result with "/". Normalising twice changes nothing.
+// Puts "http://" in front when neither "http://" nor "https://" occurs in it, cuts at the first
+// "main.php" (without one, at the first "index.php") and at the first "webservice/hlwsdl.php",
+// and ends the result with "/". A normal form can be cut further when normalised again:
+// "http://a.b/index.php/main.php" gives "http://a.b/index.php/", which gives "http://a.b/".
 std::string normaliseServerAddress(const std::string& address);
 
 // The text after the first "//", up to the first "/" and then the first ":".

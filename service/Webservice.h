@@ -48,7 +48,9 @@ public:
     std::string userPassword;
 
     // The user id is written only on Ok. A 301, 302 or 303 answer is followed once: the new
-    // address becomes the "server" of the running settings and of the per-user store.
+    // address becomes the "server" of the running settings and of the per-user store. A target
+    // that is a path or lacks a scheme points into the same server; one that still names no host
+    // is not followed (ConnectionFailed, settings unchanged).
     CallResult login(const LoginRequest& request, int& userId);
     // The result record is written only on Ok.
     CallResult deleteUur(int id, ChangeResult& result);

@@ -5,10 +5,15 @@
 
 #include <wx/dcbuffer.h>
 
-wxBEGIN_EVENT_TABLE(BaseFrame, wxFrame) EVT_CLOSE(BaseFrame::handleClose)
-    EVT_PAINT(BaseFrame::handlePaint) EVT_LEFT_DOWN(BaseFrame::handleLeftDown) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(BaseFrame, wxFrame)
+    EVT_CLOSE(BaseFrame::handleClose)
+    EVT_PAINT(BaseFrame::handlePaint)
+    EVT_LEFT_DOWN(BaseFrame::handleLeftDown)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        BaseFrame::BaseFrame(const wxString& title)
+BaseFrame::BaseFrame(const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(482, 640),
               wxDEFAULT_FRAME_STYLE & ~wxMAXIMIZE_BOX),
       title_(title) {

@@ -2,10 +2,15 @@
 
 #include <wx/dcbuffer.h>
 
-wxBEGIN_EVENT_TABLE(BasePanel, wxPanel) EVT_SIZE(BasePanel::handleSize)
-    EVT_PAINT(BasePanel::handlePaint) EVT_LEFT_DOWN(BasePanel::handleLeftDown) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(BasePanel, wxPanel)
+    EVT_SIZE(BasePanel::handleSize)
+    EVT_PAINT(BasePanel::handlePaint)
+    EVT_LEFT_DOWN(BasePanel::handleLeftDown)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        BasePanel::BasePanel(wxWindow* parent, int width, int height)
+BasePanel::BasePanel(wxWindow* parent, int width, int height)
     : wxPanel(parent, wxID_ANY, wxPoint(0, 0), wxSize(width, height), wxCLIP_CHILDREN),
       parentWindow_(parent) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);

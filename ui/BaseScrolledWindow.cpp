@@ -2,12 +2,15 @@
 
 #include <wx/dcbuffer.h>
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(BaseScrolledWindow, wxScrolledWindow)
-    EVT_LEFT_DOWN(BaseScrolledWindow::handleLeftDown) EVT_PAINT(BaseScrolledWindow::handlePaint)
-        wxEND_EVENT_TABLE()
+    EVT_LEFT_DOWN(BaseScrolledWindow::handleLeftDown)
+    EVT_PAINT(BaseScrolledWindow::handlePaint)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            BaseScrolledWindow::BaseScrolledWindow(wxWindow* parent, ScrolledAreaOwner* owner,
-                                                   const wxPoint& position)
+BaseScrolledWindow::BaseScrolledWindow(wxWindow* parent, ScrolledAreaOwner* owner,
+                                       const wxPoint& position)
     : wxScrolledWindow(parent, wxID_ANY, position, wxDefaultSize, wxVSCROLL), owner_(owner) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 }

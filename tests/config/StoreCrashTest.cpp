@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -65,12 +66,15 @@ TEST(StoreCrash, KillingAWriterNeverLeavesAHalfWrittenStore) {
 
     std::mt19937 random(12345);
     int highestGeneration = 0;
-    for (int round = 0; round < 60; ++round) {
+    // 60 rounds; on a machine too busy (or too instrumented) for three whole writes in them, more
+    // rounds with ever longer lives, so that the kills still land in the middle of real work.
+    for (int round = 0; round < 60 || (highestGeneration < 3 && round < 160); ++round) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0)
             writeForever(path);
-        usleep(static_cast<useconds_t>(1000 + random() % 60000));
+        const int extraMs = round < 60 ? 0 : std::min(2000, (round - 59) * 50);
+        usleep(static_cast<useconds_t>(1000 + random() % 60000 + extraMs * 1000));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -634,6 +634,24 @@ class WithoutSearch(ServiceCase):
         self.assertOk(project_data(self.port), "getUrenschrijvenProjectdata")
 
 
+class BigAccount(ServiceCase):
+    service_args = ("--big-account", "120")
+
+    def test_many_bookings_four_levels_deep_with_hours_on_some(self):
+        lines = booking_lines(project_data(self.port, employee=4, datum="2026-12-14", user="big"))
+        self.assertEqual(len(lines), 120)
+        path, line = lines[200017]
+        self.assertEqual(path, ["Klant 0", "Programma 0.0", "Project 0.0.1", "Deelproject 0.0.1.7"])
+        with_hours = [b for b, (_, l) in lines.items() if entries(l)]
+        self.assertEqual(len(with_hours), 8)  # every sixteenth
+        self.assertIn((T, 0.25), [(d, h) for _, d, h, _ in entries(lines[200016][1])])
+        items = elements(child(response_element(search(self.port, employee=4, user="big"),
+                                                "searchUrenschrijvenProjectdata"), "DATA"))
+        self.assertEqual(len(items), 120)
+        # The seeded accounts are unchanged.
+        self.assertFalse([b for b in booking_lines(project_data(self.port)) if b >= 200000])
+
+
 def live_processes_in_group(pgid):
     """Processes of the process group that are still running (zombies do not count)."""
     found = []

@@ -154,9 +154,13 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-wxBEGIN_EVENT_TABLE(HidingFrame, BaseFrame) EVT_CLOSE(HidingFrame::handleClose) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(HidingFrame, BaseFrame)
+    EVT_CLOSE(HidingFrame::handleClose)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-    TEST(BaseFrame, DerivedFrameCanTakeTheCloseRequest) {
+TEST(BaseFrame, DerivedFrameCanTakeTheCloseRequest) {
     auto* frame = new HidingFrame;
     gui::showAt(frame, wxPoint(10, 10));
     wxWeakRef<wxFrame> alive(frame);

@@ -82,29 +82,29 @@ protected:
     }
 
     ApplyOutcome apply(const SettingsForm& form, bool autostartAtStart = false, bool ok = false) {
-        ApplyContext context{[this]() -> std::unique_ptr<ValueWriter> { return makeStore(); },
-                             table, Translations::instance(), service};
+        ApplyContext context{[this]() -> std::unique_ptr<ValueWriter> { return makeStore_(); },
+                             table_, Translations::instance(), service_};
         return applySettings(form, autostartAtStart, ok, context);
     }
 
-    ScratchHome home;
-    ValueTable table;
-    FakeService service;
-    std::function<std::unique_ptr<ValueWriter>()> makeStore = [] {
+    ScratchHome home_;
+    ValueTable table_;
+    FakeService service_;
+    std::function<std::unique_ptr<ValueWriter>()> makeStore_ = [] {
         return std::make_unique<FileValueWriter>(ValueStore::PerUser);
     };
 };
 
 TEST_F(SettingsCoreTest, FormShowsTheRunningSettings) {
-    table.setString("server", "https://h.example.com/");
-    table.setString("username", "jan");
-    table.setString("password", "pw");
-    table.setInt("weekOverviewPopups", 1);
-    table.setInt("hourSubmittingPopups", 2); // only exactly 1 checks a box
-    table.setInt("automaticUpdates", 0);
-    table.setInt("hourSubmittingHour", 7);
-    table.setInt("hourSubmittingMinute", 0);
-    SettingsForm form = formFromTable(table, Translations::instance(), true);
+    table_.setString("server", "https://h.example.com/");
+    table_.setString("username", "jan");
+    table_.setString("password", "pw");
+    table_.setInt("weekOverviewPopups", 1);
+    table_.setInt("hourSubmittingPopups", 2); // only exactly 1 checks a box
+    table_.setInt("automaticUpdates", 0);
+    table_.setInt("hourSubmittingHour", 7);
+    table_.setInt("hourSubmittingMinute", 0);
+    SettingsForm form = formFromTable(table_, Translations::instance(), true);
     EXPECT_EQ(form.server, "https://h.example.com/");
     EXPECT_EQ(form.userName, "jan");
     EXPECT_EQ(form.password, "pw");
@@ -118,9 +118,9 @@ TEST_F(SettingsCoreTest, FormShowsTheRunningSettings) {
     EXPECT_EQ(form.hourSubmittingMinute, 0);
 
     // Times outside the lists keep the default 16:45; nothing set gives the defaults.
-    table.setInt("hourSubmittingHour", 24);
-    table.setInt("hourSubmittingMinute", -1);
-    form = formFromTable(table, Translations::instance(), false);
+    table_.setInt("hourSubmittingHour", 24);
+    table_.setInt("hourSubmittingMinute", -1);
+    form = formFromTable(table_, Translations::instance(), false);
     EXPECT_EQ(form.hourSubmittingHour, 16);
     EXPECT_EQ(form.hourSubmittingMinute, 45);
     ValueTable empty;
@@ -213,7 +213,7 @@ TEST_F(SettingsCoreTest, OpeningState) {
         {"UnknownCode", 0, 77, false, false, {StatusKind::Error, "Account locked"}, false},
         {"NoCodeKept", 0, -1, false, false, {StatusKind::Error, "Account locked"}, false},
     };
-    service.faultText = "Account locked";
+    service_.faultText = "Account locked";
     for (const Case& c : cases) {
         ValueTable runValues;
         if (c.validLogin >= 0)
@@ -225,15 +225,15 @@ TEST_F(SettingsCoreTest, OpeningState) {
             form.server.clear();
         if (c.emptyPassword)
             form.password.clear();
-        OpeningState state = openingState(form, runValues, Translations::instance(), service);
+        OpeningState state = openingState(form, runValues, Translations::instance(), service_);
         EXPECT_EQ(state.status.kind, c.status.kind) << c.name;
         EXPECT_EQ(state.status.text, c.status.text) << c.name;
         EXPECT_EQ(state.cancelEnabled, c.cancelEnabled) << c.name;
     }
     // The fault text is shown as the server sent it; without a fault, "SOAP" names the kind.
-    service.faultText.clear();
+    service_.faultText.clear();
     ValueTable runValues;
-    EXPECT_EQ(loginErrorStatus(3, runValues, service).text,
+    EXPECT_EQ(loginErrorStatus(3, runValues, service_).text,
               Translations::instance().translate("e_unknown_error", {{"%s1", "SOAP"}}));
     int value = -1;
     ASSERT_TRUE(runValues.getInt("validLogin", value));
@@ -255,7 +255,7 @@ TEST_F(SettingsCoreTest, ApplyStoresAndPublishesAndLogsIn) {
     EXPECT_EQ(outcome.subtitle, "jan");
     EXPECT_FALSE(outcome.switchToWeekPanel);
     EXPECT_FALSE(outcome.startRunner);
-    EXPECT_EQ(service.calls,
+    EXPECT_EQ(service_.calls,
               (std::vector<std::string>{"configure http://hours.example.com/ jan geheim",
                                         "loadDescription", "login jan geheim"}));
 
@@ -281,7 +281,7 @@ TEST_F(SettingsCoreTest, ApplyStoresAndPublishesAndLogsIn) {
         ASSERT_TRUE(store.readInt(name, stored)) << name << " is an integer";
         EXPECT_EQ(stored, expected) << name;
         int published = -1;
-        ASSERT_TRUE(table.getInt(name, published)) << name;
+        ASSERT_TRUE(table_.getInt(name, published)) << name;
         EXPECT_EQ(published, expected) << name;
     }
     int autostart = 0;
@@ -290,14 +290,14 @@ TEST_F(SettingsCoreTest, ApplyStoresAndPublishesAndLogsIn) {
     const std::pair<const char*, const char*> strings[] = {
         {"server", "http://hours.example.com/"}, {"username", "jan"}, {"password", "geheim"}};
     for (const auto& [name, expected] : strings) {
-        ASSERT_TRUE(table.getString(name, text)) << name;
+        ASSERT_TRUE(table_.getString(name, text)) << name;
         EXPECT_EQ(text, expected) << name;
     }
-    EXPECT_FALSE(table.getString("language", text)) << "the language is applied, not published";
+    EXPECT_FALSE(table_.getString("language", text)) << "the language is applied, not published";
     int value = 0;
-    ASSERT_TRUE(table.getInt("userid", value));
+    ASSERT_TRUE(table_.getInt("userid", value));
     EXPECT_EQ(value, 42);
-    ASSERT_TRUE(table.getInt("validLogin", value));
+    ASSERT_TRUE(table_.getInt("validLogin", value));
     EXPECT_EQ(value, 1);
 
     // ok switches to the week panel after a successful login; an empty user name clears the
@@ -320,10 +320,10 @@ TEST_F(SettingsCoreTest, ApplyWithAFailedLoginStoresAllTheSame) {
         {CallResult::InvalidCertificate, "e_invalid_ssl_certificate"},
         {CallResult::ServiceError, nullptr},
     };
-    service.faultText = "Account locked";
+    service_.faultText = "Account locked";
     for (const Case& c : cases) {
-        service.answer = c.answer;
-        table.setInt("validLogin", 1);
+        service_.answer = c.answer;
+        table_.setInt("validLogin", 1);
         ApplyOutcome outcome = apply(filledForm(), false, true);
         const std::string expected = c.key ? translated(c.key) : "Account locked";
         EXPECT_EQ(outcome.result, ApplyResult::LoginFailed) << expected;
@@ -334,9 +334,9 @@ TEST_F(SettingsCoreTest, ApplyWithAFailedLoginStoresAllTheSame) {
         EXPECT_FALSE(outcome.switchToWeekPanel) << "ok stays after a failed login";
         EXPECT_EQ(outcome.server, "http://hours.example.com/") << "normalised also now";
         int value = -1;
-        table.getInt("validLogin", value);
+        table_.getInt("validLogin", value);
         EXPECT_EQ(value, 0);
-        table.getInt("loginError", value);
+        table_.getInt("loginError", value);
         EXPECT_EQ(value, static_cast<int>(c.answer));
         FileValueWriter store(ValueStore::PerUser);
         ASSERT_TRUE(store.openKeyReadOnly("Horalux"));
@@ -361,7 +361,7 @@ TEST_F(SettingsCoreTest, RunnerStartsOnlyWhenTheBoxChanged) {
         {true, false, CallResult::InvalidCredentials, true}, // the login does not matter
     };
     for (const Case& c : cases) {
-        service.answer = c.login;
+        service_.answer = c.login;
         SettingsForm form = filledForm();
         form.autostart = c.box;
         ApplyOutcome outcome = apply(form, c.atStart);
@@ -402,16 +402,18 @@ TEST_F(SettingsCoreTest, StoreFailureIsToldAndNothingElseHappens) {
              ScratchHome::writeFile(root + "/config/Horalux", "a file");
          }},
         {"NoStoreAtAll",
-         [this](const std::string&) { makeStore = [] { return std::unique_ptr<ValueWriter>(); }; }},
+         [this](const std::string&) {
+             makeStore_ = [] { return std::unique_ptr<ValueWriter>(); };
+         }},
         {"WritesFail",
          [this](const std::string&) {
-             makeStore = [] { return std::make_unique<IntWritesFail>(); };
+             makeStore_ = [] { return std::make_unique<IntWritesFail>(); };
          }},
     };
     for (const Case& c : cases) {
         ScratchHome fresh;
-        table = ValueTable();
-        service.calls.clear();
+        table_ = ValueTable();
+        service_.calls.clear();
         c.breakStore(fresh.root());
         SettingsForm form = filledForm();
         form.autostart = true;
@@ -427,11 +429,11 @@ TEST_F(SettingsCoreTest, StoreFailureIsToldAndNothingElseHappens) {
         EXPECT_FALSE(outcome.autostartAtStart) << c.name << ": the change is still to be made";
         EXPECT_FALSE(outcome.switchToWeekPanel) << c.name;
         EXPECT_FALSE(outcome.setSubtitle) << c.name;
-        EXPECT_TRUE(service.calls.empty()) << c.name;
+        EXPECT_TRUE(service_.calls.empty()) << c.name;
         std::string text;
-        EXPECT_FALSE(table.getString("server", text)) << c.name;
+        EXPECT_FALSE(table_.getString("server", text)) << c.name;
         EXPECT_EQ(Translations::instance().currentLanguage(), "en") << c.name;
-        makeStore = [] { return std::make_unique<FileValueWriter>(ValueStore::PerUser); };
+        makeStore_ = [] { return std::make_unique<FileValueWriter>(ValueStore::PerUser); };
     }
 }
 

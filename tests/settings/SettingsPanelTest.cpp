@@ -94,12 +94,12 @@ protected:
     void SetUp() override {
         Translations::instance().selectLanguage("en");
         // The installation, with a runner that only records that it ran.
-        install = home.root() + "/inst with space";
-        runnerLog = home.root() + "/runner.log";
-        ScratchHome::writeFile(install + "/HoraluxRunner",
-                               "#!/bin/sh\necho ran >> '" + runnerLog + "'\n");
-        chmod((install + "/HoraluxRunner").c_str(), 0755);
-        ScratchHome::writeFile(home.machineWideFile(), "[Horalux]\npath=\"" + install + "\"\n");
+        install_ = home_.root() + "/inst with space";
+        runnerLog_ = home_.root() + "/runner.log";
+        ScratchHome::writeFile(install_ + "/HoraluxRunner",
+                               "#!/bin/sh\necho ran >> '" + runnerLog_ + "'\n");
+        chmod((install_ + "/HoraluxRunner").c_str(), 0755);
+        ScratchHome::writeFile(home_.machineWideFile(), "[Horalux]\npath=\"" + install_ + "\"\n");
         ValueTable& table = ValueTable::instance();
         table.setInt("size_mf_barheight", 46);
         table.setInt("validLogin", 1);
@@ -109,18 +109,18 @@ protected:
             table.setInt(name, 0);
         table.setInt("hourSubmittingHour", 16);
         table.setInt("hourSubmittingMinute", 45);
-        environment.openPerUserStore = [this] {
-            ++storeOpens;
+        environment_.openPerUserStore = [this] {
+            ++storeOpens_;
             return SettingsEnvironment::program().openPerUserStore();
         };
-        environment.checkForUpdate = [this](BaseFrame&) {
-            ++updateCheck.calls;
-            return updateCheck.answer;
+        environment_.checkForUpdate = [this](BaseFrame&) {
+            ++updateCheck_.calls;
+            return updateCheck_.answer;
         };
     }
     void TearDown() override {
-        if (frame != nullptr)
-            gui::destroyAndWait(frame);
+        if (frame_ != nullptr)
+            gui::destroyAndWait(frame_);
         Translations::instance().selectLanguage("en");
     }
 
@@ -134,12 +134,12 @@ protected:
 
     // Builds the panel in a shown frame, as the main window does in settings mode.
     void open() {
-        frame = new TestFrame(environment);
-        frame->install(
-            new Settings(frame, frame->GetClientSize().x, frame->GetClientSize().y, environment));
-        gui::showAt(frame, wxPoint(30, 30));
-        panel = frame->settings();
-        ASSERT_NE(panel, nullptr);
+        frame_ = new TestFrame(environment_);
+        frame_->install(new Settings(frame_, frame_->GetClientSize().x, frame_->GetClientSize().y,
+                                     environment_));
+        gui::showAt(frame_, wxPoint(30, 30));
+        panel_ = frame_->settings();
+        ASSERT_NE(panel_, nullptr);
     }
 
     void clickAndWait(Button* button) {
@@ -150,19 +150,19 @@ protected:
     // Clicks apply and waits until the apply has run. Apply opens the store once, and runs to its
     // end within the one click event.
     void applyByClick() {
-        const int before = storeOpens;
-        clickAndWait(panel->applyButton());
-        ASSERT_TRUE(gui::waitFor("apply to run", [&] { return storeOpens > before; }));
+        const int before = storeOpens_;
+        clickAndWait(panel_->applyButton());
+        ASSERT_TRUE(gui::waitFor("apply to run", [&] { return storeOpens_ > before; }));
     }
 
     // The shown status line: the bar's pixels under the icon and the first text pixels.
     Rgb statusIconPixel(const wxImage& shown, const wxPoint& at) {
-        const int top = panel->GetClientSize().y - panel->barHeight();
+        const int top = panel_->GetClientSize().y - panel_->barHeight();
         return gui::pixelAt(shown, 8 + at.x, top + 6 + at.y);
     }
 
     int runnerRuns() const {
-        std::string log = ScratchHome::readFile(runnerLog);
+        std::string log = ScratchHome::readFile(runnerLog_);
         return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
     }
 
@@ -174,21 +174,21 @@ protected:
         return value;
     }
 
-    ScratchHome home;
-    std::string install;
-    std::string runnerLog;
-    UpdateCheckFake updateCheck;
-    WebserviceSettingsService service{Webservice::instance()};
-    SettingsEnvironment environment{SettingsEnvironment::program().table,
-                                    SettingsEnvironment::program().texts,
-                                    service,
-                                    SettingsEnvironment::program().openPerUserStore,
-                                    SettingsEnvironment::program().autostartOn,
-                                    SettingsEnvironment::program().startRunner,
-                                    {}};
-    TestFrame* frame = nullptr;
-    Settings* panel = nullptr;
-    int storeOpens = 0;
+    ScratchHome home_;
+    std::string install_;
+    std::string runnerLog_;
+    UpdateCheckFake updateCheck_;
+    WebserviceSettingsService service_{Webservice::instance()};
+    SettingsEnvironment environment_{SettingsEnvironment::program().table,
+                                     SettingsEnvironment::program().texts,
+                                     service_,
+                                     SettingsEnvironment::program().openPerUserStore,
+                                     SettingsEnvironment::program().autostartOn,
+                                     SettingsEnvironment::program().startRunner,
+                                     {}};
+    TestFrame* frame_ = nullptr;
+    Settings* panel_ = nullptr;
+    int storeOpens_ = 0;
 };
 
 // A pixel of an image file that is fully opaque and not near white, to find it on screen.
@@ -210,74 +210,74 @@ Rgb imagePixel(const wxBitmap& bitmap, wxPoint at) {
 
 TEST_F(SettingsPanelTest, ControlsSitWhereTheLayoutPutsThem) {
     open();
-    const int w = panel->GetClientSize().x;
-    const int h = panel->GetClientSize().y;
-    const int b = panel->barHeight();
+    const int w = panel_->GetClientSize().x;
+    const int h = panel_->GetClientSize().y;
+    const int b = panel_->barHeight();
     struct Place {
         const char* name;
         wxWindow* control;
         wxPoint position;
         wxSize size; // (-1, -1): the toolkit's own size
     } places[] = {
-        {"server", panel->serverField(), {175, 10}, {w - 185, 20}},
-        {"user", panel->userField(), {175, 35}, {w - 185, 20}},
-        {"password", panel->passwordField(), {175, 60}, {w - 185, 20}},
-        {"language", panel->languageChoice(), {175, 85}, {120, 20}},
-        {"autostart", panel->autostartBox(), {175, 110}, {-1, -1}},
-        {"reminder", panel->reminderBox(), {175, 135}, {-1, -1}},
-        {"hour", panel->reminderHour(), {175, 160}, {40, 20}},
-        {"minute", panel->reminderMinute(), {220, 160}, {40, 20}},
-        {"week notices", panel->weekNoticesBox(), {175, 185}, {-1, -1}},
-        {"updates", panel->updatesBox(), {175, 210}, {-1, -1}},
-        {"server help", panel->serverHelp(), {175 - 16 - 5, 10}, {16, 16}},
-        {"reminder help", panel->reminderHelp(), {175 - 16 - 5, 135}, {16, 16}},
-        {"week help", panel->weekNoticesHelp(), {175 - 16 - 5, 185}, {16, 16}},
-        {"check updates", panel->checkUpdatesButton(), {w - 144, h - b - 22}, {140, 20}},
-        {"apply", panel->applyButton(), {w - 84, h - 24}, {80, 20}},
-        {"cancel", panel->cancelButton(), {w - 168, h - 24}, {80, 20}},
-        {"ok", panel->okButton(), {w - 252, h - 24}, {80, 20}},
+        {"server", panel_->serverField(), {175, 10}, {w - 185, 20}},
+        {"user", panel_->userField(), {175, 35}, {w - 185, 20}},
+        {"password", panel_->passwordField(), {175, 60}, {w - 185, 20}},
+        {"language", panel_->languageChoice(), {175, 85}, {120, 20}},
+        {"autostart", panel_->autostartBox(), {175, 110}, {-1, -1}},
+        {"reminder", panel_->reminderBox(), {175, 135}, {-1, -1}},
+        {"hour", panel_->reminderHour(), {175, 160}, {40, 20}},
+        {"minute", panel_->reminderMinute(), {220, 160}, {40, 20}},
+        {"week notices", panel_->weekNoticesBox(), {175, 185}, {-1, -1}},
+        {"updates", panel_->updatesBox(), {175, 210}, {-1, -1}},
+        {"server help", panel_->serverHelp(), {175 - 16 - 5, 10}, {16, 16}},
+        {"reminder help", panel_->reminderHelp(), {175 - 16 - 5, 135}, {16, 16}},
+        {"week help", panel_->weekNoticesHelp(), {175 - 16 - 5, 185}, {16, 16}},
+        {"check updates", panel_->checkUpdatesButton(), {w - 144, h - b - 22}, {140, 20}},
+        {"apply", panel_->applyButton(), {w - 84, h - 24}, {80, 20}},
+        {"cancel", panel_->cancelButton(), {w - 168, h - 24}, {80, 20}},
+        {"ok", panel_->okButton(), {w - 252, h - 24}, {80, 20}},
     };
     for (const Place& p : places) {
         EXPECT_EQ(p.control->GetPosition(), p.position) << p.name;
         if (p.size.x >= 0) {
             EXPECT_EQ(p.control->GetSize(), p.size) << p.name;
         }
-        EXPECT_EQ(p.control->GetParent(), panel) << p.name;
+        EXPECT_EQ(p.control->GetParent(), panel_) << p.name;
     }
-    EXPECT_TRUE(panel->passwordField()->HasFlag(wxTE_PASSWORD));
-    EXPECT_EQ(panel->reminderHour()->GetCount(), 24u);
-    EXPECT_EQ(panel->reminderMinute()->GetCount(), 60u);
-    EXPECT_EQ(panel->reminderMinute()->GetString(5), "5");
-    EXPECT_EQ(panel->reminderHour()->GetStringSelection(), "16");
-    EXPECT_EQ(panel->reminderMinute()->GetStringSelection(), "45");
-    EXPECT_EQ(panel->languageChoice()->GetCount(), 2u);
-    EXPECT_EQ(panel->languageChoice()->GetStringSelection(), "en");
-    EXPECT_EQ(utf8(panel->applyButton()->GetLabel()), tr("apply"));
-    EXPECT_EQ(utf8(panel->checkUpdatesButton()->GetLabel()), tr("st_check_updates"));
-    EXPECT_EQ(utf8(panel->serverHelp()->GetToolTipText()), tr("st_server_desc"));
+    EXPECT_TRUE(panel_->passwordField()->HasFlag(wxTE_PASSWORD));
+    EXPECT_EQ(panel_->reminderHour()->GetCount(), 24u);
+    EXPECT_EQ(panel_->reminderMinute()->GetCount(), 60u);
+    EXPECT_EQ(panel_->reminderMinute()->GetString(5), "5");
+    EXPECT_EQ(panel_->reminderHour()->GetStringSelection(), "16");
+    EXPECT_EQ(panel_->reminderMinute()->GetStringSelection(), "45");
+    EXPECT_EQ(panel_->languageChoice()->GetCount(), 2u);
+    EXPECT_EQ(panel_->languageChoice()->GetStringSelection(), "en");
+    EXPECT_EQ(utf8(panel_->applyButton()->GetLabel()), tr("apply"));
+    EXPECT_EQ(utf8(panel_->checkUpdatesButton()->GetLabel()), tr("st_check_updates"));
+    EXPECT_EQ(utf8(panel_->serverHelp()->GetToolTipText()), tr("st_server_desc"));
 
     // Resizing moves the fields' right edge and the buttons with the window.
-    frame->SetClientSize(wxSize(560, 500));
-    ASSERT_TRUE(gui::waitFor("the resize", [&] { return panel->GetClientSize().x == 560; }));
-    EXPECT_EQ(panel->serverField()->GetSize().x, 560 - 185);
-    EXPECT_EQ(panel->applyButton()->GetPosition(), wxPoint(560 - 84, 500 - 24));
-    EXPECT_EQ(panel->okButton()->GetPosition(), wxPoint(560 - 252, 500 - 24));
-    EXPECT_EQ(panel->checkUpdatesButton()->GetPosition(), wxPoint(560 - 144, 500 - 46 - 22));
-    EXPECT_EQ(panel->reminderHour()->GetPosition(), wxPoint(175, 160));
+    frame_->SetClientSize(wxSize(560, 500));
+    ASSERT_TRUE(gui::waitFor("the resize", [&] { return panel_->GetClientSize().x == 560; }));
+    EXPECT_EQ(panel_->serverField()->GetSize().x, 560 - 185);
+    EXPECT_EQ(panel_->applyButton()->GetPosition(), wxPoint(560 - 84, 500 - 24));
+    EXPECT_EQ(panel_->okButton()->GetPosition(), wxPoint(560 - 252, 500 - 24));
+    EXPECT_EQ(panel_->checkUpdatesButton()->GetPosition(), wxPoint(560 - 144, 500 - 46 - 22));
+    EXPECT_EQ(panel_->reminderHour()->GetPosition(), wxPoint(175, 160));
 }
 
 TEST_F(SettingsPanelTest, DrawsLabelsVersionBarAndStatus) {
     ValueTable::instance().setInt("validLogin", 0);
     open();
-    ASSERT_EQ(panel->statusText(), tr("st_enter_server_url"));
-    gui::saveScreenshot("settings_empty", frame);
+    ASSERT_EQ(panel_->statusText(), tr("st_enter_server_url"));
+    gui::saveScreenshot("settings_empty", frame_);
     wxImage shown;
     ASSERT_TRUE(gui::waitFor("the panel drawn", [&] {
-        shown = gui::grabClientArea(panel);
-        return gui::pixelAt(shown, 3, panel->GetClientSize().y - 46) == (Rgb{255, 153, 51});
+        shown = gui::grabClientArea(panel_);
+        return gui::pixelAt(shown, 3, panel_->GetClientSize().y - 46) == (Rgb{255, 153, 51});
     }));
-    const int w = panel->GetClientSize().x;
-    const int top = panel->GetClientSize().y - panel->barHeight();
+    const int w = panel_->GetClientSize().x;
+    const int top = panel_->GetClientSize().y - panel_->barHeight();
     // The orange band of four rows, then the light grey bar, on the whole width.
     for (int x : {0, w / 2, w - 1}) {
         for (int y = top; y < top + 4; ++y)
@@ -310,8 +310,8 @@ TEST_F(SettingsPanelTest, DrawsLabelsVersionBarAndStatus) {
     const wxPoint at = opaquePixel(info);
     EXPECT_EQ(statusIconPixel(shown, at), imagePixel(info, at));
     EXPECT_GT(darkIn(28, top + 6, 200, top + 18), 5) << "status text";
-    EXPECT_FALSE(panel->cancelButton()->IsEnabled());
-    EXPECT_EQ(panel->statusKind(), StatusKind::Information);
+    EXPECT_FALSE(panel_->cancelButton()->IsEnabled());
+    EXPECT_EQ(panel_->statusKind(), StatusKind::Information);
 }
 
 // The user types a bare host of a server that does not answer: the field shows the address as
@@ -320,27 +320,27 @@ TEST_F(SettingsPanelTest, BareHostIsShownNormalisedAfterAFailedLogin) {
     ValueTable::instance().setInt("validLogin", 0);
     open();
     const int closedPort = hltest::freeLoopbackPort();
-    gui::clickOn(panel->serverField());
-    ASSERT_TRUE(gui::waitForFocus(panel->serverField()));
-    gui::typeText(panel->serverField(), ("127.0.0.1:" + std::to_string(closedPort)).c_str());
-    gui::clickOn(panel->userField());
-    ASSERT_TRUE(gui::waitForFocus(panel->userField()));
-    gui::typeText(panel->userField(), "jan");
+    gui::clickOn(panel_->serverField());
+    ASSERT_TRUE(gui::waitForFocus(panel_->serverField()));
+    gui::typeText(panel_->serverField(), ("127.0.0.1:" + std::to_string(closedPort)).c_str());
+    gui::clickOn(panel_->userField());
+    ASSERT_TRUE(gui::waitForFocus(panel_->userField()));
+    gui::typeText(panel_->userField(), "jan");
     // Leaving the user field with an empty password gives the credentials hint.
-    gui::clickOn(panel->passwordField());
-    ASSERT_TRUE(gui::waitForFocus(panel->passwordField()));
-    EXPECT_EQ(panel->statusText(), tr("st_enter_username_password"));
-    gui::typeText(panel->passwordField(), "jan");
+    gui::clickOn(panel_->passwordField());
+    ASSERT_TRUE(gui::waitForFocus(panel_->passwordField()));
+    EXPECT_EQ(panel_->statusText(), tr("st_enter_username_password"));
+    gui::typeText(panel_->passwordField(), "jan");
     applyByClick();
 
     const std::string expected = "http://127.0.0.1:" + std::to_string(closedPort) + "/";
-    EXPECT_EQ(utf8(panel->serverField()->GetValue()), expected);
-    EXPECT_EQ(panel->statusKind(), StatusKind::Error);
-    EXPECT_EQ(panel->statusText(), tr("e_connection_failed"));
-    EXPECT_FALSE(panel->cancelButton()->IsEnabled());
+    EXPECT_EQ(utf8(panel_->serverField()->GetValue()), expected);
+    EXPECT_EQ(panel_->statusKind(), StatusKind::Error);
+    EXPECT_EQ(panel_->statusText(), tr("e_connection_failed"));
+    EXPECT_FALSE(panel_->cancelButton()->IsEnabled());
     EXPECT_EQ(storedString("server"), expected);
     EXPECT_EQ(unscrambleUserName(storedString("username")), "jan");
-    gui::saveScreenshot("settings_connection_failed", frame);
+    gui::saveScreenshot("settings_connection_failed", frame_);
 }
 
 TEST_F(SettingsPanelTest, SuccessfulLoginAgainstTheDemoService) {
@@ -351,23 +351,23 @@ TEST_F(SettingsPanelTest, SuccessfulLoginAgainstTheDemoService) {
     ValueTable::instance().setInt("loginError", 2);
     setFields(demoAddress(demo), "demo", "wrong");
     open();
-    EXPECT_EQ(panel->statusText(), tr("e_invalid_credentials"));
-    EXPECT_EQ(panel->statusKind(), StatusKind::Error);
-    EXPECT_FALSE(panel->cancelButton()->IsEnabled());
-    gui::saveScreenshot("settings_opened_with_login_error", frame);
+    EXPECT_EQ(panel_->statusText(), tr("e_invalid_credentials"));
+    EXPECT_EQ(panel_->statusKind(), StatusKind::Error);
+    EXPECT_FALSE(panel_->cancelButton()->IsEnabled());
+    gui::saveScreenshot("settings_opened_with_login_error", frame_);
 
-    panel->passwordField()->SetValue("demo");
-    panel->reminderHour()->SetSelection(7);
-    gui::clickOn(panel->weekNoticesBox());
+    panel_->passwordField()->SetValue("demo");
+    panel_->reminderHour()->SetSelection(7);
+    gui::clickOn(panel_->weekNoticesBox());
     ASSERT_TRUE(
-        gui::waitFor("the box checked", [&] { return panel->weekNoticesBox()->GetValue(); }));
+        gui::waitFor("the box checked", [&] { return panel_->weekNoticesBox()->GetValue(); }));
     applyByClick();
 
-    EXPECT_EQ(panel->statusKind(), StatusKind::Success);
-    EXPECT_EQ(panel->statusText(), tr("st_settings_saved") + ".");
-    EXPECT_TRUE(panel->cancelButton()->IsEnabled());
-    EXPECT_EQ(utf8(frame->GetTitle()), "Horalux Desktop - demo");
-    EXPECT_TRUE(frame->switches.empty()) << "apply stays on the panel";
+    EXPECT_EQ(panel_->statusKind(), StatusKind::Success);
+    EXPECT_EQ(panel_->statusText(), tr("st_settings_saved") + ".");
+    EXPECT_TRUE(panel_->cancelButton()->IsEnabled());
+    EXPECT_EQ(utf8(frame_->GetTitle()), "Horalux Desktop - demo");
+    EXPECT_TRUE(frame_->switches.empty()) << "apply stays on the panel";
     int value = 0;
     ASSERT_TRUE(ValueTable::instance().getInt("validLogin", value));
     EXPECT_EQ(value, 1);
@@ -388,22 +388,22 @@ TEST_F(SettingsPanelTest, SuccessfulLoginAgainstTheDemoService) {
     EXPECT_EQ(value, 1);
     ASSERT_TRUE(store.readString("language", text));
     EXPECT_EQ(text, "en");
-    const std::string file = ScratchHome::readFile(home.perUserFile());
+    const std::string file = ScratchHome::readFile(home_.perUserFile());
     EXPECT_EQ(file.find("\"demo\""), std::string::npos) << file;
 
     wxImage shown;
     wxBitmap ok = loadPng("Data/Graphics/ok16.png");
     const wxPoint at = opaquePixel(ok);
     ASSERT_TRUE(gui::waitFor("the success icon", [&] {
-        shown = gui::grabClientArea(panel);
+        shown = gui::grabClientArea(panel_);
         return statusIconPixel(shown, at) == imagePixel(ok, at);
     }));
-    gui::saveScreenshot("settings_saved", frame);
+    gui::saveScreenshot("settings_saved", frame_);
 
     // ok with a successful login: the week panel, once the click has been handled.
-    clickAndWait(panel->okButton());
-    ASSERT_TRUE(gui::waitFor("the week panel", [&] { return frame->settings() == nullptr; }));
-    EXPECT_EQ(frame->switches, std::vector<int>{1});
+    clickAndWait(panel_->okButton());
+    ASSERT_TRUE(gui::waitFor("the week panel", [&] { return frame_->settings() == nullptr; }));
+    EXPECT_EQ(frame_->switches, std::vector<int>{1});
 }
 
 // One failure per reason: the status text and the error icon, and cancel disabled.
@@ -448,23 +448,23 @@ TEST_F(SettingsPanelTest, FailedLoginsShowTheirReason) {
         SCOPED_TRACE(c.name);
         setFields(c.server, "demo", c.password);
         open();
-        EXPECT_TRUE(panel->cancelButton()->IsEnabled()) << "opened after a valid login";
+        EXPECT_TRUE(panel_->cancelButton()->IsEnabled()) << "opened after a valid login";
         applyByClick();
-        EXPECT_EQ(panel->statusKind(), StatusKind::Error);
-        EXPECT_EQ(panel->statusText(), c.status);
-        EXPECT_FALSE(panel->cancelButton()->IsEnabled());
-        EXPECT_TRUE(panel->okButton()->IsEnabled());
+        EXPECT_EQ(panel_->statusKind(), StatusKind::Error);
+        EXPECT_EQ(panel_->statusText(), c.status);
+        EXPECT_FALSE(panel_->cancelButton()->IsEnabled());
+        EXPECT_TRUE(panel_->okButton()->IsEnabled());
         int value = -1;
         ValueTable::instance().getInt("validLogin", value);
         EXPECT_EQ(value, 0);
         wxImage shown;
         EXPECT_TRUE(gui::waitFor("the error icon", [&] {
-            shown = gui::grabClientArea(panel);
+            shown = gui::grabClientArea(panel_);
             return statusIconPixel(shown, at) == imagePixel(error, at);
         }));
-        gui::saveScreenshot(std::string("settings_failed_") + c.name, frame);
-        gui::destroyAndWait(frame);
-        frame = nullptr;
+        gui::saveScreenshot(std::string("settings_failed_") + c.name, frame_);
+        gui::destroyAndWait(frame_);
+        frame_ = nullptr;
         ValueTable::instance().setInt("validLogin", 1);
     }
 }
@@ -472,77 +472,77 @@ TEST_F(SettingsPanelTest, FailedLoginsShowTheirReason) {
 TEST_F(SettingsPanelTest, FocusLostHintsComeAndGo) {
     setFields("http://h/", "jan", "pw");
     open();
-    EXPECT_EQ(panel->statusText(), "");
-    gui::clickOn(panel->userField());
-    ASSERT_TRUE(gui::waitForFocus(panel->userField()));
-    panel->userField()->SetValue("");
-    gui::clickOn(panel->passwordField());
+    EXPECT_EQ(panel_->statusText(), "");
+    gui::clickOn(panel_->userField());
+    ASSERT_TRUE(gui::waitForFocus(panel_->userField()));
+    panel_->userField()->SetValue("");
+    gui::clickOn(panel_->passwordField());
     ASSERT_TRUE(gui::waitFor("the credentials hint", [&] {
-        return panel->statusText() == tr("st_enter_username_password");
+        return panel_->statusText() == tr("st_enter_username_password");
     }));
-    EXPECT_EQ(panel->statusKind(), StatusKind::Information);
-    gui::saveScreenshot("settings_hint_user", frame);
+    EXPECT_EQ(panel_->statusKind(), StatusKind::Information);
+    gui::saveScreenshot("settings_hint_user", frame_);
 
-    gui::clickOn(panel->serverField());
-    ASSERT_TRUE(gui::waitForFocus(panel->serverField()));
-    panel->serverField()->SetValue("");
-    gui::clickOn(panel->userField());
+    gui::clickOn(panel_->serverField());
+    ASSERT_TRUE(gui::waitForFocus(panel_->serverField()));
+    panel_->serverField()->SetValue("");
+    gui::clickOn(panel_->userField());
     ASSERT_TRUE(gui::waitFor("the server hint",
-                             [&] { return panel->statusText() == tr("st_enter_server_url"); }));
-    gui::typeText(panel->userField(), "jan");
-    gui::clickOn(panel->serverField());
-    ASSERT_TRUE(gui::waitForFocus(panel->serverField()));
-    gui::typeText(panel->serverField(), "h");
-    gui::clickOn(panel->passwordField());
-    ASSERT_TRUE(gui::waitFor("the hint cleared", [&] { return panel->statusText().empty(); }));
+                             [&] { return panel_->statusText() == tr("st_enter_server_url"); }));
+    gui::typeText(panel_->userField(), "jan");
+    gui::clickOn(panel_->serverField());
+    ASSERT_TRUE(gui::waitForFocus(panel_->serverField()));
+    gui::typeText(panel_->serverField(), "h");
+    gui::clickOn(panel_->passwordField());
+    ASSERT_TRUE(gui::waitFor("the hint cleared", [&] { return panel_->statusText().empty(); }));
 
     // An error status stays when the fields are filled and one loses the focus.
-    panel->showLoginError(1);
-    gui::clickOn(panel->userField());
-    ASSERT_TRUE(gui::waitForFocus(panel->userField()));
+    panel_->showLoginError(1);
+    gui::clickOn(panel_->userField());
+    ASSERT_TRUE(gui::waitForFocus(panel_->userField()));
     gui::settle();
-    EXPECT_EQ(panel->statusText(), tr("e_connection_failed"));
-    EXPECT_EQ(panel->statusKind(), StatusKind::Error);
+    EXPECT_EQ(panel_->statusText(), tr("e_connection_failed"));
+    EXPECT_EQ(panel_->statusKind(), StatusKind::Error);
 }
 
 TEST_F(SettingsPanelTest, LanguageSwitchChangesTheButtonsAtOnce) {
     open();
-    ASSERT_EQ(utf8(panel->applyButton()->GetLabel()), "Apply");
-    wxImage before = gui::grabClientArea(panel);
-    panel->languageChoice()->SetStringSelection("nl");
+    ASSERT_EQ(utf8(panel_->applyButton()->GetLabel()), "Apply");
+    wxImage before = gui::grabClientArea(panel_);
+    panel_->languageChoice()->SetStringSelection("nl");
     applyByClick(); // fails to log in (no server), but the settings are applied
     EXPECT_EQ(Translations::instance().currentLanguage(), "nl");
     EXPECT_EQ(storedString("language"), "nl");
-    for (Button* button : {panel->applyButton(), panel->cancelButton(), panel->okButton(),
-                           panel->checkUpdatesButton()}) {
+    for (Button* button : {panel_->applyButton(), panel_->cancelButton(), panel_->okButton(),
+                           panel_->checkUpdatesButton()}) {
         EXPECT_NE(utf8(button->GetLabel()).substr(0, 2), "$(");
     }
-    EXPECT_EQ(utf8(panel->applyButton()->GetLabel()), tr("apply"));
-    EXPECT_EQ(utf8(panel->cancelButton()->GetLabel()), tr("cancel"));
-    EXPECT_EQ(utf8(panel->okButton()->GetLabel()), tr("ok"));
-    EXPECT_EQ(utf8(panel->checkUpdatesButton()->GetLabel()), tr("st_check_updates"));
-    EXPECT_EQ(utf8(panel->serverHelp()->GetToolTipText()), tr("st_server_desc"));
+    EXPECT_EQ(utf8(panel_->applyButton()->GetLabel()), tr("apply"));
+    EXPECT_EQ(utf8(panel_->cancelButton()->GetLabel()), tr("cancel"));
+    EXPECT_EQ(utf8(panel_->okButton()->GetLabel()), tr("ok"));
+    EXPECT_EQ(utf8(panel_->checkUpdatesButton()->GetLabel()), tr("st_check_updates"));
+    EXPECT_EQ(utf8(panel_->serverHelp()->GetToolTipText()), tr("st_server_desc"));
     EXPECT_NE(tr("apply"), "Apply");
     // The drawn labels follow with the repaint.
     ASSERT_TRUE(gui::waitFor("the labels redrawn", [&] {
-        wxImage now = gui::grabClientArea(panel);
+        wxImage now = gui::grabClientArea(panel_);
         for (int y = 10; y < 225; ++y)
             for (int x = 10; x < 150; ++x)
                 if (gui::pixelAt(now, x, y) != gui::pixelAt(before, x, y))
                     return true;
         return false;
     }));
-    gui::saveScreenshot("settings_dutch", frame);
+    gui::saveScreenshot("settings_dutch", frame_);
 }
 
 TEST_F(SettingsPanelTest, AutostartBoxStartsTheRunnerOnlyWhenChanged) {
     open();
-    EXPECT_FALSE(panel->autostartBox()->GetValue());
-    EXPECT_FALSE(panel->autostartAtStart());
+    EXPECT_FALSE(panel_->autostartBox()->GetValue());
+    EXPECT_FALSE(panel_->autostartAtStart());
 
     // Checked and applied twice: one run.
-    gui::clickOn(panel->autostartBox());
-    ASSERT_TRUE(gui::waitFor("checked", [&] { return panel->autostartBox()->GetValue(); }));
+    gui::clickOn(panel_->autostartBox());
+    ASSERT_TRUE(gui::waitFor("checked", [&] { return panel_->autostartBox()->GetValue(); }));
     applyByClick();
     ASSERT_TRUE(gui::waitFor("the runner's first run", [&] { return runnerRuns() == 1; }));
     applyByClick();
@@ -550,22 +550,22 @@ TEST_F(SettingsPanelTest, AutostartBoxStartsTheRunnerOnlyWhenChanged) {
     EXPECT_EQ(runnerRuns(), 1);
 
     // Changed back: a second run.
-    gui::clickOn(panel->autostartBox());
-    ASSERT_TRUE(gui::waitFor("unchecked", [&] { return !panel->autostartBox()->GetValue(); }));
+    gui::clickOn(panel_->autostartBox());
+    ASSERT_TRUE(gui::waitFor("unchecked", [&] { return !panel_->autostartBox()->GetValue(); }));
     applyByClick();
     ASSERT_TRUE(gui::waitFor("the runner's second run", [&] { return runnerRuns() == 2; }));
-    EXPECT_FALSE(panel->autostartAtStart());
+    EXPECT_FALSE(panel_->autostartAtStart());
 }
 
 TEST_F(SettingsPanelTest, AutostartBoxReadsTheAutostartFile) {
-    ASSERT_TRUE(writeAutostartFile(autostartFilePath(), install + "/HoraluxDesktop"));
+    ASSERT_TRUE(writeAutostartFile(autostartFilePath(), install_ + "/HoraluxDesktop"));
     open();
-    EXPECT_TRUE(panel->autostartBox()->GetValue());
-    EXPECT_TRUE(panel->autostartAtStart());
-    gui::destroyAndWait(frame);
+    EXPECT_TRUE(panel_->autostartBox()->GetValue());
+    EXPECT_TRUE(panel_->autostartAtStart());
+    gui::destroyAndWait(frame_);
     ScratchHome::writeFile(autostartFilePath(), "[Desktop Entry]\nName=Horalux Desktop\nExec=\n");
     open();
-    EXPECT_FALSE(panel->autostartBox()->GetValue());
+    EXPECT_FALSE(panel_->autostartBox()->GetValue());
 }
 
 TEST_F(SettingsPanelTest, StoredSettingsShowInTheForm) {
@@ -576,72 +576,72 @@ TEST_F(SettingsPanelTest, StoredSettingsShowInTheForm) {
     table.setInt("automaticUpdates", 1);
     setFields("https://h.example.com/", "jan", "geheim");
     open();
-    EXPECT_EQ(panel->reminderHour()->GetStringSelection(), "7");
-    EXPECT_EQ(panel->reminderMinute()->GetStringSelection(), "3");
-    EXPECT_TRUE(panel->reminderBox()->GetValue());
-    EXPECT_TRUE(panel->updatesBox()->GetValue());
-    EXPECT_FALSE(panel->weekNoticesBox()->GetValue());
-    EXPECT_EQ(utf8(panel->serverField()->GetValue()), "https://h.example.com/");
-    EXPECT_EQ(utf8(panel->passwordField()->GetValue()), "geheim");
-    gui::saveScreenshot("settings_filled", frame);
+    EXPECT_EQ(panel_->reminderHour()->GetStringSelection(), "7");
+    EXPECT_EQ(panel_->reminderMinute()->GetStringSelection(), "3");
+    EXPECT_TRUE(panel_->reminderBox()->GetValue());
+    EXPECT_TRUE(panel_->updatesBox()->GetValue());
+    EXPECT_FALSE(panel_->weekNoticesBox()->GetValue());
+    EXPECT_EQ(utf8(panel_->serverField()->GetValue()), "https://h.example.com/");
+    EXPECT_EQ(utf8(panel_->passwordField()->GetValue()), "geheim");
+    gui::saveScreenshot("settings_filled", frame_);
 }
 
 // A per-user store that cannot be opened: the error is told, apply and ok can be used again.
 TEST_F(SettingsPanelTest, StoreThatCannotBeOpenedIsTold) {
-    ScratchHome::writeFile(home.root() + "/config/Horalux", "not a folder");
+    ScratchHome::writeFile(home_.root() + "/config/Horalux", "not a folder");
     setFields("http://h/", "jan", "pw");
     open();
-    gui::clickOn(panel->autostartBox());
-    ASSERT_TRUE(gui::waitFor("checked", [&] { return panel->autostartBox()->GetValue(); }));
+    gui::clickOn(panel_->autostartBox());
+    ASSERT_TRUE(gui::waitFor("checked", [&] { return panel_->autostartBox()->GetValue(); }));
     applyByClick();
-    EXPECT_EQ(panel->statusKind(), StatusKind::Error);
-    EXPECT_EQ(panel->statusText(),
-              "Your settings could not be saved in " + home.perUserFile() + ".");
-    EXPECT_TRUE(panel->applyButton()->IsEnabled());
-    EXPECT_TRUE(panel->okButton()->IsEnabled());
-    EXPECT_FALSE(panel->cancelButton()->IsEnabled());
+    EXPECT_EQ(panel_->statusKind(), StatusKind::Error);
+    EXPECT_EQ(panel_->statusText(),
+              "Your settings could not be saved in " + home_.perUserFile() + ".");
+    EXPECT_TRUE(panel_->applyButton()->IsEnabled());
+    EXPECT_TRUE(panel_->okButton()->IsEnabled());
+    EXPECT_FALSE(panel_->cancelButton()->IsEnabled());
     gui::settle(300);
     EXPECT_EQ(runnerRuns(), 0) << "nothing applied, the runner waits for a successful apply";
-    gui::saveScreenshot("settings_store_failed", frame);
+    gui::saveScreenshot("settings_store_failed", frame_);
 }
 
 TEST_F(SettingsPanelTest, CancelSwitchesOnlyAfterTheClick) {
     setFields("http://h/", "jan", "pw");
     open();
     // Called as the button's click handler calls it: nothing is switched during the call.
-    panel->buttonClicked(SettingsIds::kCancelButton);
-    EXPECT_TRUE(frame->switches.empty());
-    EXPECT_EQ(frame->settings(), panel);
-    panel->buttonClicked(SettingsIds::kCancelButton); // a second click switches no second time
-    ASSERT_TRUE(gui::waitFor("the week panel", [&] { return frame->settings() == nullptr; }));
+    panel_->buttonClicked(SettingsIds::kCancelButton);
+    EXPECT_TRUE(frame_->switches.empty());
+    EXPECT_EQ(frame_->settings(), panel_);
+    panel_->buttonClicked(SettingsIds::kCancelButton); // a second click switches no second time
+    ASSERT_TRUE(gui::waitFor("the week panel", [&] { return frame_->settings() == nullptr; }));
     gui::settle();
-    EXPECT_EQ(frame->switches, std::vector<int>{1});
+    EXPECT_EQ(frame_->switches, std::vector<int>{1});
 
     // With a real click.
-    frame->switchPanel(2);
-    panel = frame->settings();
-    ASSERT_NE(panel, nullptr);
-    frame->switches.clear();
-    clickAndWait(panel->cancelButton());
-    ASSERT_TRUE(gui::waitFor("the week panel", [&] { return frame->settings() == nullptr; }));
-    EXPECT_EQ(frame->switches, std::vector<int>{1});
+    frame_->switchPanel(2);
+    panel_ = frame_->settings();
+    ASSERT_NE(panel_, nullptr);
+    frame_->switches.clear();
+    clickAndWait(panel_->cancelButton());
+    ASSERT_TRUE(gui::waitFor("the week panel", [&] { return frame_->settings() == nullptr; }));
+    EXPECT_EQ(frame_->switches, std::vector<int>{1});
 }
 
 TEST_F(SettingsPanelTest, CheckForUpdates) {
     setFields("http://h/", "jan", "pw");
     open();
-    updateCheck.answer = true; // a newer version was offered: nothing to say
-    clickAndWait(panel->checkUpdatesButton());
-    ASSERT_TRUE(gui::waitFor("the check", [&] { return updateCheck.calls == 1; }));
-    EXPECT_EQ(panel->statusText(), "");
-    EXPECT_TRUE(panel->checkUpdatesButton()->IsEnabled());
-    updateCheck.answer = false;
-    clickAndWait(panel->checkUpdatesButton());
-    ASSERT_TRUE(gui::waitFor("the check", [&] { return updateCheck.calls == 2; }));
-    EXPECT_EQ(panel->statusKind(), StatusKind::Information);
-    EXPECT_EQ(panel->statusText(), tr("st_no_new_update"));
-    EXPECT_TRUE(panel->checkUpdatesButton()->IsEnabled());
-    gui::saveScreenshot("settings_no_update", frame);
+    updateCheck_.answer = true; // a newer version was offered: nothing to say
+    clickAndWait(panel_->checkUpdatesButton());
+    ASSERT_TRUE(gui::waitFor("the check", [&] { return updateCheck_.calls == 1; }));
+    EXPECT_EQ(panel_->statusText(), "");
+    EXPECT_TRUE(panel_->checkUpdatesButton()->IsEnabled());
+    updateCheck_.answer = false;
+    clickAndWait(panel_->checkUpdatesButton());
+    ASSERT_TRUE(gui::waitFor("the check", [&] { return updateCheck_.calls == 2; }));
+    EXPECT_EQ(panel_->statusKind(), StatusKind::Information);
+    EXPECT_EQ(panel_->statusText(), tr("st_no_new_update"));
+    EXPECT_TRUE(panel_->checkUpdatesButton()->IsEnabled());
+    gui::saveScreenshot("settings_no_update", frame_);
 }
 
 } // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// What the hours views are given by the window that hosts them: the service, the running
+// settings, the clocks and the project timers (which outlive the views).
+#include "config/ValueTable.h"
+#include "hours/HoursClock.h"
+#include "hours/HoursService.h"
+#include "hours/ProjectTimers.h"
+
+struct HoursDeps {
+    HoursService& service;
+    ValueTable& settings;
+    const HoursClock& clock;
+    ProjectTimers& timers;
+};

@@ -1,0 +1,288 @@
+#include "hours/HoursList.h"
+
+#include "hours/HoursListView.h"
+#include "hours/WxText.h"
+#include "l10n/Format.h"
+#include "l10n/Translations.h"
+#include "ui/BaseFrame.h"
+#include "ui/Button.h"
+#include "ui/Checkbox.h"
+#include "ui/Images.h"
+#include "ui/PixelDrawing.h"
+#include "ui/TextFit.h"
+#include "ui/Textbox.h"
+
+#include <wx/dc.h>
+#include <wx/hyperlink.h>
+#include <wx/stattext.h>
+#include <wx/tooltip.h>
+
+#include <algorithm>
+
+namespace {
+
+const wxColour kOrange(255, 153, 51);
+
+int searchBoxWidth(int w) {
+    return std::clamp(w - 237, 0, 245);
+}
+
+} // namespace
+
+HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int height)
+    : BasePanel(parent, width, height), deps_(deps) {
+    SetBackgroundColour(wxColour(255, 255, 255));
+    deps_.settings.getInt("size_mf_barheight", barHeight_);
+    const int w = width;
+    const int h = height;
+    const int b = barHeight_;
+
+    view_ = new HoursListView(this, this, deps_);
+    view_->SetSize(1, 39, w - 2, h - 39 - b);
+
+    saveButton_ = new Button(this, kSaveId);
+    saveButton_->SetSize(w - 80 - 4, h - 24, 80, 20);
+    saveButton_->SetLabel(toWx(translate("save")));
+
+    searchBox_ = Textbox::search(this);
+    const int boxWidth = searchBoxWidth(w);
+    searchBox_->SetSize(w - boxWidth - 26, 5, boxWidth, 20);
+
+    ok_ = loadPng("Data/Graphics/ok16.png");
+    error_ = loadPng("Data/Graphics/Error16.png");
+    warning_ = loadPng("Data/Graphics/Warning16.png");
+    searchIcon_ = loadPng("Data/Graphics/SearchIcon16.png");
+    weekbarDay_ = loadPng("Data/Graphics/WeekbarDayIA.png");
+    barColour_ = wxColour(249, 249, 249);
+
+    previousButton_ = new Button(this, kPreviousId);
+    previousButton_->SetSize(5, 5, 20, 20);
+    previousButton_->SetLabel("<");
+    nextButton_ = new Button(this, kNextId);
+    nextButton_->SetSize(180, 5, 20, 20);
+    nextButton_->SetLabel(">");
+
+    if (auto* frame = dynamic_cast<BaseFrame*>(wxGetTopLevelParent(parent))) {
+        std::string user;
+        if (deps_.settings.getString("username", user) && !user.empty()) {
+            frame->setSubtitle(toWx(user));
+        } else {
+            frame->clearSubtitle();
+        }
+    }
+
+    submitBox_ = new Checkbox(this);
+    submitBox_->Move(65, h - 20);
+    statusLabel_ = new wxStaticText(this, wxID_ANY, wxString(), wxPoint(85, h - 20));
+    statusLabel_->SetBackgroundColour(barColour_);
+    std::string server;
+    deps_.settings.getString("server", server);
+    websiteLink_ = new wxHyperlinkCtrl(this, wxID_ANY, toWx(translate("open_website")) + ">>",
+                                       toWx(server), wxPoint(w - 80 - 115, h - 20));
+    websiteLink_->SetNormalColour(wxColour(25, 10, 200));
+    websiteLink_->SetVisitedColour(wxColour(25, 10, 200));
+    websiteLink_->SetBackgroundColour(barColour_);
+
+    view_->reload(ReloadKind::Initial);
+    updateWeekStatus();
+
+    SetToolTip("\r\n");
+    wxToolTip::Enable(false);
+}
+
+void HoursList::buttonClicked(int id) {
+    switch (id) {
+    case kSaveId:
+        view_->buttonClicked(id);
+        updateWeekStatus();
+        break;
+    case kSearchIconId:
+        view_->searchProjects(fromWx(searchBox_->textWithoutHint()));
+        break;
+    case kPreviousId:
+        view_->shiftDate(-7);
+        updateWeekStatus();
+        break;
+    case kNextId:
+        view_->shiftDate(7);
+        updateWeekStatus();
+        break;
+    default:
+        break;
+    }
+}
+
+void HoursList::checkboxClicked(int id) {
+    if (id != Checkbox::kClickedId || !submitBox_->GetValue()) {
+        return;
+    }
+    if (view_->submitWeek()) {
+        updateWeekStatus();
+    } else if (submitBox_->GetValue()) {
+        submitBox_->SetValue(false);
+    }
+}
+
+void HoursList::refreshRequested(int) {
+    Refresh(false);
+}
+
+void HoursList::enterPressed(int) {
+    view_->searchProjects(fromWx(searchBox_->textWithoutHint()));
+}
+
+void HoursList::onSize(wxSizeEvent& event) {
+    const wxSize size = GetClientSize();
+    const int w = size.x;
+    const int h = size.y;
+    if (!view_) {
+        return;
+    }
+    const int boxWidth = searchBoxWidth(w);
+    searchBox_->SetSize(w - boxWidth - 26, 5, boxWidth, 20);
+    saveButton_->Move(w - saveButton_->GetSize().x - 4, h - 24);
+    submitBox_->Move(65, h - 20);
+    statusLabel_->Move(85, h - 20);
+    websiteLink_->Move(w - saveButton_->GetSize().x - 115, h - 20);
+    view_->SetSize(w - 2, h - view_->GetPosition().y - barHeight_);
+    Refresh(false);
+    event.Skip();
+}
+
+void HoursList::onLeftDown(wxMouseEvent& event) {
+    const int w = GetClientSize().x;
+    const int x = event.GetX();
+    const int y = event.GetY();
+    const int iconWidth = searchIcon_.IsOk() ? searchIcon_.GetWidth() : 0;
+    const int iconHeight = searchIcon_.IsOk() ? searchIcon_.GetHeight() : 0;
+    if (w - iconWidth - 6 < x && x < w - 6 && 7 < y && y < 7 + iconHeight) {
+        buttonClicked(kSearchIconId);
+        return;
+    }
+    if (32 < x && x < 172 && 5 < y && y < 25) {
+        const int i = (x - 32) / 20;
+        const int d = weekdayFromMonday(view_->selectedDate());
+        view_->shiftDate(i - d);
+        updateWeekStatus();
+    }
+}
+
+void HoursList::draw(wxDC& dc) {
+    const wxSize size = GetClientSize();
+    const int w = size.x;
+    const int h = size.y;
+    const int b = barHeight_;
+    const wxFont font(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+    const wxFont bold(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(0, 0, w, h);
+    dc.SetTextForeground(*wxBLACK);
+
+    if (searchIcon_.IsOk()) {
+        dc.DrawBitmap(searchIcon_, w - searchIcon_.GetWidth() - 6, 7, false);
+    }
+
+    const std::int64_t selected = view_->selectedDate();
+    const int d = weekdayFromMonday(selected);
+    const std::int64_t monday = selected - static_cast<std::int64_t>(d) * 86400;
+    dc.SetFont(wxFont(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+    for (int i = 0; i < 7; ++i) {
+        const int x = 33 + 20 * i;
+        const wxString day =
+            toWx(intToText(dayOfMonth(monday + static_cast<std::int64_t>(i) * 86400)));
+        if (weekbarDay_.IsOk()) {
+            dc.DrawBitmap(weekbarDay_, x - 1, 5, false);
+        }
+        if (i == d) {
+            drawOutlinedRectangle(dc, kOrange, kOrange, wxRect(x, 6, 18, 18));
+        }
+        dc.DrawText(day, x - dc.GetTextExtent(day).x / 2 + 9, 7);
+    }
+
+    dc.SetFont(font);
+    const wxString dateLine = toWx(dateLineText(selected));
+    dc.DrawText(dateLine, 105 - dc.GetTextExtent(dateLine).x / 2, 26);
+
+    for (int k = 0; k < 4; ++k) {
+        drawPixelLine(dc, kOrange, {0, h - b + k}, {w, h - b + k});
+    }
+    drawOutlinedRectangle(dc, barColour_, barColour_, wxRect(0, h - b + 4, w, b - 4));
+
+    const wxString totalLabel = toWx(translate("total") + ": ");
+    dc.DrawText(totalLabel, w - 80, h - b + 6);
+    const int labelWidth = dc.GetTextExtent(totalLabel).x;
+    dc.SetFont(bold);
+    dc.DrawText(toWx(hoursToText(view_->dayTotal())), w - 80 + labelWidth, h - b + 6);
+    dc.SetFont(font);
+
+    dc.DrawText(toWx(translate("week") + " " + weekNumberText(selected)), 10, h - 20);
+
+    const wxBitmap* image = nullptr;
+    if (statusKind_ == StatusKind::Ok) {
+        image = &ok_;
+    } else if (statusKind_ == StatusKind::Error) {
+        image = &error_;
+    } else if (statusKind_ == StatusKind::Warning) {
+        image = &warning_;
+    }
+    if (image && image->IsOk()) {
+        dc.DrawBitmap(*image, 8, h - b + 6, true);
+    }
+    if (!statusText_.empty()) {
+        dc.DrawText(elideToFit(dc, toWx(statusText_), w - saveButton_->GetSize().x - 35), 28,
+                    h - b + 6);
+    }
+}
+
+void HoursList::updateWeekStatus() {
+    const WeekState state = view_->weekState();
+    if (state != WeekState::Open) {
+        if (saveButton_->IsEnabled()) {
+            saveButton_->Disable();
+        }
+        submitBox_->Disable();
+    } else if (!saveButton_->IsEnabled()) {
+        saveButton_->Enable();
+    }
+    statusLabel_->SetLabel(toWx(translate(weekStateLabelKey(state))));
+    if (state == WeekState::Open) {
+        submitBox_->SetValue(false);
+        submitBox_->Enable();
+    } else {
+        submitBox_->SetValue(true);
+        submitBox_->Disable();
+    }
+    std::string server;
+    deps_.settings.getString("server", server);
+    websiteLink_->SetURL(toWx(websiteTarget(server, view_->selectedDate())));
+    Refresh(false);
+}
+
+void HoursList::setStatus(StatusKind kind, const std::string& text) {
+    statusKind_ = kind;
+    statusText_ = text;
+    wxToolTip::Enable(false);
+}
+
+void HoursList::setWarningTooltip(const std::vector<std::string>& texts) {
+    std::string joined;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) {
+            joined += "\r\n";
+        }
+        joined += texts[i];
+    }
+    if (!joined.empty()) {
+        SetToolTip(toWx(joined));
+        wxToolTip::Enable(true);
+    }
+}
+
+void HoursList::repaintOwner(bool erase) {
+    Refresh(erase);
+    if (view_) {
+        view_->Refresh(erase);
+        view_->listArea()->Refresh(erase);
+    }
+}

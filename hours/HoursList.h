@@ -1,0 +1,73 @@
+#pragma once
+// The week panel: the week bar with the seven days of the selected week, previous and next week,
+// the date line, the project search box, the project list in the middle, and the bottom bar with
+// the status line, the day total, the week number, the week-status check box, the link to the
+// web application and the save button. It holds no service data: the view does.
+#include "hours/HoursDeps.h"
+#include "hours/HoursListOwner.h"
+#include "ui/BasePanel.h"
+
+#include <wx/bitmap.h>
+
+#include <string>
+#include <vector>
+
+class Button;
+class Checkbox;
+class HoursListView;
+class Textbox;
+class wxHyperlinkCtrl;
+class wxStaticText;
+
+class HoursList : public BasePanel, public HoursListOwner {
+public:
+    static constexpr int kSaveId = 10001;
+    static constexpr int kSearchIconId = 10003;
+    static constexpr int kPreviousId = 10004;
+    static constexpr int kNextId = 10005;
+
+    // Fills `parent` (the main window) with the given client size; loads the view at once.
+    HoursList(wxWindow* parent, const HoursDeps& deps, int width, int height);
+
+    void buttonClicked(int id) override;
+    void checkboxClicked(int id) override;
+    void refreshRequested(int id) override;
+    void enterPressed(int id) override;
+
+    void onSize(wxSizeEvent& event) override;
+    void onLeftDown(wxMouseEvent& event) override;
+    void draw(wxDC& dc) override;
+
+    void updateWeekStatus() override;
+    void setStatus(StatusKind kind, const std::string& text) override;
+    void setWarningTooltip(const std::vector<std::string>& texts) override;
+    void repaintOwner(bool erase) override;
+
+    HoursListView* view() const { return view_; }
+    Button* saveButton() const { return saveButton_; }
+    Textbox* searchBox() const { return searchBox_; }
+    Button* previousButton() const { return previousButton_; }
+    Button* nextButton() const { return nextButton_; }
+    Checkbox* submitBox() const { return submitBox_; }
+    wxStaticText* statusLabel() const { return statusLabel_; }
+    wxHyperlinkCtrl* websiteLink() const { return websiteLink_; }
+    StatusKind statusKind() const { return statusKind_; }
+    const std::string& statusText() const { return statusText_; }
+    int barHeight() const { return barHeight_; }
+
+private:
+    HoursDeps deps_;
+    HoursListView* view_ = nullptr;
+    Button* saveButton_ = nullptr;
+    Textbox* searchBox_ = nullptr;
+    wxBitmap ok_, error_, warning_, searchIcon_, weekbarDay_;
+    wxColour barColour_;
+    Button* previousButton_ = nullptr;
+    Button* nextButton_ = nullptr;
+    Checkbox* submitBox_ = nullptr;
+    wxStaticText* statusLabel_ = nullptr;
+    wxHyperlinkCtrl* websiteLink_ = nullptr;
+    StatusKind statusKind_ = StatusKind::None;
+    std::string statusText_;
+    int barHeight_ = 0;
+};

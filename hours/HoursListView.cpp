@@ -1,0 +1,830 @@
+#include "hours/HoursListView.h"
+
+#include "hours/ProjectRow.h"
+#include "hours/WxText.h"
+#include "l10n/Format.h"
+#include "l10n/Translations.h"
+#include "ui/Button.h"
+#include "ui/Images.h"
+#include "ui/PixelDrawing.h"
+#include "ui/TextFit.h"
+#include "ui/Textbox.h"
+
+#include <wx/dc.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+namespace {
+
+const wxColour kOrange(255, 153, 51);
+const wxColour kBar(249, 249, 249);
+const wxColour kTimerFill(255, 188, 92);
+const wxColour kPathPen(255, 213, 126);
+const wxColour kTimerPathPen(205, 163, 76);
+const wxColour kWhite(255, 255, 255);
+
+constexpr int kTabBarHeight = 22;
+
+void drawBitmapIfLoaded(wxDC& dc, const wxBitmap& bitmap, int x, int y, bool mask) {
+    if (bitmap.IsOk()) {
+        dc.DrawBitmap(bitmap, x, y, mask);
+    }
+}
+
+// An outline `thickness` pixels wide inside the rectangle, filled with `fill`.
+void drawThickFrame(wxDC& dc, const wxColour& outline, const wxColour& fill, const wxRect& rect,
+                    int thickness) {
+    wxDCPenChanger pen(dc, *wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(outline));
+    dc.DrawRectangle(rect);
+    wxRect inside(rect);
+    inside.Deflate(thickness);
+    if (inside.width > 0 && inside.height > 0) {
+        dc.SetBrush(wxBrush(fill));
+        dc.DrawRectangle(inside);
+    }
+}
+
+} // namespace
+
+HoursListView::HoursListView(wxWindow* parent, HoursListOwner* owner, const HoursDeps& deps)
+    : BasePanel(parent), owner_(owner), deps_(deps), refreshTimer_(this, kRefreshTimerId),
+      dayTimer_(this, kDayTimerId) {
+    Bind(wxEVT_TIMER, &HoursListView::onTimer, this);
+    listArea_ = new BaseScrolledWindow(this, static_cast<ScrolledAreaOwner*>(this),
+                                       wxPoint(0, kTabBarHeight));
+    edit0_ = loadPng("Data/Graphics/edit0.png");
+    edit1_ = loadPng("Data/Graphics/edit1.png");
+    edit2_ = loadPng("Data/Graphics/edit2.png");
+    clock_ = loadPng("Data/Graphics/Clock16.png");
+    clockBw_ = loadPng("Data/Graphics/Clock16BW.png");
+    headerTab_ = loadPng("Data/Graphics/HeaderTab.png");
+    headerTabIa_ = loadPng("Data/Graphics/HeaderTabIA.png");
+    boxMain_ = loadPng("Data/Graphics/BoxMain.png");
+    boxButton_ = loadPng("Data/Graphics/BoxButton.png");
+    boxIconCancel_ = loadPng("Data/Graphics/BoxIconCancel.png");
+    boxIconSave_ = loadPng("Data/Graphics/BoxIconSave.png");
+    info_ = loadPng("Data/Graphics/Info.png");
+    font_ = wxFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+    bold_ = wxFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD);
+    listArea_->SetFont(font_);
+    SetFont(font_);
+    tabLabels_ = {toWx(translate("tab_recent")), toWx(translate("tab_all")),
+                  toWx(translate("tab_results"))};
+    recomputeCountText();
+    selectedDate_ = deps_.clock.now();
+    weekState_ = WeekState::Open;
+    refreshTimer_.StartOnce(3000);
+    dayTimer_.StartOnce(5000);
+}
+
+HoursListView::~HoursListView() {
+    refreshTimer_.Stop();
+    dayTimer_.Stop();
+    rows_.clear();
+}
+
+// Loading.
+
+void HoursListView::reload(ReloadKind kind) {
+    Freeze();
+    wxBusyCursor wait;
+    std::deque<std::unique_ptr<ProjectRow>> oldRows;
+    oldRows.swap(rows_);
+    rowCount_ = 0;
+    dayTotal_ = 0;
+    selectedDateText_ = dateText(selectedDate_);
+    const std::string periodStartText =
+        dateText(selectedDate_ - static_cast<std::int64_t>(daysBack_) * 86400);
+    int userId = 0;
+    deps_.settings.getInt("userid", userId);
+
+    auto build = [&]() {
+        GetWeekstateRequest weekRequest;
+        weekRequest.MEDEWERKERID = userId;
+        weekRequest.DATUM = selectedDateText_;
+        Weekstate week;
+        CallResult r = deps_.service.getWeekstatus(weekRequest, week);
+        if (r != CallResult::Ok) {
+            owner_->setStatus(StatusKind::Error, callResultMessage(r, deps_.service.faultPresent(),
+                                                                   deps_.service.fault()));
+            return;
+        }
+        weekState_ = weekStateOf(week.STATUS);
+        const bool search = deps_.service.supports("hpd_search1");
+        ProjectdataRequest request;
+        request.MEDEWERKERID = userId;
+        request.DATUM = periodStartText;
+        request.DAGEN = daysBack_ + 1;
+        request.ALLEENGESCHREVEN = search ? 1 : 0;
+        ProjectdataResult projects;
+        r = deps_.service.getUrenschrijvenProjectdata(request, projects);
+        if (r != CallResult::Ok) {
+            report(projectsFailureReport(r, deps_.service.faultPresent(), deps_.service.fault()));
+            return;
+        }
+        SearchResult found;
+        if (search) {
+            SearchRequest searchRequest;
+            searchRequest.MEDEWERKERID = userId;
+            searchRequest.DATUM = selectedDateText_;
+            searchRequest.DAGEN = 1;
+            if (deps_.service.searchUrenschrijvenProjectdata(searchRequest, found) !=
+                CallResult::Ok) {
+                return;
+            }
+        }
+        LoadedRows loaded = buildRows(projects, search ? &found : nullptr, selectedDateText_);
+        dayTotal_ = loaded.dayTotal;
+        const bool locked = weekState_ != WeekState::Open;
+        for (RowSource& source : loaded.rows) {
+            auto row = std::make_unique<ProjectRow>(std::move(source), rowCount_++);
+            row->createRow(selectedDateText_, this, listArea_, locked);
+            rows_.push_back(std::move(row));
+        }
+        if (kind != ReloadKind::DateChanged) {
+            for (const auto& old : oldRows) {
+                if (old->state != RowState::Editing) {
+                    continue;
+                }
+                if (old->editors.size() >= 2) {
+                    for (auto& row : rows_) {
+                        if (row->record.project.ID == old->record.project.ID) {
+                            openEditor(*row);
+                            break;
+                        }
+                    }
+                }
+                break;
+            }
+        }
+    };
+    build();
+    oldRows.clear();
+
+    if (currentTab_ == ListTab::Results && kind != ReloadKind::Initial) {
+        currentTab_ = ListTab::Recent;
+        recomputeCountText();
+        applyTabFilter();
+        updateLayout();
+        owner_->repaintOwner(false);
+        Thaw();
+    } else {
+        recomputeCountText();
+        applyTabFilter();
+        Thaw();
+        updateLayout();
+        owner_->repaintOwner(true);
+    }
+}
+
+// Tabs, layout and drawing.
+
+bool HoursListView::rowVisibleNow(const ProjectRow& row) const {
+    return rowVisible(currentTab_, row.hasEntries, row.matched);
+}
+
+bool HoursListView::anyMatched() const {
+    for (const auto& row : rows_) {
+        if (row->matched) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void HoursListView::recomputeCountText() {
+    int n = 0;
+    for (const auto& row : rows_) {
+        if (rowVisibleNow(*row)) {
+            ++n;
+        }
+    }
+    const std::string key = countTextKey(currentTab_, n);
+    countText_ = key.empty() ? std::string() : translate(key, intToText(n));
+}
+
+void HoursListView::applyTabFilter() {
+    for (auto& row : rows_) {
+        if (currentTab_ == ListTab::Recent && row->state == RowState::Collapsed &&
+            row->hasEntries) {
+            row->state = RowState::Summary;
+            if (row->toggle) {
+                row->toggle->SetLabel("-");
+            }
+        } else if ((currentTab_ == ListTab::All && row->state == RowState::Summary) ||
+                   (currentTab_ == ListTab::Results && row->state != RowState::Collapsed &&
+                    row->matched)) {
+            collapse(*row);
+        }
+    }
+}
+
+void HoursListView::switchTab(ListTab tab) {
+    Freeze();
+    currentTab_ = tab;
+    recomputeCountText();
+    applyTabFilter();
+    updateLayout();
+    owner_->repaintOwner(false);
+    Thaw();
+}
+
+void HoursListView::relayoutIfNotFrozen() {
+    if (!IsFrozen()) {
+        updateLayout();
+    }
+}
+
+void HoursListView::updateLayout() {
+    Freeze();
+    bool anyVisible = false;
+    int content = 0;
+    for (const auto& row : rows_) {
+        if (rowVisibleNow(*row)) {
+            anyVisible = true;
+            content += row->height() - 1;
+        }
+    }
+    const bool messageLine = !anyVisible || !countText_.empty();
+    content += messageLine ? 25 : 0;
+    listArea_->SetScrollRate(1, 12);
+    listArea_->SetVirtualSize(0, content);
+    const bool locked = weekState_ != WeekState::Open;
+    const int width = listArea_->GetClientSize().x;
+    int y = messageLine ? 24 : 0;
+    for (auto& row : rows_) {
+        row->applyVisibility(currentTab_, locked);
+        if (rowVisibleNow(*row)) {
+            const int h = row->height();
+            row->layout(y, h, width, listArea_);
+            y += h - 1;
+        }
+    }
+    Thaw();
+}
+
+void HoursListView::onSize(wxSizeEvent& event) {
+    const wxSize size = GetClientSize();
+    listArea_->SetSize(size.x, std::max(0, size.y - kTabBarHeight));
+    updateLayout();
+    refreshTimer_.StartOnce(50);
+    event.Skip();
+}
+
+void HoursListView::draw(wxDC& dc) {
+    const wxSize size = GetClientSize();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(kWhite));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    dc.DrawRectangle(-2, -1, size.x + 3, 21);
+    dc.SetFont(font_);
+    dc.SetTextForeground(*wxBLACK);
+    int x = 3;
+    const bool showResults = anyMatched() || currentTab_ == ListTab::Results;
+    for (int i = 0; i < 3; ++i) {
+        if (i == static_cast<int>(ListTab::Results) && !showResults) {
+            continue;
+        }
+        if (i == static_cast<int>(currentTab_)) {
+            drawBitmapIfLoaded(dc, headerTab_, x, 4, false);
+        } else {
+            drawBitmapIfLoaded(dc, headerTabIa_, x, 6, false);
+        }
+        const int labelWidth = dc.GetTextExtent(tabLabels_[i]).x;
+        if (labelWidth != 0) {
+            dc.DrawText(tabLabels_[i], x + (60 - labelWidth) / 2 + 1, 7);
+        }
+        x += 62;
+    }
+    drawPixelLine(dc, kOrange, {0, 20}, {size.x, 20});
+    drawPixelLine(dc, kOrange, {0, 21}, {size.x, 21});
+}
+
+void HoursListView::onLeftDown(wxMouseEvent& event) {
+    const int x = event.GetX();
+    const int y = event.GetY();
+    if (0 < y && y < 20) {
+        for (int i = 0; i < 3; ++i) {
+            if (3 + 62 * i < x && x < 3 + 62 * i + 60) {
+                if (i != static_cast<int>(ListTab::Results) || anyMatched()) {
+                    switchTab(static_cast<ListTab>(i));
+                }
+                break;
+            }
+        }
+    }
+    SetFocus();
+}
+
+void HoursListView::drawScrolledArea(wxDC& dc) {
+    const wxSize size = listArea_->GetClientSize();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(kWhite));
+    int viewStartX = 0;
+    int viewStartY = 0;
+    listArea_->CalcUnscrolledPosition(0, 0, &viewStartX, &viewStartY);
+    dc.DrawRectangle(0, viewStartY, size.x, size.y);
+    dc.SetFont(font_);
+    dc.SetTextForeground(*wxBLACK);
+    int n = 0;
+    for (const auto& row : rows_) {
+        if (rowVisibleNow(*row)) {
+            ++n;
+        }
+    }
+    int y = 0;
+    if (n == 0 || !countText_.empty()) {
+        drawThickFrame(dc, kOrange, kBar, wxRect(1, 2, size.x - 1, 26), 4);
+        drawBitmapIfLoaded(dc, info_, 6, 5, true);
+        dc.DrawText(toWx(n > 0 ? countText_ : translate("n_no_projects_found")), 27, 6);
+        y = 24;
+    }
+    const int top = viewStartY;
+    const int bottom = viewStartY + size.y;
+    for (auto& row : rows_) {
+        if (!rowVisibleNow(*row)) {
+            continue;
+        }
+        const int h = row->height();
+        if (!(y + h < top || y >= bottom)) {
+            drawRow(*row, dc, y, h, size.x);
+        }
+        y += h - 1;
+    }
+    drawPixelLine(dc, kOrange, {0, 0}, {size.x, 0});
+}
+
+void HoursListView::scrolledAreaLeftDown(wxMouseEvent& event) {
+    const wxPoint at = listArea_->CalcUnscrolledPosition(event.GetPosition());
+    const int width = listArea_->GetClientSize().x;
+    bool anyVisible = false;
+    for (const auto& row : rows_) {
+        anyVisible = anyVisible || rowVisibleNow(*row);
+    }
+    int y0 = (!anyVisible || !countText_.empty()) ? 24 : 0;
+    for (auto& row : rows_) {
+        if (!rowVisibleNow(*row)) {
+            continue;
+        }
+        const int h = row->height();
+        if (y0 < at.y && at.y < y0 + h) {
+            wxMouseEvent shifted(event);
+            shifted.m_x = at.x;
+            shifted.m_y = at.y;
+            clickRow(*row, shifted, at.x, at.y, y0, h, width);
+            updateLayout();
+            owner_->repaintOwner(false);
+            break;
+        }
+        y0 += h - 1;
+    }
+    listArea_->SetFocus();
+}
+
+int HoursListView::rowTop(const ProjectRow& row) const {
+    bool anyVisible = false;
+    for (const auto& r : rows_) {
+        anyVisible = anyVisible || rowVisibleNow(*r);
+    }
+    int y = (!anyVisible || !countText_.empty()) ? 24 : 0;
+    for (const auto& r : rows_) {
+        if (!rowVisibleNow(*r)) {
+            continue;
+        }
+        if (r.get() == &row) {
+            return y;
+        }
+        y += r->height() - 1;
+    }
+    return -1;
+}
+
+bool HoursListView::rowTimerRunning(const ProjectRow& row) const {
+    return row.bookingId() != 0 && deps_.timers.running(row.bookingId());
+}
+
+// Rows.
+
+void HoursListView::drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width) {
+    const bool timer = rowTimerRunning(row);
+    drawThickFrame(dc, kOrange, timer ? kTimerFill : kBar, wxRect(1, y0 + 2, width - 1, h + 1), 4);
+    drawPixelLine(dc, timer ? kTimerFill : kBar, {3, y0 + 2}, {width - 3, y0 + 2});
+    drawPixelLine(dc, timer ? kTimerFill : kBar, {3, y0 + 3}, {width - 3, y0 + 3});
+    dc.SetFont(font_);
+    if (row.state == RowState::Collapsed) {
+        int budget = width - 1 - 30;
+        if (row.dayField) {
+            budget = width - 1 - 92;
+        } else if (row.toggle) {
+            budget = width - 1 - 55;
+        }
+        dc.DrawText(elideToFit(dc, toWx(joinedPath(row.path)), budget), 24, y0 + 4);
+        if (row.dayField) {
+            dc.DrawText(row.dayField->GetValue(), width - 51, y0 + 4);
+        }
+        return;
+    }
+    const int e = row.editorHeight();
+    int o = y0 + h - 22;
+    if (row.state == RowState::Editing) {
+        o -= e + 5;
+    }
+    if (row.hasEntries && row.entryCount > 0) {
+        const wxBitmap& icon = row.entryCount >= 2 ? edit2_ : (row.hasExtraData ? edit1_ : edit0_);
+        drawBitmapIfLoaded(dc, icon, width - 20, o, true);
+    }
+    const wxColour pen = timer ? kTimerPathPen : kPathPen;
+    for (std::size_t k = 0; k < row.path.size(); ++k) {
+        const int x = 3 + 10 * static_cast<int>(k);
+        const int yk = y0 + 12 + 15 * static_cast<int>(k);
+        if (k > 0) {
+            drawPixelLine(dc, pen, {x, yk - 15}, {x, yk});
+        }
+        drawPixelLine(dc, pen, {x, yk}, {x + 18, yk});
+        const PathItem& item = row.path[k];
+        dc.SetFont(item.isProject ? font_ : bold_);
+        dc.DrawText(elideToFit(dc, toWx(item.name), width - x - 115), x + 21, yk - 8);
+    }
+    dc.SetFont(font_);
+    if (row.state == RowState::Editing && row.editor) {
+        row.editor->drawTabs(dc);
+    }
+    drawBitmapIfLoaded(dc, timer ? clock_ : clockBw_, width - 90, o, false);
+    if (timer) {
+        const int boxWidth = boxMain_.IsOk() ? boxMain_.GetWidth() : 0;
+        drawTimerBox(row, dc, width - boxWidth - 93, o - 20);
+    }
+}
+
+void HoursListView::drawTimerBox(ProjectRow& row, wxDC& dc, int left, int top) {
+    drawBitmapIfLoaded(dc, boxMain_, left, top, false);
+    drawBitmapIfLoaded(dc, boxButton_, left + 58, top + 4, false);
+    drawBitmapIfLoaded(dc, boxIconSave_, left + 60, top + 6, false);
+    dc.DrawText(toWx(translate("add")), left + 71, top + 4);
+    drawBitmapIfLoaded(dc, boxButton_, left + 58, top + 21, false);
+    drawBitmapIfLoaded(dc, boxIconCancel_, left + 60, top + 23, false);
+    dc.DrawText(toWx(translate("cancel")), left + 71, top + 21);
+    const std::uint64_t elapsed =
+        deps_.timers.elapsedMs(row.bookingId(), deps_.clock.monotonicMs());
+    dc.DrawText(toWx(elapsedText(elapsed)), left + 10, top + 13);
+}
+
+bool HoursListView::clickTimerBox(ProjectRow& row, int x, int y, int left, int top) {
+    const int bw = boxMain_.IsOk() ? boxMain_.GetWidth() : 0;
+    const int bh = boxMain_.IsOk() ? boxMain_.GetHeight() : 0;
+    const int buttonWidth = boxButton_.IsOk() ? boxButton_.GetWidth() : 0;
+    const int buttonHeight = boxButton_.IsOk() ? boxButton_.GetHeight() : 0;
+    if (!(left + 20 < x && x < left + bw + 20 && top < y && y < top + bh)) {
+        return false;
+    }
+    const int s = x - (left + 20);
+    const int r = y - top;
+    if (38 < s && s < buttonWidth + 38 && 5 <= r && r < buttonHeight + 4) {
+        addElapsed(row);
+        deps_.timers.stop(row.bookingId());
+    } else if (38 < s && s < buttonWidth + 38 && 22 <= r && r < buttonHeight + 21) {
+        deps_.timers.stop(row.bookingId());
+    }
+    return true;
+}
+
+void HoursListView::addElapsed(ProjectRow& row) {
+    Textbox* target = nullptr;
+    if (row.entryCount >= 2) {
+        if (!row.editors.empty()) {
+            target = row.editors.back().controls.front().text;
+        }
+    } else {
+        target = row.dayField;
+    }
+    if (!target) {
+        return;
+    }
+    const std::uint64_t elapsed =
+        deps_.timers.elapsedMs(row.bookingId(), deps_.clock.monotonicMs());
+    target->ChangeValue(toWx(hoursWithElapsed(fromWx(target->textWithoutHint()), elapsed)));
+}
+
+void HoursListView::clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y, int y0, int h,
+                             int width) {
+    const bool editing = row.state == RowState::Editing;
+    const int e = editing ? row.editorHeight() : 0;
+    if (rowTimerRunning(row) && row.state != RowState::Collapsed) {
+        const int boxWidth = boxMain_.IsOk() ? boxMain_.GetWidth() : 0;
+        int o = y0 + h - 22;
+        if (editing) {
+            o -= e + 5;
+        }
+        if (clickTimerBox(row, x, y, width - boxWidth - 93, o - 20)) {
+            return;
+        }
+    }
+    const bool iconLineSummary = row.state == RowState::Summary && y > y0 + h - 22;
+    const bool iconLineEditing = editing && y0 + h - e - 27 < y && y < y0 + h - e - 11;
+    if (iconLineSummary && x > width - 26 && row.entryCount > 0) {
+        openEditor(row);
+        return;
+    }
+    if (iconLineEditing && x > width - 26 && row.entryCount > 0) {
+        showSummary(row);
+        return;
+    }
+    if (width - 91 < x && x < width - 71 && (iconLineSummary || iconLineEditing)) {
+        if (weekState_ == WeekState::Open) {
+            startProjectTimer(row);
+        }
+        return;
+    }
+    if (row.editor && editing && y > row.editorTop && y < row.editorBottom) {
+        if (x > row.editor->x() && x < row.editor->x() + row.editor->width()) {
+            row.editor->clickAt(event);
+        }
+        return;
+    }
+    if (!editing) {
+        toggleRow(row);
+    }
+}
+
+void HoursListView::showSummary(ProjectRow& row) {
+    row.state = RowState::Summary;
+    if (row.toggle) {
+        row.toggle->SetLabel("-");
+    }
+    relayoutIfNotFrozen();
+}
+
+void HoursListView::collapse(ProjectRow& row) {
+    row.state = RowState::Collapsed;
+    if (row.dayField) {
+        row.dayField->Hide();
+    }
+    if (row.toggle) {
+        row.toggle->SetLabel("+");
+    }
+    relayoutIfNotFrozen();
+}
+
+void HoursListView::openEditor(ProjectRow& row) {
+    for (auto& other : rows_) {
+        if (other.get() != &row && other->state == RowState::Editing) {
+            showSummary(*other);
+        }
+    }
+    row.state = RowState::Editing;
+    if (row.toggle) {
+        row.toggle->SetLabel("-");
+    }
+    relayoutIfNotFrozen();
+}
+
+void HoursListView::toggleRow(ProjectRow& row) {
+    switch (row.state) {
+    case RowState::Collapsed:
+        if (!row.dayField || !row.toggle) {
+            const bool hadDayField = row.dayField != nullptr;
+            row.createDayFieldAndToggle(this, listArea_);
+            if (!hadDayField) {
+                row.dayField->ChangeValue(Textbox::kColourKeepingHint);
+            }
+        }
+        showSummary(row);
+        break;
+    case RowState::Summary:
+        if (row.toggle && row.toggle->IsShown()) {
+            collapse(row);
+        }
+        break;
+    case RowState::Editing:
+        showSummary(row);
+        break;
+    }
+}
+
+void HoursListView::buttonClicked(int id) {
+    if (id == kSaveId) {
+        saveAll();
+        return;
+    }
+    if (id <= 10000) {
+        for (auto& row : rows_) {
+            if (row->index == id) {
+                toggleRow(*row);
+                owner_->repaintOwner(false);
+                return;
+            }
+        }
+    }
+}
+
+// Timers.
+
+int HoursListView::runningTimers() const {
+    int count = 0;
+    for (const auto& row : rows_) {
+        if (rowTimerRunning(*row)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+void HoursListView::startProjectTimer(ProjectRow& row) {
+    if (row.bookingId() == 0 || rowTimerRunning(row)) {
+        return;
+    }
+    deps_.timers.start(row.bookingId(), deps_.clock.monotonicMs());
+    refreshTimer_.StartOnce(500);
+}
+
+void HoursListView::onTimer(wxTimerEvent& event) {
+    if (event.GetId() == kRefreshTimerId) {
+        updateLayout();
+        owner_->repaintOwner(false);
+        if (runningTimers() > 0) {
+            refreshTimer_.StartOnce(500);
+        }
+        return;
+    }
+    if (event.GetId() == kDayTimerId) {
+        checkDayChange();
+        dayTimer_.StartOnce(30000);
+    }
+}
+
+void HoursListView::checkDayChange() {
+    const std::tm local = localDate(deps_.clock.now());
+    if (midnight_.check(local.tm_hour, local.tm_min, hasUnsavedChanges())) {
+        selectedDate_ = deps_.clock.now();
+        reload(ReloadKind::DateChanged);
+        owner_->updateWeekStatus();
+    }
+}
+
+// Dates.
+
+bool HoursListView::hasUnsavedChanges() const {
+    for (const auto& row : rows_) {
+        if (!planRow(row->record, row->input(), selectedDateText_).ops.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void HoursListView::moveDate(int days) {
+    selectedDate_ += static_cast<std::int64_t>(days) * 86400;
+    reload(ReloadKind::DateChanged);
+}
+
+void HoursListView::shiftDate(int days) {
+    const int timers = runningTimers();
+    if (timers > 0) {
+        owner_->setStatus(StatusKind::Warning, activeTimersText(timers));
+        owner_->repaintOwner(false);
+        return;
+    }
+    if (days != 0 && hasUnsavedChanges()) {
+        wxMessageDialog ask(nullptr, toWx(translate("q_unsaved_hours")), toWx(translate("confirm")),
+                            wxYES_NO | wxCANCEL | wxICON_QUESTION);
+        ask.SetYesNoCancelLabels(toWx(translate("save")), toWx(translate("discard")),
+                                 toWx(translate("stay")));
+        const int answer = ask.ShowModal();
+        if (answer == wxID_CANCEL) {
+            return;
+        }
+        if (answer == wxID_YES && !saveRows()) {
+            return; // the status line tells why; the input stays
+        }
+    }
+    if (days != 0) {
+        moveDate(days);
+        owner_->setStatus(StatusKind::None, "");
+    } else {
+        owner_->setStatus(StatusKind::None, "");
+        applyTabFilter();
+        updateLayout();
+    }
+    owner_->repaintOwner(false);
+}
+
+bool HoursListView::isSelectedDateToday() const {
+    return sameLocalDay(selectedDate_, deps_.clock.now());
+}
+
+bool HoursListView::hasEntryLines() const {
+    for (const auto& row : rows_) {
+        if (row->entryCount > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Search.
+
+void HoursListView::searchProjects(const std::string& text) {
+    const std::string needle = searchNeedle(text);
+    for (auto& row : rows_) {
+        row->matched = pathMatches(row->path, needle);
+    }
+    recomputeCountText();
+    if (currentTab_ == ListTab::Results) {
+        updateLayout();
+        owner_->repaintOwner(true);
+    } else {
+        switchTab(ListTab::Results);
+    }
+}
+
+// Saving and submitting.
+
+void HoursListView::report(const StatusReport& status) {
+    if (status.messageBox) {
+        wxMessageBox(toWx(status.boxText), "Horalux - Error", wxOK | wxICON_ERROR);
+    }
+    if (status.setsStatus) {
+        owner_->setStatus(status.kind, status.text);
+    }
+    if (!status.tooltip.empty()) {
+        owner_->setWarningTooltip(status.tooltip);
+    }
+}
+
+bool HoursListView::saveRows() {
+    wxBusyCursor wait;
+    std::vector<std::string> warnings;
+    CallResult result = CallResult::Ok;
+    for (auto& row : rows_) {
+        const RowPlan plan = planRow(row->record, row->input(), selectedDateText_);
+        if (plan.writeDayBack && row->dayField) {
+            row->dayField->ChangeValue(toWx(plan.dayWriteBack));
+        }
+        for (const SaveOp& op : plan.ops) {
+            result = sendOp(deps_.service, row->record, op, warnings);
+            if (result != CallResult::Ok) {
+                break;
+            }
+            // An update taken from the day field: its page shows the hours now held, so that a
+            // later save does not send the page's old value back.
+            if (op.kind == SaveOpKind::Update && op.page >= 0 &&
+                op.page < static_cast<int>(row->editors.size())) {
+                Textbox* hours = row->editors[op.page].controls.front().text;
+                if (parseHours(fromWx(hours->textWithoutHint())) != op.entry.UREN) {
+                    hours->ChangeValue(toWx(hoursToText(op.entry.UREN)));
+                }
+            }
+        }
+        if (result != CallResult::Ok) {
+            break;
+        }
+    }
+    report(saveReport(result, deps_.service.faultPresent(), deps_.service.fault(), warnings));
+    return result == CallResult::Ok;
+}
+
+bool HoursListView::saveAll() {
+    if (!saveRows()) {
+        // Nothing is reloaded: what the service did not take stays in the fields, and what it
+        // took is known, so the next save does not send it again.
+        owner_->repaintOwner(false);
+        return false;
+    }
+    reload(ReloadKind::AfterChange);
+    if (currentTab_ != ListTab::Recent) {
+        switchTab(ListTab::Recent);
+    }
+    return true;
+}
+
+bool HoursListView::submitWeek() {
+    wxMessageDialog ask(nullptr, toWx(translate("q_submit_week_sure")), toWx(translate("confirm")),
+                        wxYES_NO | wxICON_QUESTION);
+    if (ask.ShowModal() != wxID_YES) {
+        return false;
+    }
+    int userId = 0;
+    if (!deps_.settings.getInt("userid", userId)) {
+        return false;
+    }
+    SetWeekstateRequest request;
+    request.MEDEWERKERID = userId;
+    request.DATUM = selectedDateText_;
+    request.PROJECTID = 0;
+    request.STATUS = "R";
+    request.RECORD.MEDEWERKERID = userId;
+    request.RECORD.DATUM = selectedDateText_;
+    request.RECORD.STATUS = "R";
+    ChangeResult result;
+    const CallResult r = deps_.service.setWeekstatus(request, result);
+    if (r == CallResult::Ok) {
+        reload(ReloadKind::AfterChange);
+        return true;
+    }
+    owner_->setStatus(StatusKind::Error,
+                      callResultMessage(r, deps_.service.faultPresent(), deps_.service.fault()));
+    owner_->repaintOwner(false);
+    return false;
+}

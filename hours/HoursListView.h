@@ -1,0 +1,116 @@
+#pragma once
+// The project list of the week panel: a bar of three tabs (Recent, All, Results) over a scrolled
+// list of project rows. It holds the selected date, its week state and day total, loads all of it
+// from the service in one go, draws the rows that are in view and passes clicks to them, and
+// runs the search, the project timers, saving and submitting.
+#include "hours/HoursDeps.h"
+#include "hours/HoursListOwner.h"
+#include "hours/HoursRows.h"
+#include "hours/WeekLogic.h"
+#include "ui/BasePanel.h"
+#include "ui/BaseScrolledWindow.h"
+
+#include <wx/bitmap.h>
+#include <wx/font.h>
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ProjectRow;
+
+enum class ReloadKind : int { Initial = 0, AfterChange = 1, DateChanged = 2 };
+
+class HoursListView : public BasePanel, public ScrolledAreaOwner {
+public:
+    static constexpr int kRefreshTimerId = 11001;
+    static constexpr int kDayTimerId = 11002;
+    static constexpr int kSaveId = 10001;
+
+    HoursListView(wxWindow* parent, HoursListOwner* owner, const HoursDeps& deps);
+    ~HoursListView() override;
+
+    void reload(ReloadKind kind);
+    // A date change asked for by the user: refused while timers run; unsaved input is saved,
+    // dropped or kept (and the date stays) as the user answers. shiftDate(0) re-applies the tab.
+    void shiftDate(int days);
+    void searchProjects(const std::string& text);
+    // Saves every row; true when the service took everything.
+    bool saveAll();
+    bool submitWeek();
+
+    bool isSelectedDateToday() const;
+    bool hasEntryLines() const;
+    bool hasUnsavedChanges() const;
+    int runningTimers() const;
+
+    std::int64_t selectedDate() const { return selectedDate_; }
+    WeekState weekState() const { return weekState_; }
+    double dayTotal() const { return dayTotal_; }
+    ListTab currentTab() const { return currentTab_; }
+    const std::string& countText() const { return countText_; }
+    const std::deque<std::unique_ptr<ProjectRow>>& rows() const { return rows_; }
+    BaseScrolledWindow* listArea() const { return listArea_; }
+    // Where the row lies in the list area (virtual coordinates); -1 when it is not visible.
+    int rowTop(const ProjectRow& row) const;
+    bool rowTimerRunning(const ProjectRow& row) const;
+    // The clock of the day change, run by the day timer (public for tests).
+    void checkDayChange();
+
+    void buttonClicked(int id) override;
+    void onSize(wxSizeEvent& event) override;
+    void onLeftDown(wxMouseEvent& event) override;
+    void draw(wxDC& dc) override;
+    void updateLayout() override;
+    void drawScrolledArea(wxDC& dc) override;
+    void scrolledAreaLeftDown(wxMouseEvent& event) override;
+
+    void showSummary(ProjectRow& row);
+    void collapse(ProjectRow& row);
+    void openEditor(ProjectRow& row);
+    void toggleRow(ProjectRow& row);
+    void startProjectTimer(ProjectRow& row);
+
+private:
+    bool rowVisibleNow(const ProjectRow& row) const;
+    bool anyMatched() const;
+    void recomputeCountText();
+    void applyTabFilter();
+    void switchTab(ListTab tab);
+    void relayoutIfNotFrozen();
+    void report(const StatusReport& status);
+    bool saveRows();
+    void moveDate(int days);
+
+    void drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width);
+    void drawTimerBox(ProjectRow& row, wxDC& dc, int left, int top);
+    void clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y, int y0, int h, int width);
+    bool clickTimerBox(ProjectRow& row, int x, int y, int left, int top);
+    void addElapsed(ProjectRow& row);
+
+    void onTimer(wxTimerEvent& event);
+
+    HoursListOwner* owner_; // not owned
+    HoursDeps deps_;
+    BaseScrolledWindow* listArea_ = nullptr;
+    std::deque<std::unique_ptr<ProjectRow>> rows_;
+    ListTab currentTab_ = ListTab::Recent;
+    std::vector<wxString> tabLabels_;
+    wxBitmap edit0_, edit1_, edit2_, clock_, clockBw_, headerTab_, headerTabIa_, boxMain_,
+        boxButton_, boxIconCancel_, boxIconSave_, info_;
+    wxFont font_;
+    wxFont bold_;
+    double dayTotal_ = 0;
+    std::string countText_;
+    int rowCount_ = 0;
+    int daysBack_ = 7;
+    std::int64_t selectedDate_ = 0;
+    std::string selectedDateText_;
+    WeekState weekState_ = WeekState::Open;
+    wxTimer refreshTimer_;
+    wxTimer dayTimer_;
+    MidnightWatch midnight_;
+};

@@ -1,0 +1,94 @@
+#pragma once
+// What a save sends for the rows as the user left them, and what the client then knows the
+// service holds. A row's record is the service's side (its project with field definitions and
+// hour entries, and which entry each page of its editor shows); the input is the user's side (the
+// texts and choices of the day field and the pages). Planning compares the two; every call the
+// service accepts is applied to the record at once, so a save that fails half-way can be tried
+// again without sending what went through a second time.
+#include "hours/HoursService.h"
+#include "service/Records.h"
+
+#include <string>
+#include <vector>
+
+// A page whose entry a save deleted: it sends nothing any more.
+inline constexpr int kDeletedPage = -1;
+
+struct RowRecord {
+    ProjectData project;           // FIELDS, UURDATA and bookingId are what saving reads
+    std::vector<int> pageEntryIds; // per editor page: the entry's ID, 0 for the page "+"
+    int quickEntryId = 0;          // the entry a save made from the day field, once accepted
+    // The day field's value as last loaded or saved; with one entry on the day a different
+    // value means the user changed the day field.
+    double dayShown = 0;
+};
+
+// One field control of a page as the user left it (the hours control is not among them).
+struct ControlInput {
+    std::string name; // the field's NAAM
+    bool isChoice = false;
+    std::string text;   // a text field's text
+    int selection = -1; // a choice's selected option, -1 for none
+};
+
+struct PageInput {
+    std::string hoursText;
+    std::vector<ControlInput> controls;
+};
+
+struct RowInput {
+    bool hasDayField = false;
+    std::string dayText;
+    std::vector<PageInput> pages; // one per page of the record, in page order
+};
+
+enum class SaveOpKind : int { Delete = 0, Update = 1, Insert = 2 };
+
+struct SaveOp {
+    SaveOpKind kind = SaveOpKind::Insert;
+    int page = -1;       // the page it comes from; -1 for the day field
+    int entryId = 0;     // Delete and Update: the entry
+    HourEntry entry;     // Update and Insert: the record sent
+    double dayValue = 0; // the day field's value when the save was planned
+};
+
+struct RowPlan {
+    std::vector<SaveOp> ops;
+    // The day field's value is written back in its shortest form before a quick entry is sent.
+    bool writeDayBack = false;
+    std::string dayWriteBack;
+};
+
+// A changed choice: when both values are whole decimal numbers they are compared as numbers
+// ("02" equals "2"), otherwise as texts.
+bool choiceValueChanged(const std::string& oldValue, const std::string& newValue);
+
+RowPlan planRow(const RowRecord& record, const RowInput& input, const std::string& dateText);
+
+// Applies a call the service accepted to the record (newId: the ID an insert returned).
+void acceptOp(RowRecord& record, const SaveOp& op, int newId);
+
+// Sends one operation; on Ok the record is updated and the warnings of inserts and updates are
+// appended.
+CallResult sendOp(HoursService& service, RowRecord& record, const SaveOp& op,
+                  std::vector<std::string>& warnings);
+
+enum class StatusKind : int { None = 0, Ok = 2, Error = 3, Warning = 4 };
+
+// What the week panel shows after a service call: the status line, the tool tip with several
+// warnings, and a message box for a fault with a detail.
+struct StatusReport {
+    bool setsStatus = true; // false: the status line stays as it is
+    StatusKind kind = StatusKind::None;
+    std::string text;
+    std::vector<std::string> tooltip; // set (two or more warnings) switches the tool tip on
+    bool messageBox = false;
+    std::string boxText;
+};
+
+// After a save: the failure, else the warnings, else "saved".
+StatusReport saveReport(CallResult result, bool faultPresent, const SoapFault& fault,
+                        const std::vector<std::string>& warnings);
+// A failed project load: the status line for the connection and credentials, a message box for
+// a fault (its detail, or its faultstring), else the status "Error".
+StatusReport projectsFailureReport(CallResult result, bool faultPresent, const SoapFault& fault);

@@ -1,0 +1,62 @@
+#pragma once
+// The service calls the hours views make, as a narrow interface so that tests and benchmarks can
+// put a fake or a counting service in place of the process-wide Webservice.
+#include "service/Records.h"
+#include "service/Webservice.h"
+
+#include <string>
+
+class HoursService {
+public:
+    virtual ~HoursService() = default;
+
+    virtual CallResult getWeekstatus(const GetWeekstateRequest& request, Weekstate& state) = 0;
+    virtual bool supports(const std::string& tag) = 0;
+    virtual CallResult getUrenschrijvenProjectdata(const ProjectdataRequest& request,
+                                                   ProjectdataResult& result) = 0;
+    virtual CallResult searchUrenschrijvenProjectdata(const SearchRequest& request,
+                                                      SearchResult& result) = 0;
+    virtual CallResult insertUur(const HourEntry& entry, InsertResult& result) = 0;
+    virtual CallResult updateUur(const UpdateHourRequest& request, ChangeResult& result) = 0;
+    virtual CallResult deleteUur(int id, ChangeResult& result) = 0;
+    virtual CallResult setWeekstatus(const SetWeekstateRequest& request, ChangeResult& result) = 0;
+    // The SOAP fault of the last failed call, when it sent a complete one.
+    virtual bool faultPresent() const = 0;
+    virtual const SoapFault& fault() const = 0;
+};
+
+// The real service: forwards every call to a Webservice client.
+class WebserviceHours : public HoursService {
+public:
+    explicit WebserviceHours(Webservice& service) : service_(service) {}
+
+    CallResult getWeekstatus(const GetWeekstateRequest& request, Weekstate& state) override {
+        return service_.getWeekstatus(request, state);
+    }
+    bool supports(const std::string& tag) override { return service_.supports(tag); }
+    CallResult getUrenschrijvenProjectdata(const ProjectdataRequest& request,
+                                           ProjectdataResult& result) override {
+        return service_.getUrenschrijvenProjectdata(request, result);
+    }
+    CallResult searchUrenschrijvenProjectdata(const SearchRequest& request,
+                                              SearchResult& result) override {
+        return service_.searchUrenschrijvenProjectdata(request, result);
+    }
+    CallResult insertUur(const HourEntry& entry, InsertResult& result) override {
+        return service_.insertUur(entry, result);
+    }
+    CallResult updateUur(const UpdateHourRequest& request, ChangeResult& result) override {
+        return service_.updateUur(request, result);
+    }
+    CallResult deleteUur(int id, ChangeResult& result) override {
+        return service_.deleteUur(id, result);
+    }
+    CallResult setWeekstatus(const SetWeekstateRequest& request, ChangeResult& result) override {
+        return service_.setWeekstatus(request, result);
+    }
+    bool faultPresent() const override { return service_.faultPresent(); }
+    const SoapFault& fault() const override { return service_.fault(); }
+
+private:
+    Webservice& service_;
+};

@@ -1,0 +1,85 @@
+#include "hours/WeekLogic.h"
+
+#include "l10n/Format.h"
+#include "l10n/Translations.h"
+
+WeekState weekStateOf(const std::string& status) {
+    if (status == "R") {
+        return WeekState::Submitted;
+    }
+    if (status == "G") {
+        return WeekState::Approved;
+    }
+    if (status == "W") {
+        return WeekState::Disapproved;
+    }
+    return WeekState::Open;
+}
+
+const char* weekStateLabelKey(WeekState state) {
+    switch (state) {
+    case WeekState::Open:
+        return "submit_lc";
+    case WeekState::Submitted:
+        return "submitted_lc";
+    case WeekState::Approved:
+        return "approved_lc";
+    case WeekState::Disapproved:
+        return "disapproved_lc";
+    }
+    return "submit_lc";
+}
+
+int weekdayFromMonday(std::int64_t time) {
+    const std::tm date = localDate(time);
+    return (date.tm_wday + 6) % 7;
+}
+
+int dayOfMonth(std::int64_t time) {
+    return localDate(time).tm_mday;
+}
+
+std::string dateLineText(std::int64_t selectedDate) {
+    const std::tm date = localDate(selectedDate);
+    return formatDayText(date) + " (" + translate("week_lc") + " " + weekNumber(date) + ")";
+}
+
+std::string weekNumberText(std::int64_t selectedDate) {
+    return weekNumber(localDate(selectedDate));
+}
+
+std::string dateText(std::int64_t time) {
+    return formatDate(localDate(time), "-");
+}
+
+std::string websiteTarget(const std::string& server, std::int64_t selectedDate) {
+    return server + "main.php?path=urenregistratie&nieuwetijd=" + weekStartSeconds(selectedDate);
+}
+
+bool sameLocalDay(std::int64_t a, std::int64_t b) {
+    const std::tm x = localDate(a);
+    const std::tm y = localDate(b);
+    return x.tm_mday == y.tm_mday && x.tm_mon == y.tm_mon && x.tm_year == y.tm_year;
+}
+
+std::string activeTimersText(int runningTimers) {
+    if (runningTimers == 1) {
+        return translate("w_active_timer");
+    }
+    return translate("w_active_timers", intToText(runningTimers));
+}
+
+bool MidnightWatch::check(int hour, int minute, bool unsavedInput) {
+    if (hour == 0 && minute != 0) {
+        done_ = false;
+    }
+    if (hour == 0 && minute == 0 && !done_) {
+        done_ = true;
+        pending_ = true;
+    }
+    if (pending_ && !unsavedInput) {
+        pending_ = false;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The week panel's own decisions: the week state a Weekstate record gives, the texts of the date
+// line, the week-status label and the web-site link, the refusal of a date change while timers
+// run, and when the view jumps to the new day after midnight.
+#include <cstdint>
+#include <string>
+
+enum class WeekState : int { Open = 0, Submitted = 1, Approved = 2, Disapproved = 3 };
+
+// "R" Submitted, "G" Approved, "W" Disapproved, anything else Open.
+WeekState weekStateOf(const std::string& status);
+// Translation key of the label beside the submit box.
+const char* weekStateLabelKey(WeekState state);
+
+// Local weekday of `time`, Monday 0 ... Sunday 6.
+int weekdayFromMonday(std::int64_t time);
+// The local day of month of `time`.
+int dayOfMonth(std::int64_t time);
+// "Monday 9 May (week 19)" in the current language.
+std::string dateLineText(std::int64_t selectedDate);
+// The week number alone, as text.
+std::string weekNumberText(std::int64_t selectedDate);
+// YYYY-MM-DD of the local day of `time`.
+std::string dateText(std::int64_t time);
+// The web application's page of the selected week.
+std::string websiteTarget(const std::string& server, std::int64_t selectedDate);
+// Same local day, month and year.
+bool sameLocalDay(std::int64_t a, std::int64_t b);
+// The status warning for a date change refused while `runningTimers` (> 0) timers run.
+std::string activeTimersText(int runningTimers);
+
+// The day change at midnight: at 00:00 the view jumps to the new day once per night. When the
+// rows hold unsaved input the jump waits until they do not.
+class MidnightWatch {
+public:
+    // Called every 30 seconds with the local time; true when the view should jump now.
+    bool check(int hour, int minute, bool unsavedInput);
+    bool pending() const { return pending_; }
+
+private:
+    bool done_ = false;
+    bool pending_ = false;
+};

@@ -1,0 +1,201 @@
+#include "HoursWindowFixture.h"
+
+#include "l10n/Translations.h"
+#include "support/TestSupport.h"
+#include "ui/Button.h"
+#include "ui/Textbox.h"
+
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace hourstest {
+
+namespace {
+// Progress on stderr with the seconds since the program started, to see where a slow run spends
+// its time.
+void note(const char* what) {
+    static const auto start = std::chrono::steady_clock::now();
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "[%7.2f] %s\n", s, what);
+}
+} // namespace
+
+std::int64_t localNoon(int year, int month, int day) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&t));
+}
+
+void VanishingService::countChange() {
+    if (changes_++ == failAfter_) {
+        service_.setServer("http://127.0.0.1:" + std::to_string(hltest::freeLoopbackPort()) + "/");
+    }
+}
+
+void VanishingService::comeBack() {
+    failAfter_ = -1;
+    service_.setServer(live_);
+}
+
+CallResult VanishingService::insertUur(const HourEntry& entry, InsertResult& result) {
+    countChange();
+    return WebserviceHours::insertUur(entry, result);
+}
+
+CallResult VanishingService::updateUur(const UpdateHourRequest& request, ChangeResult& result) {
+    countChange();
+    return WebserviceHours::updateUur(request, result);
+}
+
+CallResult VanishingService::deleteUur(int id, ChangeResult& result) {
+    countChange();
+    return WebserviceHours::deleteUur(id, result);
+}
+
+HoursWindowTest::HoursWindowTest() : demo_("2026-12-17") {}
+
+void HoursWindowTest::SetUp() {
+    note("service started");
+    ASSERT_TRUE(demo_.ok()) << demo_.log();
+    static bool languages = false;
+    if (!languages) {
+        Translations::instance().loadLanguageList(kLanguageListPath);
+        Translations::instance().selectLanguage("en");
+        languages = true;
+    }
+    const std::string address = "http://127.0.0.1:" + std::to_string(demo_.port()) + "/";
+    service_.setServer(address);
+    service_.userName = "demo";
+    service_.userPassword = "demo";
+    LoginRequest login{};
+    login.userName = "demo";
+    login.password = "demo";
+    int userId = 0;
+    ASSERT_EQ(service_.login(login, userId), CallResult::Ok);
+    hours_ = std::make_unique<VanishingService>(service_, address);
+    settings_.setInt("userid", userId);
+    settings_.setInt("size_mf_barheight", 46);
+    settings_.setString("server", address);
+    settings_.setString("username", "demo");
+    clock_.now_ = localNoon(2026, 12, 17);
+}
+
+void HoursWindowTest::TearDown() {
+    close();
+}
+
+void HoursWindowTest::open() {
+    frame_ = new TestFrame;
+    const wxSize client = frame_->GetClientSize();
+    list_ =
+        new HoursList(frame_, HoursDeps{*hours_, settings_, clock_, timers_}, client.x, client.y);
+    note("panel made");
+    gui::showAt(frame_, wxPoint(0, 0));
+    note("panel shown");
+}
+
+void HoursWindowTest::close() {
+    if (frame_) {
+        gui::destroyAndWait(frame_);
+        frame_ = nullptr;
+        list_ = nullptr;
+    }
+}
+
+ProjectRow* HoursWindowTest::row(int bookingId) const {
+    for (const auto& r : view()->rows()) {
+        if (r->bookingId() == bookingId) {
+            return r.get();
+        }
+    }
+    return nullptr;
+}
+
+int HoursWindowTest::listWidth() const {
+    return view()->listArea()->GetClientSize().x;
+}
+
+wxPoint HoursWindowTest::rowPoint(int bookingId, int x, int y) {
+    ProjectRow* r = row(bookingId);
+    EXPECT_TRUE(r) << bookingId;
+    const int top = view()->rowTop(*r);
+    EXPECT_GE(top, 0) << "row " << bookingId << " is not visible";
+    BaseScrolledWindow* area = view()->listArea();
+    area->Scroll(0, std::max(0, top - 30) / 12);
+    gui::pump();
+    const int listX = x < 0 ? listWidth() + x : x;
+    return area->CalcScrolledPosition(wxPoint(listX, top + y));
+}
+
+void HoursWindowTest::clickRow(int bookingId, int x, int y) {
+    gui::clickOn(view()->listArea(), rowPoint(bookingId, x, y));
+    gui::settle(100);
+}
+
+void HoursWindowTest::typeInto(wxWindow* field, const char* text) {
+    note("typing");
+    gui::clickOn(field);
+    gui::waitForFocus(field);
+    if (auto* box = dynamic_cast<wxTextCtrl*>(field)) {
+        box->SelectAll();
+    }
+    gui::typeText(field, text);
+    gui::waitFor("typed text", [&] {
+        auto* box = dynamic_cast<wxTextCtrl*>(field);
+        return !box || box->GetValue().Contains(wxString::FromUTF8(text).Right(1));
+    });
+}
+
+void HoursWindowTest::save() {
+    note("saving");
+    list_->setStatus(StatusKind::None, "");
+    gui::clickOn(list_->saveButton());
+    gui::waitFor("the save", [&] { return list_->statusKind() != StatusKind::None; });
+    note("saved");
+}
+
+std::vector<HourEntry> HoursWindowTest::entriesOn(int bookingId, const std::string& date) {
+    Webservice reader;
+    reader.setServer("http://127.0.0.1:" + std::to_string(demo_.port()) + "/");
+    reader.userName = "demo";
+    reader.userPassword = "demo";
+    ProjectdataRequest request;
+    request.MEDEWERKERID = 1;
+    request.DATUM = date;
+    request.DAGEN = 1;
+    ProjectdataResult result;
+    std::vector<HourEntry> found;
+    EXPECT_EQ(reader.getUrenschrijvenProjectdata(request, result), CallResult::Ok);
+    std::function<void(const RecordList<ProjectData>&)> walk = [&](const auto& rows) {
+        for (const auto& p : rows) {
+            if (p->TYPE.empty() && p->ID == bookingId) {
+                for (const auto& e : p->UURDATA) {
+                    if (e->DATUM == date) {
+                        found.push_back(*e);
+                    }
+                }
+            }
+            walk(p->DATA);
+        }
+    };
+    walk(result.rows);
+    return found;
+}
+
+std::string extraValue(const HourEntry& entry, const std::string& name) {
+    for (const auto& [n, v] : entry.extraFields) {
+        if (n == name) {
+            return v;
+        }
+    }
+    return "(none)";
+}
+
+} // namespace hourstest

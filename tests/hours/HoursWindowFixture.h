@@ -1,0 +1,94 @@
+#pragma once
+// The week panel in a small test frame, against the real demo service (seeded for Thursday
+// 2026-12-17; week 51 starts on Monday 2026-12-14), with a clock the test sets.
+#include "../service/ServiceTestFixtures.h"
+#include "harness/GuiHarness.h"
+
+#include "config/ValueTable.h"
+#include "hours/HoursList.h"
+#include "hours/HoursListView.h"
+#include "hours/ProjectRow.h"
+#include "service/Webservice.h"
+#include "ui/BaseFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+namespace hourstest {
+
+class TestClock : public HoursClock {
+public:
+    std::int64_t now() const override { return now_; }
+    std::uint64_t monotonicMs() const override { return ms_; }
+    std::int64_t now_ = 0;
+    std::uint64_t ms_ = 5000000;
+};
+
+// What the week panel needs of its main window: the title and a panel switch.
+class TestFrame : public BaseFrame {
+public:
+    TestFrame() : BaseFrame("Horalux Desktop") {}
+    void switchPanel(int kind) override { switched_ = kind; }
+    int switched_ = -1;
+};
+
+// Local noon of a date.
+std::int64_t localNoon(int year, int month, int day);
+
+// A service that forwards to the real one and, after `failAfter_` changes went through, sends
+// the rest to a port where nothing listens: the service goes away in the middle of a save.
+class VanishingService : public WebserviceHours {
+public:
+    VanishingService(Webservice& service, std::string liveAddress)
+        : WebserviceHours(service), service_(service), live_(std::move(liveAddress)) {}
+    int failAfter_ = -1;
+    int changes_ = 0;
+    void comeBack();
+    CallResult insertUur(const HourEntry& entry, InsertResult& result) override;
+    CallResult updateUur(const UpdateHourRequest& request, ChangeResult& result) override;
+    CallResult deleteUur(int id, ChangeResult& result) override;
+
+private:
+    void countChange();
+    Webservice& service_;
+    std::string live_;
+};
+
+class HoursWindowTest : public ::testing::Test {
+protected:
+    HoursWindowTest();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the frame with the week panel and shows it.
+    void open();
+    void close();
+
+    ProjectRow* row(int bookingId) const;
+    // Scrolls the row into view and clicks at (x, y) relative to its top-left corner, or to
+    // its right edge when x is negative.
+    void clickRow(int bookingId, int x, int y);
+    wxPoint rowPoint(int bookingId, int x, int y);
+    void typeInto(wxWindow* field, const char* text);
+    void save();
+    // The entries of a booking on a date as the service holds them.
+    std::vector<HourEntry> entriesOn(int bookingId, const std::string& date);
+    int listWidth() const;
+
+    svctest::DemoService demo_;
+    Webservice service_;
+    std::unique_ptr<VanishingService> hours_;
+    ValueTable settings_;
+    TestClock clock_;
+    ProjectTimers timers_;
+    TestFrame* frame_ = nullptr;
+    HoursList* list_ = nullptr;
+    HoursListView* view() const { return list_->view(); }
+};
+
+std::string extraValue(const HourEntry& entry, const std::string& name);
+
+} // namespace hourstest

@@ -1,0 +1,358 @@
+// The week panel and its project list against the real demo service, driven with real input.
+#include "HoursWindowFixture.h"
+
+#include "l10n/Translations.h"
+#include "ui/Button.h"
+#include "ui/Checkbox.h"
+#include "ui/Textbox.h"
+
+#include <wx/choice.h>
+#include <wx/hyperlink.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+#include <wx/tooltip.h>
+
+using gui::pixelAt;
+using gui::Rgb;
+
+namespace hourstest {
+namespace {
+
+const Rgb kOrange{255, 153, 51};
+const Rgb kBar{249, 249, 249};
+const Rgb kTimerFill{255, 188, 92};
+
+TEST_F(HoursWindowTest, DayFieldIsSavedAndShownAfterTheReload) {
+    open();
+    gui::saveScreenshot("01-opened", frame_);
+    EXPECT_EQ(view()->currentTab(), ListTab::Recent);
+    EXPECT_EQ(view()->weekState(), WeekState::Open);
+    EXPECT_DOUBLE_EQ(view()->dayTotal(), 7.0);
+    EXPECT_EQ(frame_->shownTitle(), "Horalux Desktop - demo");
+    ASSERT_TRUE(row(5001) && row(5001)->dayField);
+    EXPECT_EQ(row(5001)->dayField->GetValue(), "1.50");
+    EXPECT_EQ(row(5004)->entryCount, 2);
+    EXPECT_FALSE(row(5004)->dayField->IsEnabled());
+
+    // One entry on the day: the day field updates it. No entry on the day: a new one.
+    typeInto(row(5001)->dayField, "2:30");
+    typeInto(row(5003)->dayField, "3");
+    save();
+    EXPECT_EQ(list_->statusKind(), StatusKind::Ok) << list_->statusText();
+    EXPECT_EQ(list_->statusText(), translate("saved"));
+    gui::saveScreenshot("02-saved", frame_);
+    ASSERT_TRUE(row(5001));
+    EXPECT_EQ(row(5001)->dayField->GetValue(), "2.50");
+    EXPECT_EQ(row(5003)->dayField->GetValue(), "3.00");
+    EXPECT_DOUBLE_EQ(view()->dayTotal(), 7.0 - 1.5 + 2.5 + 3.0);
+    auto algemeen = entriesOn(5001, "2026-12-17");
+    ASSERT_EQ(algemeen.size(), 1u);
+    EXPECT_DOUBLE_EQ(algemeen[0].UREN, 2.5);
+    EXPECT_EQ(extraValue(algemeen[0], "OPMERKING"), "Teamoverleg");
+    auto ontwerp = entriesOn(5003, "2026-12-17");
+    ASSERT_EQ(ontwerp.size(), 1u);
+    EXPECT_DOUBLE_EQ(ontwerp[0].UREN, 3);
+
+    // Clearing the day field of a project with one entry deletes it.
+    typeInto(row(5003)->dayField, "0");
+    save();
+    EXPECT_TRUE(entriesOn(5003, "2026-12-17").empty());
+}
+
+TEST_F(HoursWindowTest, EntryEditorPagesFieldKindsUpdateDeleteAndNewEntry) {
+    open();
+    ProjectRow* backend = row(5004);
+    ASSERT_TRUE(backend);
+    ASSERT_EQ(backend->editors.size(), 3u);      // entries 9001, 9002 and the page "+"
+    clickRow(5004, -14, backend->height() - 12); // the edit icon
+    ASSERT_EQ(backend->state, RowState::Editing);
+    gui::saveScreenshot("03-editor", frame_);
+    ASSERT_TRUE(backend->editor && backend->editor->visible());
+    // Page 1: hours, KM int(4), KOSTEN float(5,2), ACTIVITEIT choice, remark.
+    EntryEditor& first = backend->editors[0];
+    ASSERT_EQ(first.controls.size(), 5u);
+    EXPECT_EQ(first.controls[0].text->GetValue(), "3.50");
+    EXPECT_EQ(first.controls[1].text->GetValue(), "12");
+    EXPECT_EQ(first.controls[2].text->GetValue(), "4.50");
+    ASSERT_TRUE(first.controls[3].choice);
+    EXPECT_EQ(first.controls[3].choice->GetStringSelection(), "Bouw");
+    EXPECT_TRUE(first.controls[4].text->IsMultiLine());
+    EXPECT_TRUE(first.page->IsShown());
+    EXPECT_EQ(backend->editor->height(), 90 + 23); // three fields besides the remark
+
+    // Update page 1: KM takes at most four characters (int(4)), the letter is dropped.
+    typeInto(first.controls[1].text, "9x87");
+    // Page 2 (entry 9002): cleared hours delete it.
+    backend->editor->selectTab(backend->editor->tabs()[1].get());
+    gui::pump();
+    typeInto(backend->editors[1].controls[0].text, "0");
+    // Page "+": a new entry with a choice.
+    backend->editor->selectTab(backend->editor->tabs()[2].get());
+    gui::pump();
+    EntryEditor& plus = backend->editors[2];
+    typeInto(plus.controls[0].text, "1,25");
+    plus.controls[3].choice->SetSelection(2);
+    gui::saveScreenshot("04-editor-plus", frame_);
+    save();
+    EXPECT_NE(list_->statusKind(), StatusKind::Error) << list_->statusText();
+    auto entries = entriesOn(5004, "2026-12-17");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].ID, 9001);
+    EXPECT_EQ(extraValue(entries[0], "KM"), "987");
+    EXPECT_EQ(extraValue(entries[0], "OPMERKING"), "Review van de API\nen de tests");
+    EXPECT_DOUBLE_EQ(entries[1].UREN, 1.25);
+    EXPECT_EQ(extraValue(entries[1], "ACTIVITEIT"), "3");
+    // The editor of the row being edited opens again after the reload (it has two pages).
+    ASSERT_TRUE(row(5004));
+    EXPECT_EQ(row(5004)->state, RowState::Editing);
+}
+
+TEST_F(HoursWindowTest, LockedWeekAndSubmission) {
+    open();
+    gui::clickOn(list_->previousButton());
+    gui::waitFor("the week before", [&] { return view()->weekState() == WeekState::Submitted; });
+    gui::saveScreenshot("05-locked-week", frame_);
+    EXPECT_FALSE(list_->saveButton()->IsEnabled());
+    EXPECT_TRUE(list_->submitBox()->GetValue());
+    EXPECT_FALSE(list_->submitBox()->IsEnabled());
+    EXPECT_EQ(list_->statusLabel()->GetLabel(), translate("submitted_lc"));
+    ProjectRow* algemeen = row(5001); // 8 hours on that Monday? not the selected day
+    for (const auto& r : view()->rows()) {
+        if (r->dayField) {
+            EXPECT_FALSE(r->dayField->IsEnabled());
+        }
+        for (std::size_t i = 0; i < r->editors.size(); ++i) {
+            EXPECT_NE(r->record.pageEntryIds[i], 0) << "a page \"+\" in a locked week";
+        }
+    }
+    (void)algemeen;
+
+    // Back to the open week and submit it after the confirmation.
+    gui::clickOn(list_->nextButton());
+    gui::waitFor("this week", [&] { return view()->weekState() == WeekState::Open; });
+    EXPECT_TRUE(list_->saveButton()->IsEnabled());
+    EXPECT_FALSE(list_->submitBox()->GetValue());
+    wxTEST_DIALOG(
+        {
+            gui::clickOn(list_->submitBox());
+            gui::waitFor("the submission",
+                         [&] { return view()->weekState() == WeekState::Submitted; });
+        },
+        wxExpectModal<wxMessageDialog>(wxID_YES));
+    EXPECT_TRUE(list_->submitBox()->GetValue());
+    EXPECT_FALSE(list_->submitBox()->IsEnabled());
+    EXPECT_FALSE(list_->saveButton()->IsEnabled());
+    gui::saveScreenshot("06-submitted", frame_);
+}
+
+TEST_F(HoursWindowTest, RefusedSubmissionUnchecksTheBox) {
+    open();
+    wxTEST_DIALOG(
+        {
+            gui::clickOn(list_->submitBox());
+            gui::waitFor("the box unchecked", [&] { return !list_->submitBox()->GetValue(); });
+        },
+        wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_EQ(view()->weekState(), WeekState::Open);
+}
+
+TEST_F(HoursWindowTest, WarningsInTheStatusLineAndToolTip) {
+    open();
+    // 19 hours on Algemeen make the day 24.5 hours: one warning.
+    typeInto(row(5001)->dayField, "19");
+    save();
+    EXPECT_EQ(list_->statusKind(), StatusKind::Warning);
+    EXPECT_NE(list_->statusText().find("24"), std::string::npos) << list_->statusText();
+    gui::saveScreenshot("07-one-warning", frame_);
+    // Support (5006) is at 38 of its 40 hours and needs a ticket: 3 hours give two warnings.
+    ASSERT_TRUE(row(5006));
+    typeInto(row(5006)->dayField, "3");
+    save();
+    EXPECT_EQ(list_->statusKind(), StatusKind::Warning);
+    EXPECT_EQ(list_->statusText(), translate("multiple_warnings"));
+    ASSERT_TRUE(list_->GetToolTip());
+    EXPECT_TRUE(list_->GetToolTip()->GetTip().Contains("\r\n"));
+    gui::saveScreenshot("08-two-warnings", frame_);
+}
+
+TEST_F(HoursWindowTest, SearchShowsResultsUntilTheNextReload) {
+    open();
+    typeInto(list_->searchBox(), "fase 2");
+    gui::pressKey(list_->searchBox(), WXK_RETURN);
+    gui::waitFor("the results", [&] { return view()->currentTab() == ListTab::Results; });
+    EXPECT_EQ(view()->countText(), translate("rt_project_found", "1"));
+    ASSERT_TRUE(row(5008));
+    EXPECT_TRUE(row(5008)->matched);
+    gui::saveScreenshot("09-results", frame_);
+    // A click on the found row (collapsed, no widgets yet) opens it with an empty day field.
+    clickRow(5008, 40, 10);
+    EXPECT_EQ(row(5008)->state, RowState::Summary);
+    ASSERT_TRUE(row(5008)->dayField);
+    typeInto(row(5008)->dayField, "1");
+    save();
+    EXPECT_EQ(view()->currentTab(), ListTab::Recent);
+    for (const auto& r : view()->rows()) {
+        EXPECT_FALSE(r->matched);
+    }
+    EXPECT_EQ(entriesOn(5008, "2026-12-17").size(), 1u);
+    // The Results tab is not drawn any more: its place on the tab bar is white.
+    const wxImage shot = gui::grabClientArea(view());
+    EXPECT_EQ(pixelAt(shot, 3 + 2 * 62 + 30, 12), (Rgb{255, 255, 255}));
+}
+
+TEST_F(HoursWindowTest, TimersAddTheirTimeAndRefuseADateChange) {
+    open();
+    ProjectRow* algemeen = row(5001);
+    ASSERT_TRUE(algemeen);
+    clickRow(5001, -81, algemeen->height() - 12); // the clock icon
+    ASSERT_TRUE(timers_.running(5001));
+    clock_.ms_ += (1 * 3600 + 20 * 60 + 30) * 1000ull;
+    view()->updateLayout();
+    list_->repaintOwner(false);
+    gui::settle(200);
+    gui::saveScreenshot("10-timer", frame_);
+    {
+        const wxImage shot = gui::grabClientArea(view()->listArea());
+        const wxPoint at = rowPoint(5001, 0, 0);
+        EXPECT_EQ(pixelAt(shot, at.x + 10, at.y + 10), kTimerFill);
+    }
+    clickRow(5004, -81, row(5004)->height() - 12);
+    ASSERT_EQ(view()->runningTimers(), 2);
+    gui::clickOn(list_->nextButton());
+    gui::settle(200);
+    EXPECT_EQ(list_->statusKind(), StatusKind::Warning);
+    EXPECT_EQ(list_->statusText(), translate("w_active_timers", "2"));
+    EXPECT_EQ(view()->weekState(), WeekState::Open);
+
+    // The add button of the first timer puts 1.34 hours into its day field.
+    const int boxWidth = 140; // BoxMain.png
+    const int h = row(5001)->height();
+    const int left = listWidth() - boxWidth - 93;
+    clickRow(5001, left + 60, h - 22 - 20 + 8);
+    EXPECT_FALSE(timers_.running(5001));
+    EXPECT_EQ(row(5001)->dayField->GetValue(), "2.84");
+    // The cancel button drops the other.
+    clickRow(5004, left + 60, row(5004)->height() - 22 - 20 + 25);
+    EXPECT_FALSE(timers_.running(5004));
+}
+
+TEST_F(HoursWindowTest, PixelsOfTheWeekBarBottomBarAndRows) {
+    open();
+    const wxImage shot = gui::grabClientArea(list_);
+    const int w = shot.GetWidth();
+    const int h = shot.GetHeight();
+    // Thursday is selected: its cell at x = 33 + 20 * 3 is orange.
+    EXPECT_EQ(pixelAt(shot, 93 + 1, 6 + 1), kOrange);
+    EXPECT_EQ(pixelAt(shot, 93 + 17, 6 + 17), kOrange);
+    // The bottom bar: four orange lines, then the bar colour.
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(pixelAt(shot, w / 2, h - 46 + k), kOrange) << k;
+    }
+    EXPECT_EQ(pixelAt(shot, 40, h - 46 + 5), kBar);
+    // A row in Summary: orange frame, bar-coloured inside.
+    const wxImage list = gui::grabClientArea(view()->listArea());
+    const wxPoint top = rowPoint(5001, 0, 0);
+    const wxImage list2 = gui::grabClientArea(view()->listArea());
+    EXPECT_EQ(pixelAt(list2, top.x + 2, top.y + 10), kOrange);
+    EXPECT_EQ(pixelAt(list2, top.x + 6, top.y + 30), kBar);
+    (void)list;
+    gui::saveScreenshot("11-pixels", frame_);
+}
+
+// Mended: a failed save keeps what was typed, and sends only what did not go through.
+TEST_F(HoursWindowTest, FailedSaveKeepsTheInputAndDoesNotSendTwice) {
+    open();
+    typeInto(row(5001)->dayField, "2");
+    typeInto(row(5003)->dayField, "4");
+    hours_->failAfter_ = 1; // the first change goes through, then the service is gone
+    save();
+    EXPECT_EQ(list_->statusKind(), StatusKind::Error);
+    EXPECT_EQ(list_->statusText(), translate("e_connection_failed"));
+    gui::saveScreenshot("12-failed-save", frame_);
+    ASSERT_TRUE(row(5001) && row(5003));
+    EXPECT_EQ(row(5001)->dayField->GetValue(), "2");
+    EXPECT_EQ(row(5003)->dayField->GetValue(), "4");
+    EXPECT_TRUE(view()->hasUnsavedChanges());
+
+    hours_->comeBack();
+    hours_->changes_ = 0;
+    save();
+    EXPECT_EQ(list_->statusKind(), StatusKind::Ok) << list_->statusText();
+    EXPECT_EQ(hours_->changes_, 1); // only the insert that had failed
+    EXPECT_EQ(entriesOn(5001, "2026-12-17").size(), 1u);
+    auto ontwerp = entriesOn(5003, "2026-12-17");
+    ASSERT_EQ(ontwerp.size(), 1u);
+    EXPECT_DOUBLE_EQ(ontwerp[0].UREN, 4);
+}
+
+// Mended: a date change asks before it drops unsaved input.
+TEST_F(HoursWindowTest, DateChangeAsksAboutUnsavedInput) {
+    open();
+    typeInto(row(5001)->dayField, "5");
+    const std::int64_t before = view()->selectedDate();
+    wxTEST_DIALOG(gui::clickOn(list_->nextButton()), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+    gui::settle(200);
+    EXPECT_EQ(view()->selectedDate(), before);
+    EXPECT_EQ(row(5001)->dayField->GetValue(), "5");
+
+    wxTEST_DIALOG(gui::clickOn(list_->nextButton()), wxExpectModal<wxMessageDialog>(wxID_YES));
+    gui::waitFor("the next week", [&] { return view()->selectedDate() != before; });
+    EXPECT_DOUBLE_EQ(entriesOn(5001, "2026-12-17").at(0).UREN, 5);
+
+    typeInto(row(5001) ? row(5001)->dayField : list_->searchBox(), "1");
+    const std::int64_t later = view()->selectedDate();
+    if (view()->hasUnsavedChanges()) {
+        wxTEST_DIALOG(gui::clickOn(list_->previousButton()),
+                      wxExpectModal<wxMessageDialog>(wxID_NO));
+        gui::waitFor("back", [&] { return view()->selectedDate() != later; });
+    }
+
+    // At midnight the jump waits for unsaved input.
+    typeInto(row(5001)->dayField, "6");
+    clock_.now_ = localNoon(2026, 12, 18) - 12 * 3600;
+    view()->checkDayChange();
+    EXPECT_EQ(view()->selectedDate(), before);
+    row(5001)->dayField->ChangeValue("5.00");
+    ASSERT_FALSE(view()->hasUnsavedChanges());
+    view()->checkDayChange();
+    EXPECT_EQ(view()->selectedDate(), clock_.now_);
+}
+
+// Mended: timers survive a save, a reload and a new week panel.
+TEST_F(HoursWindowTest, TimersSurviveReloadsAndPanelSwitches) {
+    open();
+    clickRow(5001, -81, row(5001)->height() - 12);
+    ASSERT_TRUE(timers_.running(5001));
+    typeInto(row(5003)->dayField, "1");
+    save();
+    ASSERT_TRUE(row(5001));
+    EXPECT_TRUE(view()->rowTimerRunning(*row(5001)));
+    close();
+    open();
+    EXPECT_TRUE(view()->rowTimerRunning(*row(5001)));
+    EXPECT_EQ(view()->runningTimers(), 1);
+    gui::saveScreenshot("13-timer-after-switch", frame_);
+}
+
+// Mended: a changed choice with text values is saved.
+TEST_F(HoursWindowTest, ChangedTextChoiceIsSaved) {
+    clock_.now_ = localNoon(2026, 12, 14); // entry 9007 on Kassasysteem, FASE INST
+    open();
+    ProjectRow* kassa = row(5007);
+    ASSERT_TRUE(kassa);
+    clickRow(5007, -14, kassa->height() - 12);
+    ASSERT_EQ(kassa->state, RowState::Editing);
+    wxChoice* fase = kassa->editors[0].controls[1].choice;
+    ASSERT_TRUE(fase);
+    EXPECT_EQ(fase->GetStringSelection(), "Installatie");
+    fase->SetSelection(2);
+    save();
+    EXPECT_EQ(list_->statusKind(), StatusKind::Ok);
+    auto entries = entriesOn(5007, "2026-12-14");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(extraValue(entries[0], "FASE"), "NZ");
+}
+
+} // namespace
+} // namespace hourstest

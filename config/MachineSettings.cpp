@@ -15,6 +15,8 @@ Definition definitionOf(MachineSetting setting) {
         return {"path", ""};
     case MachineSetting::UpdateHost:
         return {"updateHost", "updates.horalux.example"};
+    case MachineSetting::UpdatePort:
+        return {"updatePort", "80"};
     case MachineSetting::VendorWebsite:
         return {"vendorWebsite", "http://www.horalux.example/"};
     case MachineSetting::UpdateSigningKeyFile:
@@ -53,4 +55,37 @@ std::string machineSetting(MachineSetting setting) {
     std::string value = machineSettingDefault(setting);
     readMachineSetting(setting, value);
     return value;
+}
+
+namespace {
+
+// Decimal digits only, 1 to 65535; 0 otherwise.
+int portFromText(const std::string& text) {
+    if (text.empty() || text.size() > 5)
+        return 0;
+    int port = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return 0;
+        port = port * 10 + (c - '0');
+    }
+    return port <= 65535 ? port : 0;
+}
+
+} // namespace
+
+int machineSettingPort(MachineSetting setting) {
+    int port = 0;
+    FileValueWriter store(ValueStore::MachineWide);
+    if (store.openKeyReadOnly(kHoraluxKey)) {
+        // A hand-written "updatePort=8080" is stored as an integer, a quoted one as text.
+        int number = 0;
+        std::string text;
+        if (store.readInt(machineSettingName(setting), number))
+            port = number >= 1 && number <= 65535 ? number : 0;
+        else if (store.readString(machineSettingName(setting), text))
+            port = portFromText(text);
+        store.closeKey();
+    }
+    return port != 0 ? port : portFromText(machineSettingDefault(setting));
 }

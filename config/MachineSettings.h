@@ -6,6 +6,7 @@
 enum class MachineSetting {
     InstallationFolder,    // "path"; no default: missing leaves the working directory alone
     UpdateHost,            // "updateHost": host name of the publisher's update host
+    UpdatePort,            // "updatePort": its TCP port (plain HTTP), a number or decimal text
     VendorWebsite,         // "vendorWebsite": the publisher's public web site
     UpdateSigningKeyFile,  // "updateSigningKeyFile": PEM public key checking installers
     UserNameScramblingKey, // "userNameScramblingKey": key of the stored user name
@@ -22,3 +23,7 @@ const char* machineSettingDefault(MachineSetting setting);
 bool readMachineSetting(MachineSetting setting, std::string& out);
 // The stored value, or the default.
 std::string machineSetting(MachineSetting setting);
+
+// A TCP port setting: the stored integer, or decimal text, in 1 to 65535; otherwise (missing or
+// not a port) the default.
+int machineSettingPort(MachineSetting setting);

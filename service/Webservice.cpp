@@ -2,12 +2,14 @@
 
 #include "config/Base64.h"
 #include "config/FileValueWriter.h"
+#include "config/MachineSettings.h"
 #include "config/ServerAddress.h"
 #include "config/ValueTable.h"
 #include "http/HttpConnection.h"
 #include "http/HttpRequest.h"
 #include "http/HttpResponse.h"
 #include "l10n/Translations.h"
+#include "service/Manifest.h"
 #include "service/RequestBuilder.h"
 
 #include <algorithm>
@@ -241,6 +243,27 @@ bool Webservice::supports(const std::string& tag) {
             return true;
     }
     return false;
+}
+
+CallResult Webservice::fetchManifest(UpdateManifest& record) {
+    return fetchManifest(machineSetting(MachineSetting::UpdateHost),
+                         machineSettingPort(MachineSetting::UpdatePort), record);
+}
+
+CallResult Webservice::fetchManifest(const std::string& updateHost, int updatePort,
+                                     UpdateManifest& record) {
+    HttpConnection& connection = *connection_;
+    if (connection.connect(updateHost, updatePort, false) != ConnectionResult::Ok)
+        return CallResult::ConnectionFailed;
+    HttpRequest request(updateHost, HttpRequest::Get, "/desktop_app/manifest.xml");
+    HttpResponse response;
+    const bool received = connection.send(request) == ConnectionResult::Ok &&
+                          connection.receive(response) == ConnectionResult::Ok;
+    connection.disconnect();
+    // The connection takes a 500 answer for the SOAP faults; from the update host it is an error.
+    if (!received || response.statusCode() != 200)
+        return CallResult::ConnectionFailed;
+    return readManifest(response.body(), record) ? CallResult::Ok : CallResult::ServiceError;
 }
 
 std::string callResultMessage(CallResult result, bool faultPresent, const SoapFault& fault) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class HttpConnection;
+struct UpdateManifest;
 
 // The result of every SOAP method.
 enum class CallResult : int {
@@ -68,6 +69,13 @@ public:
     // Whether the description announced `tag`; fetches it on first use only, and a failed fetch
     // is not repeated (the answer is then false).
     bool supports(const std::string& tag);
+
+    // Reads "/desktop_app/manifest.xml" from the publisher's update host over plain HTTP with the
+    // client's connection: Ok (record filled), ConnectionFailed (no connection, transfer error or
+    // a status other than 200), ServiceError (not a valid manifest). The kept fault is untouched.
+    // The first form takes host and port from the installation's settings.
+    CallResult fetchManifest(UpdateManifest& record);
+    CallResult fetchManifest(const std::string& updateHost, int updatePort, UpdateManifest& record);
 
     // Why the last call gave ServiceError: a SOAP fault with all four parts, if it sent one.
     bool faultPresent() const { return kept_.faultPresent; }

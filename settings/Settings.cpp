@@ -13,6 +13,7 @@
 #include "ui/PixelDrawing.h"
 #include "ui/TextFit.h"
 #include "ui/Textbox.h"
+#include "update/UpdateDialogs.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -85,7 +86,7 @@ SettingsEnvironment& SettingsEnvironment::program() {
         [] { return std::make_unique<FileValueWriter>(ValueStore::PerUser); },
         [] { return autostartIsOn(autostartFilePath()); },
         [] { startRunnerProgram(); },
-        {},
+        [](BaseFrame& owner) { return ::checkForUpdate(&owner); },
     };
     return environment;
 }

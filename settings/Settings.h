@@ -38,7 +38,7 @@ struct SettingsEnvironment {
     std::function<bool(BaseFrame& owner)> checkForUpdate;
 
     // The process-wide table, translations and web-service client, the per-user store file, the
-    // XDG autostart file and the runner in the installation folder.
+    // XDG autostart file, the runner in the installation folder and the update check.
     static SettingsEnvironment& program();
 };
 

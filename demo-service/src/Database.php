@@ -27,6 +27,19 @@ final class Database
     }
 
     /**
+     * A random secret of the service, named $name, made on first use and kept in the database
+     * (also in databases made before the secret table existed).
+     */
+    public static function secret(PDO $pdo, string $name): string
+    {
+        $pdo->exec('CREATE TABLE IF NOT EXISTS secret (name TEXT PRIMARY KEY, value TEXT NOT NULL)');
+        $pdo->prepare('INSERT OR IGNORE INTO secret (name, value) VALUES (?, ?)')->execute([$name, bin2hex(random_bytes(32))]);
+        $statement = $pdo->prepare('SELECT value FROM secret WHERE name = ?');
+        $statement->execute([$name]);
+        return (string)$statement->fetchColumn();
+    }
+
+    /**
      * Creates a new database in $file (which must not exist yet or be empty) with the schema and
      * the seed data, dated relative to $today (YYYY-MM-DD).
      */

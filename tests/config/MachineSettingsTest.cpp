@@ -15,6 +15,7 @@ TEST(MachineSettings, DefaultsWithoutAnInstallation) {
         {MachineSetting::UserNameScramblingKey, "userNameScramblingKey", "Rw8kTq2mVx5nLp7c"},
         {MachineSetting::PasswordScramblingKey, "passwordScramblingKey", "Gd4hYs9bNf3jKz6u"},
         {MachineSetting::UpdateHost, "updateHost", "updates.horalux.example"},
+        {MachineSetting::UpdatePort, "updatePort", "80"},
         {MachineSetting::VendorWebsite, "vendorWebsite", "http://www.horalux.example/"},
         {MachineSetting::UpdateSigningKeyFile, "updateSigningKeyFile", "update-signing-key.pem"},
     };
@@ -44,4 +45,30 @@ TEST(MachineSettings, InstallationValuesOverrideDefaultsFromTheFirstFolderHoldin
     // An empty value counts as not set.
     EXPECT_EQ(machineSetting(MachineSetting::VendorWebsite), "http://www.horalux.example/");
     EXPECT_EQ(machineSetting(MachineSetting::UserNameScramblingKey), "Rw8kTq2mVx5nLp7c");
+}
+
+TEST(MachineSettings, UpdatePortAsNumberOrTextWithinTheTcpRange) {
+    ScratchHome home;
+    struct Case {
+        const char* line; // the value line in the store; empty: no store at all
+        int port;
+    } cases[] = {
+        {"", 80},
+        {"updatePort=8123", 8123},
+        {"updatePort=\"8124\"", 8124},
+        {"updatePort=65535", 65535},
+        {"updatePort=0", 80},
+        {"updatePort=-1", 80},
+        {"updatePort=65536", 80},
+        {"updatePort=\"80a\"", 80},
+        {"updatePort=\"\"", 80},
+        {"updatePort=\" 81\"", 80},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(home.machineWideFile());
+        if (*c.line != '\0')
+            ScratchHome::writeFile(home.machineWideFile(),
+                                   std::string("[Horalux]\n") + c.line + "\n");
+        EXPECT_EQ(machineSettingPort(MachineSetting::UpdatePort), c.port) << c.line;
+    }
 }

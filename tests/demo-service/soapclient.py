@@ -210,7 +210,7 @@ def free_port():
 class DemoService:
     """scripts/demo-service on a free loopback port, stopped (with all its processes) by stop()."""
 
-    def __init__(self, *args, db=None, today="2026-12-17", port=None):
+    def __init__(self, *args, db=None, today="2026-12-17", port=None, env=None):
         # A port found free may be taken by another test before PHP binds it; the service then
         # ends at once and, unless the port was asked for, starts again on another one.
         for attempt in range(1 if port else 3):
@@ -220,7 +220,8 @@ class DemoService:
                 command += ["--db", db]
             self.log = tempfile.TemporaryFile()
             self.process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT,
-                                            start_new_session=True)
+                                            start_new_session=True,
+                                            env=None if env is None else {**os.environ, **env})
             # Generous for a busy machine: the start also creates and seeds the database.
             deadline = time.time() + 60
             while time.time() < deadline:

@@ -110,12 +110,13 @@ class ServiceCase(unittest.TestCase):
     """A fresh seeded service for each test class, or for each test when the tests change data."""
 
     service_args = ()
+    service_env = None  # more environment for the service, e.g. {"TZ": ...}
     fresh_per_test = False
 
     @classmethod
     def setUpClass(cls):
         if not cls.fresh_per_test:
-            cls.service = DemoService(*cls.service_args)
+            cls.service = DemoService(*cls.service_args, env=cls.service_env)
             cls.port = cls.service.port
 
     @classmethod
@@ -125,7 +126,7 @@ class ServiceCase(unittest.TestCase):
 
     def setUp(self):
         if self.fresh_per_test:
-            self.service = DemoService(*self.service_args)
+            self.service = DemoService(*self.service_args, env=self.service_env)
             self.port = self.service.port
             self.addCleanup(self.service.stop)
 
@@ -302,8 +303,12 @@ class HttpBehaviour(ServiceCase):
         self.assertEqual(result_number(sub, "login"), DEMO)
 
     def test_other_addresses(self):
-        self.assertEqual(http(self.port, "GET", "/", headers=[("Host", "x")]).status, 200)
-        self.assertEqual(http(self.port, "GET", "/main.php?path=urenregistratie", headers=[("Host", "x")]).status, 200)
+        # The web pages (test_web_pages) ask for the same credentials as the service.
+        for path in ["/", "/main.php?path=urenregistratie", "/x/index.php"]:
+            with self.subTest(path=path):
+                self.assertEqual(http(self.port, "GET", path, headers=[("Host", "x")]).status, 401)
+                self.assertEqual(http(self.port, "GET", path, headers=[
+                    ("Host", "x"), ("Authorization", basic("demo", "demo"))]).status, 200)
         for path in ["/sql/schema.sql", "/router.php", "/README.md", "/webservice/other.php"]:
             with self.subTest(path=path):
                 r = http(self.port, "GET", path, headers=[("Host", "x")])

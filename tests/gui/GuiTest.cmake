@@ -17,6 +17,11 @@ if(NOT TARGET hl_guiharness)
     target_include_directories(hl_guiharness PUBLIC ${HL_ROOT} ${HL_ROOT}/tests/gui)
     find_package(X11 REQUIRED)
     target_link_libraries(hl_guiharness PUBLIC ${wxWidgets_LIBRARIES} GTest::gtest PRIVATE X11::X11)
+    # The use file above sets wx's folders and definitions for one source folder only; test
+    # programs in tests/<area>/ get them through the harness.
+    target_include_directories(hl_guiharness PUBLIC ${wxWidgets_INCLUDE_DIRS})
+    target_compile_definitions(hl_guiharness PUBLIC ${wxWidgets_DEFINITIONS})
+    target_compile_options(hl_guiharness PUBLIC ${wxWidgets_CXX_FLAGS})
     hl_library(hl_guiharness MAY_LINK WX)
 endif()
 

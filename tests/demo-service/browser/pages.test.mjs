@@ -1,0 +1,246 @@
+// The demo service's web pages in a real browser (Debian's Chromium, driven by playwright-core):
+// signing in, an employee's week, approving and sending back weeks as manager, the refusals an
+// employee meets, and a form posted from another site. Screenshots go to HL_SCREENSHOT_DIR.
+
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import test from 'node:test';
+
+const require = createRequire(path.join(process.env.HL_NODE_DIR, 'package.json'));
+const { chromium } = require('playwright-core');
+
+const SOURCE = process.env.HL_SOURCE_DIR;
+const SHOTS = process.env.HL_SCREENSHOT_DIR;
+const CHROMIUM = process.env.HL_CHROMIUM || '/usr/bin/chromium';
+const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+const OVERVIEWS = 'main.php?path=urenmanagement/weekoverzichten';
+const W1 = '2026-12-07'; // the week before the seed day 2026-12-17: jan's and demo's submitted weeks
+const W1_WEDNESDAY = Date.UTC(2026, 11, 9, 12) / 1000;
+
+function freePort() {
+    return new Promise((resolve, reject) => {
+        const server = net.createServer();
+        server.once('error', reject);
+        server.listen(0, '127.0.0.1', () => {
+            const { port } = server.address();
+            server.close(() => resolve(port));
+        });
+    });
+}
+
+/** scripts/demo-service on a free port with a fresh seeded database; stop() ends it. */
+async function startService() {
+    const port = await freePort();
+    const child = spawn(path.join(SOURCE, 'scripts', 'demo-service'), ['--port', String(port), '--today', '2026-12-17'],
+        { detached: true, stdio: ['ignore', 'ignore', 'pipe'] });
+    let log = '';
+    const ended = new Promise((resolve) => child.once('exit', resolve));
+    await new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error(`demo service did not start:\n${log}`)), 60000);
+        child.stderr.on('data', (data) => {
+            log += data;
+            if (log.includes('listening on')) {
+                clearTimeout(timer);
+                resolve();
+            }
+        });
+        child.once('exit', () => {
+            clearTimeout(timer);
+            reject(new Error(`demo service ended at start:\n${log}`));
+        });
+    });
+    return {
+        base: `http://127.0.0.1:${port}/`,
+        async stop() {
+            try {
+                process.kill(-child.pid, 'SIGTERM');
+            } catch { /* already gone */ }
+            await ended;
+        },
+    };
+}
+
+/** A browser with a fresh profile, signed in as user (HTTP Basic) unless user is null. */
+async function browserAs(user) {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'horalux-chromium-'));
+    const context = await chromium.launchPersistentContext(profile, {
+        executablePath: CHROMIUM,
+        headless: true,
+        args: FLAGS,
+        viewport: { width: 1100, height: 700 },
+        httpCredentials: user ? { username: user, password: user } : undefined,
+    });
+    const page = context.pages()[0] ?? await context.newPage();
+    return {
+        page,
+        async close() {
+            await context.close();
+            fs.rmSync(profile, { recursive: true, force: true });
+        },
+    };
+}
+
+async function shot(page, name) {
+    fs.mkdirSync(SHOTS, { recursive: true });
+    await page.screenshot({ path: path.join(SHOTS, `${name}.png`), fullPage: true });
+}
+
+/** Clicks what leads to another page and waits until that page is there. */
+async function follow(page, target) {
+    const locator = typeof target === 'string' ? page.locator(target) : target;
+    const [response] = await Promise.all([page.waitForNavigation(), locator.click()]);
+    return response;
+}
+
+const row = (page, employee, week) => page.locator(`tr[data-employee="${employee}"][data-week="${week}"]`);
+
+test('web pages in Chromium', async (t) => {
+    const service = await startService();
+    t.after(() => service.stop());
+    const weekOfJan = `${service.base}main.php?path=urenregistratie&nieuwetijd=${W1_WEDNESDAY}`;
+
+    await t.test('without an account the pages ask to sign in', async () => {
+        const browser = await browserAs(null);
+        try {
+            // Headless Chromium has no sign-in prompt: it ends such a navigation with an error.
+            await assert.rejects(browser.page.goto(service.base), /ERR_INVALID_AUTH_CREDENTIALS/);
+            const response = await browser.page.request.get(service.base);
+            assert.equal(response.status(), 401);
+            assert.match(response.headers()['www-authenticate'], /^Basic realm="Horalux demo service"$/);
+            assert.match(await response.text(), /Sign in with your account/);
+        } finally {
+            await browser.close();
+        }
+    });
+
+    await t.test('an employee sees his start page and his week, and is refused elsewhere', async () => {
+        const browser = await browserAs('jan');
+        const { page } = browser;
+        try {
+            assert.equal((await page.goto(service.base)).status(), 200);
+            assert.match(await page.textContent('header'), /Signed in as Jan Jansen \(jan\)/);
+            assert.match(await page.textContent('main'), /Week overviews: for managers only/);
+            await shot(page, 'start-jan');
+
+            await follow(page, 'text=Your hours of this week');
+            assert.match(await page.textContent('h1'), /^Week \d+/);
+
+            assert.equal((await page.goto(weekOfJan)).status(), 200);
+            assert.equal(await page.textContent('h1'), 'Week 50 \u00b7 7 \u2013 13 December 2026');
+            assert.equal(await page.getAttribute('section.state', 'data-state'), 'R');
+            assert.match(await page.textContent('section.state'), /State: submitted.*Remark\s*Week compleet/s);
+            const cells = await page.locator('table.hours-table tbody tr').first().locator('td').allTextContents();
+            assert.deepEqual(cells, ['Acme Corporation / Support', '6', '6', '6', '6', '6', '', '', '30']);
+            assert.deepEqual(await page.locator('table.hours-table tfoot td').allTextContents(),
+                ['Total', '6', '6', '6', '6', '6', '', '', '30']);
+            await shot(page, 'week-jan-submitted');
+
+            await follow(page, 'text=Week 49');
+            assert.match(await page.textContent('h1'), /^Week 49 \u00b7 30 November \u2013 6 December 2026$/);
+            assert.match(await page.textContent('main'), /No hours written in this week/);
+
+            const refused = [
+                [OVERVIEWS, 403, /The week overviews are for managers/],
+                [`main.php?path=urenregistratie&nieuwetijd=${W1_WEDNESDAY}&medewerkerid=1`, 403,
+                    /may not read the data of employee 1/],
+                ['main.php?path=urenregistratie&week=12', 400, /Unknown parameter: "week"/],
+                ['main.php?path=urenregistratie&nieuwetijd=tomorrow', 400, /"nieuwetijd" must be a moment/],
+                ['main.php?path=urenbeheer', 404, /no page "urenbeheer"/],
+            ];
+            for (const [address, status, text] of refused) {
+                const response = await page.goto(service.base + address);
+                assert.equal(response.status(), status, address);
+                const main = await page.textContent('main');
+                assert.match(main, text, address);
+                assert.doesNotMatch(await page.content(), /Warning:|Notice:|Fatal error|Stack trace/, address);
+            }
+            await page.goto(service.base + OVERVIEWS);
+            await shot(page, 'overviews-refused-jan');
+            await page.goto(service.base + 'main.php?path=urenregistratie&week=12');
+            await shot(page, 'unknown-parameter');
+        } finally {
+            await browser.close();
+        }
+    });
+
+    await t.test('a form posted from another site changes nothing', async () => {
+        const browser = await browserAs('manager');
+        const { page } = browser;
+        try {
+            await page.goto(service.base); // the browser now holds the manager's credentials
+            await page.setContent(`<form method="post" action="${service.base}${OVERVIEWS}">
+                <input name="token" value="forged"><input name="medewerkerid" value="2">
+                <input name="week" value="${W1}"><input name="actie" value="approve">
+                <button id="go">go</button></form>`);
+            const response = await follow(page, '#go');
+            assert.equal(response.status(), 403);
+            assert.match(await page.textContent('main'), /Form expired.*nothing was changed/s);
+            await page.goto(service.base + OVERVIEWS);
+            assert.match(await row(page, 2, W1).textContent(), /submitted/);
+        } finally {
+            await browser.close();
+        }
+    });
+
+    await t.test('a manager approves one submitted week and sends another back', async () => {
+        const browser = await browserAs('manager');
+        const { page } = browser;
+        try {
+            await page.goto(service.base);
+            assert.match(await page.textContent('header'), /Signed in as Marieke Manager \(manager\)/);
+            await follow(page, 'main >> text=Week overviews');
+            assert.deepEqual(await page.locator('table.overviews tbody tr').evaluateAll(
+                (rows) => rows.map((r) => `${r.dataset.employee} ${r.dataset.week}`)),
+            [`1 ${W1}`, `2 ${W1}`, '1 2026-11-30', '1 2026-11-23']);
+            assert.equal(await page.locator('form.decide').count(), 2); // only the submitted weeks
+            await shot(page, 'overviews-manager');
+
+            const jan = row(page, 2, W1);
+            await jan.locator('input[name=opmerking]').fill('Prima week <b>ok</b>');
+            await follow(page, jan.locator('button[value=approve]'));
+            assert.match(await page.textContent('.notice'), /The week of 2026-12-07 of Jan Jansen is approved/);
+            const janCells = await row(page, 2, W1).locator('td').allTextContents();
+            assert.equal(janCells[2], 'approved');
+            assert.match(janCells[3], /^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/);
+            assert.equal(janCells[4], 'Prima week <b>ok</b>'); // shown as text, not as markup
+            assert.equal(await row(page, 2, W1).locator('form').count(), 0);
+
+            const demo = row(page, 1, W1);
+            await follow(page, demo.locator('button[value="send-back"]'));
+            assert.match(await page.textContent('.problem'), /Say in the remark why/);
+            assert.match(await row(page, 1, W1).textContent(), /submitted/);
+            await row(page, 1, W1).locator('input[name=opmerking]').fill('Ticketnummers ontbreken');
+            await follow(page, row(page, 1, W1).locator('button[value="send-back"]'));
+            assert.match(await page.textContent('.notice'), /Demo Gebruiker is sent back/);
+            const demoCells = await row(page, 1, W1).locator('td').allTextContents();
+            assert.deepEqual([demoCells[2], demoCells[4]], ['rejected', 'Ticketnummers ontbreken']);
+            assert.equal(await page.locator('form.decide').count(), 0);
+            await shot(page, 'overviews-decided');
+
+            await follow(page, row(page, 2, W1).locator('a'));
+            assert.match(await page.textContent('main'), /Hours of Jan Jansen/);
+            assert.match(await page.textContent('section.state'), /State: approved.*Approved.*by Marieke Manager/s);
+            await shot(page, 'week-jan-seen-by-manager');
+        } finally {
+            await browser.close();
+        }
+    });
+
+    await t.test('the employee sees the decision in his week', async () => {
+        const browser = await browserAs('jan');
+        try {
+            await browser.page.goto(weekOfJan);
+            assert.equal(await browser.page.getAttribute('section.state', 'data-state'), 'G');
+            assert.match(await browser.page.textContent('section.state'), /State: approved.*Remark\s*Prima week <b>ok<\/b>/s);
+            await shot(browser.page, 'week-jan-approved');
+        } finally {
+            await browser.close();
+        }
+    });
+});

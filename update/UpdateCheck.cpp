@@ -1,0 +1,117 @@
+#include "update/UpdateCheck.h"
+
+#include "app/ProductInfo.h"
+#include "config/MachineSettings.h"
+#include "http/HttpConnection.h"
+#include "http/HttpRequest.h"
+#include "http/HttpResponse.h"
+#include "platform/Files.h"
+#include "platform/XdgFolders.h"
+#include "service/Webservice.h"
+#include "update/InstallerFile.h"
+#include "update/Signature.h"
+#include "update/Version.h"
+
+namespace {
+
+// A PEM public key is a few hundred bytes; anything far larger is not one.
+constexpr std::size_t kMaxKeyFileBytes = 64 * 1024;
+
+// One GET on a connection of its own; only a 200 answer counts.
+bool fetchFile(const UpdateSource& source, const std::string& path, std::string& body) {
+    HttpConnection connection;
+    connection.setConnectTimeout(source.connectTimeout);
+    connection.setReceiveTimeout(source.receiveTimeout);
+    if (connection.connect(source.host, source.port, false) != ConnectionResult::Ok)
+        return false;
+    HttpRequest request(source.host, HttpRequest::Get, path);
+    HttpResponse response;
+    const bool received = connection.send(request) == ConnectionResult::Ok &&
+                          connection.receive(response) == ConnectionResult::Ok;
+    connection.disconnect();
+    if (!received || response.statusCode() != 200)
+        return false;
+    body.assign(response.body());
+    return true;
+}
+
+InstallerResult failed(InstallerResult result, UpdateUserInterface& ui) {
+    ui.showUpdateError();
+    return result;
+}
+
+} // namespace
+
+UpdateSource UpdateSource::fromInstallation() {
+    UpdateSource source;
+    source.host = machineSetting(MachineSetting::UpdateHost);
+    source.port = machineSettingPort(MachineSetting::UpdatePort);
+    source.signingKeyFile = machineSetting(MachineSetting::UpdateSigningKeyFile);
+    std::string folder;
+    if (!source.signingKeyFile.empty() && source.signingKeyFile.front() != '/' &&
+        readMachineSetting(MachineSetting::InstallationFolder, folder)) {
+        if (folder.back() != '/')
+            folder += '/';
+        source.signingKeyFile = folder + source.signingKeyFile;
+    }
+    source.temporaryFolder = ::temporaryFolder();
+    return source;
+}
+
+std::size_t maxInstallerBytes() {
+    return HttpConnection::kMaxResponseBytes;
+}
+
+InstallerResult installUpdate(const UpdateSource& source, const UpdateManifest& manifest,
+                              UpdateUserInterface& ui) {
+    // The key first: without it nothing downloaded could ever be trusted.
+    std::string key;
+    if (readWholeFile(source.signingKeyFile, key, kMaxKeyFileBytes) != FileReadResult::Ok ||
+        !isSigningKey(key))
+        return failed(InstallerResult::NoSigningKey, ui);
+
+    InstallerFile file;
+    if (!file.createFolder(source.temporaryFolder))
+        return InstallerResult::NoPrivateFolder;
+
+    const std::string remotePath = installerPath(manifest);
+    std::string body;
+    if (!fetchFile(source, remotePath, body))
+        return failed(InstallerResult::DownloadFailed, ui);
+    std::string signature;
+    if (!fetchFile(source, remotePath + ".sig", signature))
+        return failed(InstallerResult::SignatureMissing, ui);
+    if (!file.save(body))
+        return failed(InstallerResult::SaveFailed, ui);
+    body.clear();
+
+    // The bytes checked are the bytes of the file that will run, read back from it.
+    std::string saved;
+    if (!file.readBack(saved, maxInstallerBytes()))
+        return failed(InstallerResult::SaveFailed, ui);
+    if (verifySignature(key, saved, signature) != SignatureCheck::Valid)
+        return failed(InstallerResult::SignatureInvalid, ui);
+    if (!file.start())
+        return failed(InstallerResult::StartFailed, ui);
+    file.keep();
+    ui.closeMainWindow();
+    return InstallerResult::Started;
+}
+
+bool checkForUpdate(Webservice& service, const UpdateSource& source, UpdateUserInterface& ui,
+                    const std::string& ownVersion) {
+    UpdateManifest manifest;
+    if (service.fetchManifest(source.host, source.port, manifest) != CallResult::Ok)
+        return false;
+    if (!isNewerVersion(manifest.version, ownVersion))
+        return false;
+    if (!ui.askToInstall(manifest.version, manifest.date))
+        return true;
+    installUpdate(source, manifest, ui);
+    return true;
+}
+
+bool checkForUpdate(UpdateUserInterface& ui) {
+    return checkForUpdate(Webservice::instance(), UpdateSource::fromInstallation(), ui,
+                          productVersion());
+}

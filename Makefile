@@ -14,11 +14,13 @@ PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev \
 	openssl ca-certificates python3 locales python3-pil tango-icon-theme \
 	xvfb xauth trayer openbox xdotool x11-apps imagemagick libx11-dev fonts-dejavu-core \
-	clang-format nginx-light php-cli php-soap php-sqlite3 sqlite3 libglib2.0-bin chromium nodejs
+	clang-format nginx-light php-cli php-soap php-sqlite3 sqlite3 libglib2.0-bin chromium nodejs \
+	dpkg-dev desktop-file-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build test unit-test fuzz sanitize bench run demo clean format format-check
+.PHONY: all deps configure build test unit-test fuzz sanitize bench run demo clean format \
+	format-check package
 
 all: build
 
@@ -57,14 +59,26 @@ sanitize: deps
 
 test: format-check unit-test sanitize fuzz
 
+# The Debian package horalux-desktop_<version>_<arch>.deb in $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
 bench: build
 	$(BUILD)/bench/horalux-bench
+	HL_SOURCE_DIR=$(CURDIR) HL_BUILD_DIR=$(CURDIR)/$(BUILD) \
+		scripts/run-gui-tests $(BUILD)/bench/desktop/horalux-bench-desktop
 
-# The demo hours service in the foreground on http://127.0.0.1:8080/ (the program's windows come later).
-run: deps
+# The real program against the demo hours service, in a throw-away home (scripts/run-desktop).
+# RUN_USER=jan or RUN_USER=manager signs in as another demo account; SERVER=<address> starts it
+# against a real server instead of the demo service.
+RUN_USER ?= demo
+SERVER ?=
+run: build
+	scripts/run-desktop --build $(BUILD) --user $(RUN_USER) $(if $(SERVER),--server $(SERVER))
+
+# The demo hours service alone, in the foreground on http://127.0.0.1:8080/.
+demo: deps
 	scripts/demo-service --port 8080
-
-demo: run
 
 # Every tracked C++ file as the root .clang-format makes it; format-check fails on any difference,
 # and on a header whose purpose comment does not follow #pragma once.

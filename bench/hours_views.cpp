@@ -129,9 +129,16 @@ std::int64_t thursdayNoon() {
     return static_cast<std::int64_t>(std::mktime(&t));
 }
 
+// The big account's size: HL_BENCH_BIG_ACCOUNT picks a smaller one for quick measurements while
+// working on the views (the case keeps its name).
+int bigAccountSize() {
+    const char* size = std::getenv("HL_BENCH_BIG_ACCOUNT");
+    return size && std::atoi(size) > 0 ? std::atoi(size) : kBigAccount;
+}
+
 // The demo service with the big account, logged in.
 struct BigService {
-    svctest::DemoService demo{"2026-12-17", {"--big-account", std::to_string(kBigAccount)}};
+    svctest::DemoService demo{"2026-12-17", {"--big-account", std::to_string(bigAccountSize())}};
     Webservice service;
     int userId = 0;
     bool ok = false;

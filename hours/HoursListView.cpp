@@ -90,8 +90,19 @@ HoursListView::~HoursListView() {
 void HoursListView::reload(ReloadKind kind) {
     Freeze();
     wxBusyCursor wait;
-    std::deque<std::unique_ptr<ProjectRow>> oldRows;
-    oldRows.swap(rows_);
+    // The row whose editor was open, found again after a reload that keeps the date. The old
+    // rows go before the new ones are made: every child of the list area that comes or goes
+    // makes the toolkit restyle its siblings, so old and new side by side would cost twice.
+    bool reopen = false;
+    int reopenProjectId = 0;
+    for (const auto& old : rows_) {
+        if (old->state == RowState::Editing) {
+            reopen = kind != ReloadKind::DateChanged && old->editors.size() >= 2;
+            reopenProjectId = old->record.project.ID;
+            break;
+        }
+    }
+    rows_.clear();
     rowCount_ = 0;
     dayTotal_ = 0;
     selectedDateText_ = dateText(selectedDate_);
@@ -143,25 +154,16 @@ void HoursListView::reload(ReloadKind kind) {
             row->createRow(selectedDateText_, this, listArea_, locked);
             rows_.push_back(std::move(row));
         }
-        if (kind != ReloadKind::DateChanged) {
-            for (const auto& old : oldRows) {
-                if (old->state != RowState::Editing) {
-                    continue;
+        if (reopen) {
+            for (auto& row : rows_) {
+                if (row->record.project.ID == reopenProjectId) {
+                    openEditor(*row);
+                    break;
                 }
-                if (old->editors.size() >= 2) {
-                    for (auto& row : rows_) {
-                        if (row->record.project.ID == old->record.project.ID) {
-                            openEditor(*row);
-                            break;
-                        }
-                    }
-                }
-                break;
             }
         }
     };
     build();
-    oldRows.clear();
 
     if (currentTab_ == ListTab::Results && kind != ReloadKind::Initial) {
         currentTab_ = ListTab::Recent;

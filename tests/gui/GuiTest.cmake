@@ -8,13 +8,17 @@
 # Tests include "harness/GuiHarness.h". Screenshots go to <build dir>/screenshots/.
 include_guard(GLOBAL)
 
-include(${wxWidgets_USE_FILE})
+# wx's include folders, definitions and flags travel with the harness library to every program
+# that links it, whichever folder includes this file first (the guard includes it only once).
 
 if(NOT TARGET hl_guiharness)
     add_library(hl_guiharness STATIC
         ${HL_ROOT}/tests/gui/harness/GuiHarness.cpp
         ${HL_ROOT}/tests/gui/harness/GuiMain.cpp)
     target_include_directories(hl_guiharness PUBLIC ${HL_ROOT} ${HL_ROOT}/tests/gui)
+    target_include_directories(hl_guiharness SYSTEM PUBLIC ${wxWidgets_INCLUDE_DIRS})
+    target_compile_definitions(hl_guiharness PUBLIC ${wxWidgets_DEFINITIONS})
+    target_compile_options(hl_guiharness PUBLIC ${wxWidgets_CXX_FLAGS})
     find_package(X11 REQUIRED)
     target_link_libraries(hl_guiharness PUBLIC ${wxWidgets_LIBRARIES} GTest::gtest PRIVATE X11::X11)
     # The use file above sets wx's folders and definitions for one source folder only; test

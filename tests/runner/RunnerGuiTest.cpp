@@ -1,8 +1,8 @@
 // The HoraluxRunner program itself in a real X server: its message box is found, kept as a
 // screenshot and answered with the keyboard; the program then ends with exit code 0.
-#include "support/ScratchHome.h"
 #include "harness/GuiHarness.h"
 #include "platform/Autostart.h"
+#include "support/ScratchHome.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

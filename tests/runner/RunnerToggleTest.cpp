@@ -1,8 +1,8 @@
 // The runner's toggle and its messages, with a throw-away installation and home.
 #include "runner/AutostartToggle.h"
 
-#include "support/ScratchHome.h"
 #include "platform/Autostart.h"
+#include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
 

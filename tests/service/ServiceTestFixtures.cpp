@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 
-#include <sys/wait.h>
-
 namespace svctest {
 
 ScratchConfigHome::ScratchConfigHome() {
@@ -31,52 +29,6 @@ std::string ScratchConfigHome::storedServer() const {
         writer.closeKey();
     }
     return server;
-}
-
-DemoService::DemoService(const std::string& today, const std::vector<std::string>& options) {
-    const char* source = std::getenv("HL_SOURCE_DIR");
-    std::string root = source ? source : ".";
-    // A port found free may be taken by another test before PHP binds it; PHP then ends at once
-    // and the start is tried again on another port.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        port_ = hltest::freeLoopbackPort();
-        std::vector<std::string> argv{root + "/scripts/demo-service",
-                                      "--port",
-                                      std::to_string(port_),
-                                      "--db",
-                                      dir_.file("demo.sqlite"),
-                                      "--today",
-                                      today};
-        argv.insert(argv.end(), options.begin(), options.end());
-        int pid = hltest::startProgram(argv, dir_.file("demo.log"));
-        if (pid < 0)
-            return;
-        // Generous for a busy machine: the first start also creates and seeds the database.
-        int status = 0;
-        bool ended = false;
-        const bool up = hltest::waitFor(
-            [&] {
-                ended = waitpid(pid, &status, WNOHANG) == pid;
-                return ended || hltest::loopbackPortAccepts(port_);
-            },
-            std::chrono::seconds(60));
-        if (ended)
-            continue; // reaped already; try another port
-        if (up)
-            pid_ = pid;
-        else
-            hltest::stopProgram(pid);
-        return;
-    }
-}
-
-DemoService::~DemoService() {
-    if (pid_ > 0)
-        hltest::stopProgram(pid_);
-}
-
-std::string DemoService::log() const {
-    return hltest::readFile(dir_.file("demo.log"));
 }
 
 const hltest::TestCertificates& sharedCertificates() {

@@ -1,6 +1,7 @@
 #pragma once
 // Real servers for the Webservice tests: the demo service on a free loopback port, with nginx
 // in front for TLS, and a scratch per-user configuration folder.
+#include "support/DemoService.h"
 #include "support/NginxServer.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"
@@ -27,24 +28,8 @@ private:
     std::string previous_;
 };
 
-// scripts/demo-service on a free port with a fresh database seeded for `today`; `options` are
-// further command-line options (for example "--redirect-to", URL).
-class DemoService {
-public:
-    explicit DemoService(const std::string& today = "2026-12-17",
-                         const std::vector<std::string>& options = {});
-    ~DemoService();
-    DemoService(const DemoService&) = delete;
-    DemoService& operator=(const DemoService&) = delete;
-    bool ok() const { return pid_ > 0; }
-    int port() const { return port_; }
-    std::string log() const;
-
-private:
-    hltest::TempDir dir_;
-    int pid_ = -1;
-    int port_ = 0;
-};
+// The demo service, shared with the tests of other areas.
+using DemoService = hltest::DemoService;
 
 // The test certificates, made on first use (openssl takes a while) and kept until the test
 // program ends.

@@ -1,0 +1,122 @@
+#include "app/HLApp.h"
+
+#include "app/DataFolder.h"
+#include "app/SettingsPhase.h"
+#include "app/StartupSequence.h"
+#include "app/TlsLibrary.h"
+#include "config/FileValueWriter.h"
+#include "config/UserSettings.h"
+#include "config/ValueTable.h"
+#include "l10n/Translations.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/SingleInstance.h"
+#include "service/Webservice.h"
+#include "settings/Settings.h"
+#include "ui/ResourceHolder.h"
+
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+
+#include <cstdlib>
+#include <vector>
+
+wxIMPLEMENT_APP(HLApp);
+
+namespace {
+
+// The start-up messages as plain message boxes without an owner window.
+class MessageBoxes : public StartupMessages {
+public:
+    void show(const StartupMessage& message) override {
+        const long icon =
+            message.icon == StartupMessage::Icon::Error ? wxICON_ERROR : wxICON_WARNING;
+        wxMessageBox(wxString::FromUTF8(message.text), wxString::FromUTF8(message.title),
+                     wxOK | icon, nullptr);
+    }
+};
+
+// A start-up that cannot go on ends the process at once, with status 0.
+[[noreturn]] void endProcess() {
+    releaseTlsLibrary();
+    std::exit(0);
+}
+
+std::vector<std::string> commandLine(const wxCmdLineArgsArray& argv) {
+    std::vector<std::string> arguments;
+    for (const wxString& argument : argv.GetArguments())
+        arguments.push_back(argument.utf8_string());
+    return arguments; // with the program name first
+}
+
+} // namespace
+
+HLApp::HLApp() = default;
+HLApp::~HLApp() = default;
+
+bool HLApp::OnInit() {
+    // A second start in the same session shows the running program's window and ends.
+    singleInstance_ = std::make_unique<SingleInstance>();
+    if (singleInstance_->anotherIsRunning())
+        endProcess();
+    singleInstance_->listen([this] {
+        if (MainFrame* frame = mainFrame_.get())
+            frame->showFromTray();
+    });
+
+    initialiseTlsLibrary();
+    setDataFolderFailureReporter([](const std::string& messageKey) {
+        wxMessageBox(wxString::FromUTF8(translate(messageKey)), "Error", wxOK | wxICON_ERROR,
+                     nullptr);
+    });
+
+    // The settings phase.
+    std::vector<std::string> arguments = commandLine(argv);
+    StartupSettings settings;
+    {
+        FileValueWriter perUserStore(ValueStore::PerUser);
+        arguments.erase(arguments.begin());
+        settings = runSettingsPhase(perUserStore, arguments, ValueTable::instance());
+    }
+    server_ = settings.server;
+
+    // The start-up sequence.
+    FileValueWriter machineStore(ValueStore::MachineWide);
+    MessageBoxes messages;
+    StartupContext context{
+        Webservice::instance(),
+        machineStore,
+        Translations::instance(),
+        ValueTable::instance(),
+        messages,
+        [](const std::string& folder) { wxSetWorkingDirectory(wxString::FromUTF8(folder)); }};
+    const StartupOutcome outcome = runStartupSequence(settings, context);
+    if (outcome == StartupOutcome::EndProcess)
+        endProcess();
+
+    wxInitAllImageHandlers();
+    ResourceHolder::instance().load();
+
+    // The panels and the periodic jobs of the subsystems are handed in here; a kind without
+    // its panel yet gets a placeholder, a job not yet given does nothing.
+    PanelFactory panels = placeholderPanels();
+    panels.settings = [](MainFrame& frame, int width, int height) -> BasePanel* {
+        return new Settings(&frame, width, height);
+    };
+    PeriodicJobs jobs;
+
+    auto* frame = new MainFrame("Horalux", static_cast<int>(outcome), panels, jobs);
+    mainFrame_ = frame;
+    if (outcome == StartupOutcome::HoursMode) {
+        std::string userName;
+        ValueTable::instance().getString(UserSettings::kUserName, userName);
+        if (!userName.empty())
+            frame->setSubtitle(wxString::FromUTF8(userName));
+    }
+    return true;
+}
+
+int HLApp::OnExit() {
+    singleInstance_.reset();
+    releaseTlsLibrary();
+    return 0;
+}

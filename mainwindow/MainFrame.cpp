@@ -1,0 +1,187 @@
+#include "mainwindow/MainFrame.h"
+
+#include "config/UserSettings.h"
+#include "config/ValueTable.h"
+#include "mainwindow/Placement.h"
+#include "mainwindow/TaskbarIcon.h"
+#include "ui/BasePanel.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/display.h>
+
+#include <exception>
+
+MainFrame::MainFrame(const wxString& title, int mode, PanelFactory panels, PeriodicJobs jobs,
+                     TimerPeriods periods)
+    : BaseFrame(title), panels_(std::move(panels)), jobs_(std::move(jobs)), periods_(periods),
+      weekStateTimer_(this, kWeekStateTimer), reminderTimer_(this, kReminderTimer),
+      updateTimer_(this, kUpdateTimer) {
+    // Bound handlers run before BaseFrame's event table, whose close handler destroys the
+    // window; this one decides for itself and never passes the event on.
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
+    Bind(wxEVT_TIMER, &MainFrame::onTimer, this, kWeekStateTimer, kUpdateTimer);
+
+    trayAvailable_ = wxTaskBarIcon::IsAvailable();
+    taskbarIcon_ = new TaskbarIcon(this);
+    setTitle(kShownTitle);
+    setIconFromFile(kIconFile);
+    setTrayIcon();
+    mode_ = mode;
+
+    ValueTable& table = ValueTable::instance();
+    table.setInt("size_mf_width", clientWidth_);
+    table.setInt("size_mf_height", clientHeight_);
+    table.setInt("size_mf_barheight", kBarHeight);
+
+    if (mode == static_cast<int>(PanelKind::Hours)) {
+        installPanel(makePanel(mode, clientWidth_, clientHeight_));
+        if (!trayAvailable_) {
+            // Nowhere to hide: start as a minimised window instead.
+            Iconize(true);
+            Show();
+        }
+    } else if (mode == static_cast<int>(PanelKind::Settings)) {
+        installPanel(makePanel(mode, clientWidth_, clientHeight_));
+        if (!IsShown())
+            showAtCorner();
+    }
+
+    weekStateTimer_.StartOnce(periods_.weekStatesFirstMs);
+    reminderTimer_.StartOnce(periods_.reminderFirstMs);
+    updateTimer_.StartOnce(periods_.updatesFirstMs);
+    SetMinSize(wxSize(kMinWidth, kMinHeight));
+}
+
+MainFrame::~MainFrame() {
+    delete taskbarIcon_;
+    taskbarIcon_ = nullptr;
+    weekStateTimer_.Stop();
+    reminderTimer_.Stop();
+    updateTimer_.Stop();
+}
+
+const wxTimer& MainFrame::timer(int id) const {
+    if (id == kWeekStateTimer)
+        return weekStateTimer_;
+    if (id == kReminderTimer)
+        return reminderTimer_;
+    return updateTimer_;
+}
+
+BasePanel* MainFrame::makePanel(int kind, int width, int height) {
+    const PanelMaker& maker =
+        kind == static_cast<int>(PanelKind::Hours) ? panels_.hours : panels_.settings;
+    const PanelMaker fallback = kind == static_cast<int>(PanelKind::Hours)
+                                    ? placeholderPanels().hours
+                                    : placeholderPanels().settings;
+    return maker ? maker(*this, width, height) : fallback(*this, width, height);
+}
+
+void MainFrame::installPanel(BasePanel* panel) {
+    if (panel_ != nullptr) {
+        panel_->Hide();
+        panel_->Destroy();
+    }
+    panel_ = panel;
+    if (panel_ != nullptr) {
+        panel_->Show();
+        // The only child: the frame's layout makes it fill the client area.
+        Layout();
+        panel_->SetSize(GetClientSize());
+    }
+}
+
+void MainFrame::setTrayIcon() {
+    if (taskbarIcon_ != nullptr && trayAvailable_)
+        taskbarIcon_->SetIcon(wxBitmapBundle(icon_), shownTitle_);
+}
+
+void MainFrame::switchPanel(int kind) {
+    GetClientSize(&clientWidth_, &clientHeight_);
+    if (kind == static_cast<int>(PanelKind::Settings) ||
+        kind == static_cast<int>(PanelKind::Hours)) {
+        installPanel(makePanel(kind, clientWidth_, clientHeight_));
+        mode_ = kind;
+    }
+    if (!IsShown())
+        showAtCorner();
+    Refresh(true);
+}
+
+void MainFrame::draw(wxDC& dc) {
+    if (panel_ == nullptr || !panel_->IsShown())
+        return;
+    try {
+        panel_->draw(dc);
+    } catch (const std::exception&) {
+        // A panel that fails to draw leaves the frame's paint to end normally.
+    }
+}
+
+void MainFrame::onClose(wxCloseEvent& event) {
+    if (!event.CanVeto()) {
+        Destroy();
+        return;
+    }
+    if (trayAvailable_)
+        hideToTray();
+    else
+        Iconize(true);
+    event.Veto();
+}
+
+bool MainFrame::hideToTray() {
+    Hide();
+    clearSubtitle();
+    setTrayIcon();
+    return true;
+}
+
+bool MainFrame::showAtCorner() {
+    int display = wxDisplay::GetFromWindow(this);
+    wxRect area =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const wxSize size = GetSize();
+    const wxSize border = GetWindowBorderSize();
+    ScreenPoint corner = cornerPosition({area.x, area.y, area.width, area.height}, size.x, size.y,
+                                        mainWindowGap(border.x), mainWindowGap(border.y));
+    Move(corner.x, corner.y);
+    Show();
+    Refresh(true);
+    return true;
+}
+
+void MainFrame::showFromTray() {
+    showAtCorner();
+    if (IsIconized())
+        RequestUserAttention(wxUSER_ATTENTION_INFO);
+    Raise();
+}
+
+bool MainFrame::settingOn(const char* name) {
+    int value = 0;
+    return ValueTable::instance().getInt(name, value) && value == 1;
+}
+
+void MainFrame::onTimer(wxTimerEvent& event) {
+    const bool hoursMode = mode_ == static_cast<int>(PanelKind::Hours);
+    switch (event.GetId()) {
+    case kWeekStateTimer:
+        if (hoursMode && settingOn(UserSettings::kWeekOverviewPopups.name) && jobs_.checkWeekStates)
+            jobs_.checkWeekStates(*this);
+        weekStateTimer_.StartOnce(periods_.weekStatesEveryMs);
+        break;
+    case kReminderTimer:
+        if (hoursMode && settingOn(UserSettings::kHourSubmittingPopups.name) && jobs_.checkReminder)
+            jobs_.checkReminder(*this);
+        reminderTimer_.StartOnce(periods_.reminderEveryMs);
+        break;
+    case kUpdateTimer:
+        if (settingOn(UserSettings::kAutomaticUpdates.name) && jobs_.checkForUpdates)
+            jobs_.checkForUpdates(*this);
+        updateTimer_.StartOnce(periods_.updatesEveryMs);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The main window's three periodic jobs, driven by its one-shot timers: the week-state check for
+// managers (every 15 minutes), the daily reminder to write hours (checked every 59 seconds) and
+// the automatic update check (every 8 hours). The window's timer handler calls onTimer with the
+// timer's id, then starts that timer again with the delay it returns, so runs never overlap.
+// Without wx: the window answers the few questions through PeriodicHost, the settings come from a
+// ValueTable and the time from a Clock, so tests pass their own.
+#include "service/Records.h"
+#include "weekstates/NoticeSink.h"
+
+#include <ctime>
+#include <string>
+
+class ValueTable;
+
+// Timer ids and their delays in milliseconds.
+inline constexpr int kWeekStateTimerId = 11001;
+inline constexpr int kReminderTimerId = 11002;
+inline constexpr int kUpdateTimerId = 11003;
+
+struct TimerSchedule {
+    int id;
+    int firstDelayMs; // from the main window's construction
+    int periodMs;     // from the end of one run to the next
+};
+inline constexpr TimerSchedule kTimerSchedules[] = {
+    {kWeekStateTimerId, 120000, 900000},
+    {kReminderTimerId, 20000, 59000},
+    {kUpdateTimerId, 60000, 28800000},
+};
+
+// The wall clock, as seconds since 1970 (broken down in local time by the user).
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::time_t now() const = 0;
+};
+
+class SystemClock : public Clock {
+public:
+    std::time_t now() const override { return std::time(nullptr); }
+};
+
+// What the reminder asks the week panel's project list.
+class WeekPanelQuestions {
+public:
+    virtual ~WeekPanelQuestions() = default;
+    // The list shows today's date (same day, month and year in local time).
+    virtual bool isSelectedDateToday() const = 0;
+    // Some entry of the shown list has hours on today's date.
+    virtual bool hasHoursToday() const = 0;
+};
+
+// The main window, as the periodic jobs see it. Notices are shown as balloons.
+class PeriodicHost : public NoticeSink {
+public:
+    // The hosted week panel; null in settings mode.
+    virtual const WeekPanelQuestions* weekPanel() const = 0;
+    // Runs the week-state monitor's check, with this window owning its notices.
+    virtual void checkWeekStates() = 0;
+    // Runs the update check, with this window as owner.
+    virtual void checkForUpdates() = 0;
+};
+
+class PeriodicChecks {
+public:
+    PeriodicChecks(PeriodicHost& host, const ValueTable& values, const Clock& clock);
+
+    // The delay before a timer's first run; 0 for an id that is none of the three.
+    static int firstDelayMs(int timerId);
+
+    // Does the job of the timer and returns the delay after which to start it again; 0 (do not
+    // start it again) for an id that is none of the three.
+    int onTimer(int timerId);
+
+    // The reminder's decision at `now`: the setting is on, the clock shows the reminder's hour
+    // and minute, the week panel shows today and has no hours on it, and today's reminder has not
+    // been shown yet.
+    bool reminderDue(std::time_t now) const;
+
+private:
+    void remindIfDue();
+
+    PeriodicHost& host_;
+    const ValueTable& values_;
+    const Clock& clock_;
+    // The local day (year * 10000 + month * 100 + day) of the last reminder shown; 0 for none.
+    int lastReminderDay_ = 0;
+};
+
+// The reminder's texts.
+std::string reminderTitle();
+std::string reminderMessage();
+
+// Whether any hour entry in the tree of rows, dated `date` ("YYYY-MM-DD"), has hours; for the
+// week panel's hasHoursToday.
+bool hasHoursOn(const RecordList<ProjectData>& rows, const std::string& date);

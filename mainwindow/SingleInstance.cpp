@@ -1,0 +1,95 @@
+#include "mainwindow/SingleInstance.h"
+
+#include "platform/XdgFolders.h"
+
+#include <wx/app.h>
+#include <wx/ipc.h>
+#include <wx/log.h>
+#include <wx/snglinst.h>
+#include <wx/socket.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kTopic = "show";
+
+class ShowConnection : public wxConnection {
+public:
+    explicit ShowConnection(std::function<void()> showRequested)
+        : showRequested_(std::move(showRequested)) {}
+
+    bool OnExecute(const wxString& topic, const void*, size_t, wxIPCFormat) override {
+        if (topic == kTopic && showRequested_) {
+            auto show = showRequested_;
+            wxTheApp->CallAfter([show] { show(); });
+        }
+        return true;
+    }
+
+private:
+    std::function<void()> showRequested_;
+};
+
+} // namespace
+
+class SingleInstanceServer : public wxServer {
+public:
+    explicit SingleInstanceServer(std::function<void()> showRequested)
+        : showRequested_(std::move(showRequested)) {}
+
+    wxConnectionBase* OnAcceptConnection(const wxString& topic) override {
+        if (topic != kTopic)
+            return nullptr;
+        return new ShowConnection(showRequested_);
+    }
+
+private:
+    std::function<void()> showRequested_;
+};
+
+namespace {
+
+std::string runtimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/')
+        return runtime;
+    return homeFolder();
+}
+
+} // namespace
+
+SingleInstance::SingleInstance() : folder_(runtimeFolder()) {
+    socketPath_ = folder_ + "/horalux-desktop.socket";
+}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::anotherIsRunning() {
+    wxLogNull quiet; // a lock that cannot be made means: run as if alone
+    checker_ = std::make_unique<wxSingleInstanceChecker>();
+    if (!checker_->Create("horalux-desktop.lock", wxString::FromUTF8(folder_)) ||
+        !checker_->IsAnotherRunning())
+        return false;
+
+    wxSocketBase::Initialize();
+    wxClient client;
+    std::unique_ptr<wxConnectionBase> connection(
+        client.MakeConnection("localhost", wxString::FromUTF8(socketPath_), kTopic));
+    if (connection) {
+        connection->Execute(kTopic);
+        connection->Disconnect();
+    }
+    return true;
+}
+
+bool SingleInstance::listen(std::function<void()> showRequested) {
+    wxLogNull quiet;
+    wxSocketBase::Initialize();
+    server_ = std::make_unique<SingleInstanceServer>(std::move(showRequested));
+    if (!server_->Create(wxString::FromUTF8(socketPath_))) {
+        server_.reset();
+        return false;
+    }
+    return true;
+}

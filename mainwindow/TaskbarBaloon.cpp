@@ -1,0 +1,126 @@
+#include "mainwindow/TaskbarBaloon.h"
+
+#include "config/UserSettings.h"
+#include "config/ValueTable.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/Placement.h"
+#include "ui/DesktopOpen.h"
+#include "ui/Images.h"
+
+#include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+const wxColour TaskbarBaloon::kBackground(255, 188, 92);
+const wxColour TaskbarBaloon::kBorder(255, 153, 51);
+
+TaskbarBaloon::TaskbarBaloon(MainFrame* owner, int hasGoButton, const wxString& title,
+                             const wxString& message)
+    : wxFrame(nullptr, wxID_ANY, "no title", wxDefaultPosition, wxSize(kWidth, kHeight),
+              wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_SHAPED | wxFRAME_NO_TASKBAR),
+      owner_(owner), hasGoButton_(hasGoButton) {
+    SetBackgroundColour(kBackground);
+    closeBitmap_ = loadPng("Data/Graphics/ButtonClose.png");
+    goBitmap_ = loadPng("Data/Graphics/ButtonGo.png");
+
+    closeImage_ = new wxStaticBitmap(this, wxID_ANY, closeBitmap_, wxPoint(360, 3));
+    closeImage_->Bind(wxEVT_LEFT_DOWN, &TaskbarBaloon::onCloseClick, this);
+
+    title_ = new wxStaticText(this, wxID_ANY, title, wxPoint(5, 5));
+    title_->SetFont(GetFont().Bold());
+    // The toolkit sized the label for the normal font; the bold letters need more room.
+    title_->SetSize(title_->GetTextExtent(title) + wxSize(2, 0));
+    title_->Bind(wxEVT_LEFT_DOWN, &TaskbarBaloon::onTextClick, this);
+
+    message_ = new wxStaticText(this, wxID_ANY, message, wxPoint(5, 25));
+    // A long message takes a second line rather than running under the go image and out of
+    // the balloon.
+    message_->Wrap(kWidth - 5 - kTextRightMargin);
+    message_->SetSize(message_->GetBestSize());
+    message_->Bind(wxEVT_LEFT_DOWN, &TaskbarBaloon::onTextClick, this);
+
+    if (hasGoButton_ == 1) {
+        const wxSize image = goBitmap_.IsOk() ? goBitmap_.GetSize() : wxSize(0, 0);
+        goImage_ = new wxStaticBitmap(this, wxID_ANY, goBitmap_,
+                                      wxPoint(kWidth - image.x - 4, kHeight - image.y - 4));
+        goImage_->Bind(wxEVT_LEFT_DOWN, &TaskbarBaloon::onGoClick, this);
+    }
+
+    Bind(wxEVT_PAINT, &TaskbarBaloon::onPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &TaskbarBaloon::onTextClick, this);
+    timer_ = new wxTimer(this, kLifeTimer);
+    Bind(wxEVT_TIMER, &TaskbarBaloon::onLifeOver, this, kLifeTimer);
+
+    // The desktop's notification sound where it has one: the bell.
+    wxBell();
+
+    int display = wxDisplay::GetFromWindow(this);
+    wxRect area =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    ScreenPoint corner = cornerPosition({area.x, area.y, area.width, area.height}, kWidth, kHeight,
+                                        kBalloonGap, kBalloonGap);
+    Move(corner.x, corner.y);
+}
+
+TaskbarBaloon::~TaskbarBaloon() {
+    timer_->Stop();
+    delete timer_;
+}
+
+void TaskbarBaloon::start(int lifeMs) {
+    Hide();
+    Show();
+    timer_->StartOnce(lifeMs);
+}
+
+TaskbarBaloon* TaskbarBaloon::popUp(MainFrame* owner, int hasGoButton, const wxString& title,
+                                    const wxString& message, int lifeMs) {
+    auto* balloon = new TaskbarBaloon(owner, hasGoButton, title, message);
+    balloon->start(lifeMs);
+    return balloon;
+}
+
+void TaskbarBaloon::onPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    dc.SetBackground(wxBrush(kBackground));
+    dc.Clear();
+    dc.SetPen(wxPen(kBorder, 4));
+    dc.SetBrush(wxBrush(kBackground));
+    const wxSize size = GetClientSize();
+    dc.DrawRectangle(0, 0, size.x, size.y);
+}
+
+void TaskbarBaloon::onTextClick(wxMouseEvent&) {
+    if (hasGoButton_ == 1)
+        return;
+    timer_->Stop();
+    Destroy();
+    MainFrame* owner = owner_.get();
+    if (owner == nullptr || owner->IsBeingDeleted())
+        return;
+    if (owner->mode() != static_cast<int>(PanelKind::Hours))
+        owner->switchPanel(static_cast<int>(PanelKind::Hours));
+    if (!owner->IsShown())
+        owner->showAtCorner();
+}
+
+void TaskbarBaloon::onGoClick(wxMouseEvent&) {
+    if (hasGoButton_ == 1) {
+        std::string server;
+        ValueTable::instance().getString(UserSettings::kServer, server);
+        openWebAddress(weekOverviewsAddress(server));
+    }
+    timer_->Stop();
+    Destroy();
+}
+
+void TaskbarBaloon::onCloseClick(wxMouseEvent&) {
+    timer_->Stop();
+    Destroy();
+}
+
+void TaskbarBaloon::onLifeOver(wxTimerEvent&) {
+    Destroy();
+}

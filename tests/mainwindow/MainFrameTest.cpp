@@ -1,0 +1,179 @@
+// The main window and its tray icon in a real X server with a tray host: start in the tray,
+// close hides, the menu's items, the timers and their jobs, the published sizes.
+#include "MainWindowFixture.h"
+
+#include "config/ValueTable.h"
+#include "harness/GuiHarness.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/TaskbarIcon.h"
+#include "ui/BasePanel.h"
+
+#include <wx/filename.h>
+#include <wx/weakref.h>
+
+namespace {
+
+using mwtest::bottomRight;
+
+class MainFrameTest : public mwtest::MainWindowTest {
+protected:
+    ~MainFrameTest() override {
+        if (frame_)
+            gui::destroyAndWait(frame_.get());
+    }
+
+    MainFrame* make(int mode, PeriodicJobs jobs = {}, TimerPeriods periods = {}) {
+        frame_ = new MainFrame("Horalux", mode, placeholderPanels(), std::move(jobs), periods);
+        return frame_.get();
+    }
+
+    // Chooses an item of the tray menu as a click on it does.
+    void choose(int item) {
+        wxCommandEvent event(wxEVT_MENU, item);
+        frame_->taskbarIcon()->ProcessEvent(event);
+        gui::pump();
+    }
+
+    bool atCorner() {
+        const wxRect area = workArea();
+        return bottomRight(frame_.get()) == wxPoint(area.GetRight() + 1, area.GetBottom() + 1);
+    }
+
+    wxWeakRef<MainFrame> frame_;
+};
+
+TEST_F(MainFrameTest, HoursModeStartsInTheTrayAndPublishesItsSizes) {
+    MainFrame* frame = make(1);
+    frame->setSubtitle("demo");
+    gui::pump();
+
+    EXPECT_FALSE(frame->IsShown());
+    ASSERT_TRUE(frame->trayAvailable());
+    EXPECT_TRUE(frame->taskbarIcon()->IsIconInstalled());
+    EXPECT_EQ(frame->taskbarIcon()->tooltip(), "Horalux Desktop");
+    EXPECT_EQ(frame->GetTitle(), "Horalux Desktop - demo");
+    EXPECT_EQ(frame->mode(), 1);
+    ASSERT_NE(frame->panel(), nullptr);
+
+    int width = 0, height = 0, bar = 0;
+    ValueTable::instance().getInt("size_mf_width", width);
+    ValueTable::instance().getInt("size_mf_height", height);
+    ValueTable::instance().getInt("size_mf_barheight", bar);
+    EXPECT_EQ(wxSize(width, height), frame->GetClientSize());
+    EXPECT_EQ(bar, 46);
+    EXPECT_EQ(frame->GetMinSize(), wxSize(380, 300));
+    EXPECT_FALSE(frame->HasFlag(wxMAXIMIZE_BOX));
+
+    // The timers' first runs: week states after 2 minutes, reminder after 20 s, updates 1 min.
+    const std::pair<int, int> firstRuns[] = {{MainFrame::kWeekStateTimer, 120000},
+                                             {MainFrame::kReminderTimer, 20000},
+                                             {MainFrame::kUpdateTimer, 60000}};
+    for (const auto& [id, ms] : firstRuns) {
+        EXPECT_TRUE(frame->timer(id).IsRunning()) << id;
+        EXPECT_TRUE(frame->timer(id).IsOneShot()) << id;
+        EXPECT_EQ(frame->timer(id).GetInterval(), ms) << id;
+    }
+}
+
+TEST_F(MainFrameTest, CloseHidesToTheTrayAndOpenShowsAtTheCorner) {
+    MainFrame* frame = make(1);
+    choose(TaskbarIcon::kOpenItem);
+    ASSERT_TRUE(gui::waitFor("the window shown", [&] { return frame->IsShown(); }));
+    frame->setSubtitle("demo");
+    gui::settle(300);
+    EXPECT_TRUE(atCorner()) << bottomRight(frame).x << "," << bottomRight(frame).y;
+    gui::saveScreenshot("opened-from-tray");
+
+    EXPECT_FALSE(frame->Close()); // vetoed: the program keeps running
+    gui::pump();
+    ASSERT_TRUE(frame_);
+    EXPECT_FALSE(frame->IsShown());
+    EXPECT_EQ(frame->GetTitle(), "Horalux Desktop");
+    EXPECT_TRUE(frame->taskbarIcon()->IsIconInstalled());
+
+    // Moved away and shown again: back at the corner.
+    frame->Move(10, 10);
+    choose(TaskbarIcon::kOpenItem);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_TRUE(atCorner());
+}
+
+TEST_F(MainFrameTest, SettingsItemSwitchesToTheSettingsPanelOnlyOnce) {
+    MainFrame* frame = make(1);
+    BasePanel* hoursPanel = frame->panel();
+    choose(TaskbarIcon::kSettingsItem);
+    EXPECT_EQ(frame->mode(), 2);
+    EXPECT_NE(frame->panel(), hoursPanel);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_TRUE(atCorner());
+    gui::settle(200);
+    gui::saveScreenshot("settings-item");
+
+    // Already in settings mode, hidden: the item does nothing; open shows the Settings panel.
+    frame->Close();
+    BasePanel* settingsPanel = frame->panel();
+    choose(TaskbarIcon::kSettingsItem);
+    EXPECT_FALSE(frame->IsShown());
+    EXPECT_EQ(frame->panel(), settingsPanel);
+    choose(TaskbarIcon::kOpenItem);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->mode(), 2);
+
+    // A switch to the kind already shown still gives a fresh panel, filling the client area.
+    frame->switchPanel(2);
+    EXPECT_NE(frame->panel(), settingsPanel);
+    EXPECT_EQ(frame->panel()->GetSize(), frame->GetClientSize());
+}
+
+TEST_F(MainFrameTest, SettingsModeShowsItselfAtTheCorner) {
+    MainFrame* frame = make(2);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_TRUE(atCorner());
+}
+
+TEST_F(MainFrameTest, WebsiteHelpAndExit) {
+    MainFrame* frame = make(1);
+    choose(TaskbarIcon::kWebsiteItem);
+    ValueTable::instance().setInt("validLogin", 0);
+    choose(TaskbarIcon::kWebsiteItem);
+    choose(TaskbarIcon::kHelpItem);
+    const std::string help = wxFileName(wxGetCwd(), "HoraluxHelp.html").GetFullPath().utf8_string();
+    EXPECT_EQ(opened(3), (std::vector<std::string>{kServer, "http://www.horalux.example/", help}));
+
+    // The icon goes at once; the window when the toolkit gets to its delayed destruction.
+    wxCommandEvent exit(wxEVT_MENU, TaskbarIcon::kExitItem);
+    frame->taskbarIcon()->ProcessEvent(exit);
+    EXPECT_FALSE(frame->taskbarIcon()->IsIconInstalled());
+    EXPECT_TRUE(gui::waitFor("the main window destroyed", [&] { return !frame_; }));
+}
+
+TEST_F(MainFrameTest, TimersRunTheirJobsInTheirModesAndRestart) {
+    int weekStates = 0, reminders = 0, updates = 0;
+    PeriodicJobs jobs{[&](MainFrame&) { ++weekStates; }, [&](MainFrame&) { ++reminders; },
+                      [&](MainFrame&) { ++updates; }};
+    TimerPeriods fast{30, 40, 30, 40, 30, 40};
+    ValueTable& table = ValueTable::instance();
+    table.setInt("weekOverviewPopups", 1);
+    table.setInt("hourSubmittingPopups", 1);
+    table.setInt("automaticUpdates", 1);
+    MainFrame* frame = make(1, jobs, fast);
+
+    ASSERT_TRUE(gui::waitFor("each job twice",
+                             [&] { return weekStates >= 2 && reminders >= 2 && updates >= 2; }));
+    for (int id : {MainFrame::kWeekStateTimer, MainFrame::kReminderTimer, MainFrame::kUpdateTimer})
+        EXPECT_EQ(frame->timer(id).GetInterval(), 40) << id;
+
+    // Settings mode: only the update check runs; with its setting off, nothing does.
+    frame->switchPanel(2);
+    weekStates = reminders = updates = 0;
+    ASSERT_TRUE(gui::waitFor("two update checks", [&] { return updates >= 2; }));
+    EXPECT_EQ(weekStates + reminders, 0);
+    table.setInt("automaticUpdates", 0);
+    gui::settle(100);
+    updates = 0;
+    gui::settle(300);
+    EXPECT_EQ(updates, 0);
+    EXPECT_TRUE(frame->timer(MainFrame::kUpdateTimer).IsRunning());
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#include "MainWindowFixture.h"
+
+#include "config/ValueTable.h"
+#include "harness/GuiHarness.h"
+#include "l10n/Translations.h"
+
+#include <wx/display.h>
+#include <wx/toplevel.h>
+
+#include <sstream>
+
+#include <sys/stat.h>
+
+namespace mwtest {
+
+MainWindowTest::MainWindowTest() {
+    static bool loaded = false;
+    if (!loaded) {
+        Translations::instance().loadLanguageList("Data/Language/languages.lns");
+        Translations::instance().selectLanguage("en");
+        loaded = true;
+    }
+    record_ = browserDir_.file("opened.txt");
+    const std::string browser = browserDir_.file("browser");
+    hltest::writeFile(browser, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0\"-opened.tmp\n"
+                               "cat \"$0\"-opened.tmp > " +
+                                   record_ + "\n");
+    ::chmod(browser.c_str(), 0755);
+    home_.set("BROWSER", browser);
+
+    ValueTable& table = ValueTable::instance();
+    table.setString("server", kServer);
+    table.setInt("validLogin", 1);
+    table.setInt("weekOverviewPopups", 0);
+    table.setInt("hourSubmittingPopups", 0);
+    table.setInt("automaticUpdates", 0);
+}
+
+MainWindowTest::~MainWindowTest() = default;
+
+std::vector<std::string> MainWindowTest::opened(std::size_t count) {
+    std::vector<std::string> lines;
+    gui::waitFor(std::to_string(count) + " addresses opened in the browser", [&] {
+        lines.clear();
+        std::istringstream in(hltest::readFile(record_));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines.size() >= count;
+    });
+    return lines;
+}
+
+wxRect MainWindowTest::workArea() {
+    return wxDisplay(0u).GetClientArea();
+}
+
+wxPoint bottomRight(const wxTopLevelWindow* window) {
+    const wxRect rect = window->GetScreenRect();
+    return wxPoint(rect.GetRight() + 1, rect.GetBottom() + 1);
+}
+
+} // namespace mwtest

@@ -1,0 +1,52 @@
+// Where the main window and the balloons go, and the addresses the tray and balloons open.
+#include "mainwindow/Placement.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CornerCase {
+    const char* name;
+    ScreenRect area;
+    int width, height, gapX, gapY;
+    ScreenPoint expected;
+};
+
+TEST(Placement, CornerOfTheWorkArea) {
+    const CornerCase cases[] = {
+        // The whole screen: the window's right and bottom edges touch it, less the gap.
+        {"ScreenNoBorder", {0, 0, 1280, 1024}, 482, 640, 0, 0, {798, 384}},
+        {"ScreenWithBorder",
+         {0, 0, 1280, 1024},
+         482,
+         640,
+         mainWindowGap(4),
+         mainWindowGap(3),
+         {790, 378}},
+        {"Balloon", {0, 0, 1280, 1024}, 380, 60, kBalloonGap, kBalloonGap, {898, 962}},
+        // A panel at the top or left moves the work area's origin: the corner stays inside it.
+        {"TopPanel", {0, 27, 1920, 1053}, 482, 640, 0, 0, {1438, 440}},
+        {"LeftDockAndBottomPanel", {64, 0, 1856, 1040}, 380, 60, 2, 2, {1538, 978}},
+        // A second monitor to the right of the first.
+        {"SecondMonitor", {1280, 0, 1920, 1080}, 482, 640, 0, 0, {2718, 440}},
+    };
+    for (const CornerCase& c : cases) {
+        ScreenPoint got = cornerPosition(c.area, c.width, c.height, c.gapX, c.gapY);
+        EXPECT_EQ(got.x, c.expected.x) << c.name;
+        EXPECT_EQ(got.y, c.expected.y) << c.name;
+    }
+}
+
+TEST(Placement, WebsiteIsTheServerAfterAValidLoginElseTheVendor) {
+    EXPECT_EQ(websiteAddress(1, "https://uren.example.nl:8443/app/", "http://vendor.example/"),
+              "https://uren.example.nl:8443/app/");
+    EXPECT_EQ(websiteAddress(0, "https://uren.example.nl/", "http://vendor.example/"),
+              "http://vendor.example/");
+}
+
+TEST(Placement, WeekOverviewsHangBelowTheServer) {
+    EXPECT_EQ(weekOverviewsAddress("https://uren.example.nl/app/"),
+              "https://uren.example.nl/app/main.php?path=urenmanagement/weekoverzichten");
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "weekstates/WeekStateMonitor.h"
+
+#include "app/DataFolder.h"
+#include "config/UserSettings.h"
+#include "config/ValueTable.h"
+#include "l10n/Translations.h"
+#include "platform/Files.h"
+#include "weekstates/WeekStateFile.h"
+
+#include <utility>
+
+namespace {
+
+const char kFileName[] = "weekstates.txt";
+const char kTitlePrefix[] = "Horalux - ";
+const char kWeekOverviewsPath[] = "main.php?path=urenmanagement/weekoverzichten";
+// The file tells whose employees the user manages: only the user may read it.
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kFileMode = 0600;
+
+} // namespace
+
+CallResult WebserviceWeekStates::employeeWeekStates(int managerId,
+                                                    RecordList<EmployeeWeekstate>& states) {
+    return service_.getMedewerkersWeekstatussen(managerId, states);
+}
+
+WeekStateMonitor& WeekStateMonitor::instance() {
+    static WeekStateMonitor* monitor = new WeekStateMonitor(filePathIn(dataFolder()));
+    return *monitor;
+}
+
+WeekStateMonitor::WeekStateMonitor(std::string filePath) : filePath_(std::move(filePath)) {
+    firstRun_ = !load();
+}
+
+std::string WeekStateMonitor::filePathIn(const std::string& folder) {
+    if (folder.empty() || !makeFolders(folder, kFolderMode))
+        return {};
+    return folder + "/" + kFileName;
+}
+
+bool WeekStateMonitor::load() {
+    entries_.clear();
+    if (filePath_.empty())
+        return false;
+    std::string bytes;
+    if (readWholeFile(filePath_, bytes) != FileReadResult::Ok)
+        return false;
+    WeekStateFileContents contents = parseWeekStateFile(bytes);
+    for (EmployeeWeekstate& record : contents.records)
+        entries_.push_back(KnownWeekState{false, false, std::move(record)});
+    return contents.result == WeekStateFileResult::Ok;
+}
+
+bool WeekStateMonitor::save() const {
+    if (filePath_.empty())
+        return false;
+    std::vector<const EmployeeWeekstate*> seen;
+    for (const KnownWeekState& entry : entries_)
+        if (entry.seen)
+            seen.push_back(&entry.state);
+    return makeFolders(parentFolder(filePath_), kFolderMode) &&
+           replaceFileAtomically(filePath_, printWeekStateFile(seen), kFileMode);
+}
+
+void WeekStateMonitor::merge(const EmployeeWeekstate& record) {
+    for (KnownWeekState& entry : entries_) {
+        if (entry.state.MEDEWERKERID != record.MEDEWERKERID || entry.state.DATUM != record.DATUM)
+            continue;
+        // A new remark with a new change time, or a new state (a week sent back and submitted
+        // again may keep its remark).
+        bool remarkChanged = entry.state.LASTMUTATION != record.LASTMUTATION &&
+                             entry.state.OPMERKING != record.OPMERKING;
+        if (remarkChanged || entry.state.STATUS != record.STATUS)
+            entry.changed = true;
+        entry.seen = true;
+        entry.state = record;
+        return;
+    }
+    entries_.push_back(KnownWeekState{true, true, record});
+}
+
+bool WeekStateMonitor::takeNotice(const std::string& serverAddress, WeekStateNotice& notice) {
+    const KnownWeekState* single = nullptr;
+    int changed = 0;
+    for (KnownWeekState& entry : entries_) {
+        if (!entry.changed)
+            continue;
+        entry.changed = false;
+        ++changed;
+        single = &entry;
+    }
+    if (firstRun_) {
+        firstRun_ = false;
+        return false;
+    }
+    if (changed == 0)
+        return false;
+    notice = changed == 1 ? singleWeekStateNotice(single->state) : summaryWeekStateNotice();
+    notice.goUrl = weekOverviewsAddress(serverAddress);
+    return true;
+}
+
+void WeekStateMonitor::checkWeekStates(NoticeSink& owner) {
+    WebserviceWeekStates source(Webservice::instance());
+    checkWeekStates(source, ValueTable::instance(), owner);
+}
+
+void WeekStateMonitor::checkWeekStates(WeekStateSource& source, const ValueTable& values,
+                                       NoticeSink& owner) {
+    int userId = 0;
+    values.getInt("userid", userId);
+    RecordList<EmployeeWeekstate> states;
+    if (source.employeeWeekStates(userId, states) != CallResult::Ok)
+        return;
+    for (const auto& state : states)
+        merge(*state);
+    save(); // a file that cannot be written costs only repeated notices after a restart
+    std::string server;
+    values.getString(UserSettings::kServer, server);
+    WeekStateNotice notice;
+    if (takeNotice(server, notice))
+        owner.showNotice(notice.title, notice.message, notice.goUrl);
+}
+
+std::string weekOverviewsAddress(const std::string& serverAddress) {
+    return serverAddress + kWeekOverviewsPath;
+}
+
+WeekStateNotice singleWeekStateNotice(const EmployeeWeekstate& state) {
+    WeekStateNotice notice;
+    notice.title = kTitlePrefix + translate("ws_weekoverviews");
+    notice.message = translate("ws_employee") + " '" + state.NAAM + "' " +
+                     translate("ws_tbefore_date") + " " + state.DATUM + translate("ws_tafter_date");
+    return notice;
+}
+
+WeekStateNotice summaryWeekStateNotice() {
+    WeekStateNotice notice;
+    notice.title = kTitlePrefix + translate("ws_weekoverviews");
+    notice.message = translate("ws_multiple_overviews_submitted");
+    return notice;
+}

@@ -7,12 +7,18 @@
 #include "config/FileValueWriter.h"
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
+#include "hours/HoursClock.h"
+#include "hours/HoursDeps.h"
+#include "hours/HoursList.h"
+#include "hours/HoursService.h"
+#include "hours/ProjectTimers.h"
 #include "l10n/Translations.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/SingleInstance.h"
 #include "service/Webservice.h"
 #include "settings/Settings.h"
 #include "ui/ResourceHolder.h"
+#include "update/UpdateDialogs.h"
 
 #include <wx/image.h>
 #include <wx/msgdlg.h>
@@ -98,11 +104,18 @@ bool HLApp::OnInit() {
 
     // The panels and the periodic jobs of the subsystems are handed in here; a kind without
     // its panel yet gets a placeholder, a job not yet given does nothing.
+    hoursService_ = std::make_unique<WebserviceHours>(Webservice::instance());
     PanelFactory panels = placeholderPanels();
+    panels.hours = [this](MainFrame& frame, int width, int height) -> BasePanel* {
+        return new HoursList(
+            &frame, HoursDeps{*hoursService_, ValueTable::instance(), hoursClock_, timers_}, width,
+            height);
+    };
     panels.settings = [](MainFrame& frame, int width, int height) -> BasePanel* {
         return new Settings(&frame, width, height);
     };
     PeriodicJobs jobs;
+    jobs.checkForUpdates = [](MainFrame& frame) { checkForUpdate(&frame); };
 
     auto* frame = new MainFrame("Horalux", static_cast<int>(outcome), panels, jobs);
     mainFrame_ = frame;

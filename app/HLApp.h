@@ -2,6 +2,9 @@
 // The application object of HoraluxDesktop: one per process, made by the toolkit. Its
 // initialisation runs the settings phase and the start-up sequence and creates the main window;
 // its exit hook releases the TLS library.
+#include "hours/HoursClock.h"
+#include "hours/ProjectTimers.h"
+
 #include <wx/app.h>
 #include <wx/weakref.h>
 
@@ -10,6 +13,7 @@
 
 class MainFrame;
 class SingleInstance;
+class WebserviceHours;
 
 class HLApp : public wxApp {
 public:
@@ -23,6 +27,11 @@ private:
     wxWeakRef<MainFrame> mainFrame_; // owned by the toolkit
     std::string server_;
     std::unique_ptr<SingleInstance> singleInstance_;
+    // The week panel's service, clock and running timers live as long as the program, so that
+    // timers survive a switch to the Settings panel and back.
+    std::unique_ptr<WebserviceHours> hoursService_;
+    SystemHoursClock hoursClock_;
+    ProjectTimers timers_;
 };
 
 wxDECLARE_APP(HLApp);

@@ -216,13 +216,13 @@ void Settings::draw(wxDC& dc) {
 
     const wxBitmap* icon = nullptr;
     switch (status_.kind) {
-    case StatusKind::Success:
+    case SettingsStatusKind::Success:
         icon = &successImage_;
         break;
-    case StatusKind::Error:
+    case SettingsStatusKind::Error:
         icon = &errorImage_;
         break;
-    case StatusKind::Information:
+    case SettingsStatusKind::Information:
         icon = status_.text.empty() ? nullptr : &informationImage_;
         break;
     }
@@ -313,7 +313,8 @@ void Settings::checkForUpdates() {
     checkUpdatesButton_->Disable();
     wxWeakRef<Settings> self(this);
     if (environment_.checkForUpdate && !environment_.checkForUpdate(*owner_) && self) {
-        status_ = {StatusKind::Information, environment_.texts.translate("st_no_new_update")};
+        status_ = {SettingsStatusKind::Information,
+                   environment_.texts.translate("st_no_new_update")};
         refreshOwner();
     }
     if (self)

@@ -58,7 +58,7 @@ public:
     // Puts the reason of a failed login into the status line and disables cancel.
     void showLoginError(int code);
 
-    StatusKind statusKind() const { return status_.kind; }
+    SettingsStatusKind statusKind() const { return status_.kind; }
     const std::string& statusText() const { return status_.text; }
     bool autostartAtStart() const { return autostartAtStart_; }
     int barHeight() const { return barHeight_; }

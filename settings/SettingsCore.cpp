@@ -68,7 +68,7 @@ void publishForm(ValueTable& table, const SettingsForm& form, const std::string&
 }
 
 StatusLine storeFailedStatus(const Translations& texts) {
-    return {StatusKind::Error,
+    return {SettingsStatusKind::Error,
             texts.translate(kStoreFailedKey,
                             {{"%s1", FileValueWriter::defaultFilePath(ValueStore::PerUser)}})};
 }
@@ -134,7 +134,7 @@ OpeningState openingState(const SettingsForm& form, ValueTable& table, const Tra
         return state;
     state.cancelEnabled = false;
     if (form.server.empty() || form.userName.empty() || form.password.empty()) {
-        state.status.kind = StatusKind::Information;
+        state.status.kind = SettingsStatusKind::Information;
         state.status.text = texts.translate(form.server.empty() ? "st_enter_server_url"
                                                                 : "st_enter_username_password");
         return state;
@@ -146,7 +146,7 @@ OpeningState openingState(const SettingsForm& form, ValueTable& table, const Tra
 }
 
 StatusLine loginErrorStatus(int code, ValueTable& table, const SettingsService& service) {
-    StatusLine status{StatusKind::Error, service.failureMessage(callResultOf(code))};
+    StatusLine status{SettingsStatusKind::Error, service.failureMessage(callResultOf(code))};
     table.setInt(kValidLogin, 0);
     table.setInt(kLoginError, code);
     return status;
@@ -156,11 +156,11 @@ StatusLine statusAfterFocusLost(const StatusLine& current, const std::string& se
                                 const std::string& userName, const std::string& password,
                                 const Translations& texts) {
     if (server.empty())
-        return {StatusKind::Information, texts.translate("st_enter_server_url")};
+        return {SettingsStatusKind::Information, texts.translate("st_enter_server_url")};
     if (userName.empty() || password.empty())
-        return {StatusKind::Information, texts.translate("st_enter_username_password")};
-    if (current.kind == StatusKind::Information)
-        return {StatusKind::Information, std::string()};
+        return {SettingsStatusKind::Information, texts.translate("st_enter_username_password")};
+    if (current.kind == SettingsStatusKind::Information)
+        return {SettingsStatusKind::Information, std::string()};
     return current;
 }
 
@@ -200,7 +200,8 @@ ApplyOutcome applySettings(const SettingsForm& form, bool autostartAtStart, bool
         outcome.cancelEnabled = false;
     } else {
         outcome.result = ApplyResult::LoggedIn;
-        outcome.status = {StatusKind::Success, context.texts.translate("st_settings_saved") + "."};
+        outcome.status = {SettingsStatusKind::Success,
+                          context.texts.translate("st_settings_saved") + "."};
         context.table.setInt(kUserId, userId);
         context.table.setInt(kValidLogin, 1);
         outcome.cancelEnabled = true;

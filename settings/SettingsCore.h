@@ -25,10 +25,10 @@ inline constexpr int kCheckUpdatesButton = 10004;
 inline constexpr int kWeekPanelKind = 1;
 
 // Selects the status icon: information, success or error.
-enum class StatusKind : int { Information = 0, Success = 1, Error = 2 };
+enum class SettingsStatusKind : int { Information = 0, Success = 1, Error = 2 };
 
 struct StatusLine {
-    StatusKind kind = StatusKind::Information;
+    SettingsStatusKind kind = SettingsStatusKind::Information;
     std::string text; // empty: no status
     bool operator==(const StatusLine& other) const {
         return kind == other.kind && text == other.text;

@@ -132,12 +132,12 @@ TEST_F(SettingsCoreTest, FormShowsTheRunningSettings) {
 }
 
 TEST_F(SettingsCoreTest, FocusLostHints) {
-    const StatusLine none{StatusKind::Information, ""};
-    const StatusLine serverHint{StatusKind::Information, translated("st_enter_server_url")};
-    const StatusLine credentialsHint{StatusKind::Information,
+    const StatusLine none{SettingsStatusKind::Information, ""};
+    const StatusLine serverHint{SettingsStatusKind::Information, translated("st_enter_server_url")};
+    const StatusLine credentialsHint{SettingsStatusKind::Information,
                                      translated("st_enter_username_password")};
-    const StatusLine saved{StatusKind::Success, "saved."};
-    const StatusLine failed{StatusKind::Error, "failed"};
+    const StatusLine saved{SettingsStatusKind::Success, "saved."};
+    const StatusLine failed{SettingsStatusKind::Error, "failed"};
     struct Case {
         const char* name;
         StatusLine current;
@@ -179,39 +179,39 @@ TEST_F(SettingsCoreTest, OpeningState) {
          2,
          true,
          true,
-         {StatusKind::Information, translated("st_enter_server_url")},
+         {SettingsStatusKind::Information, translated("st_enter_server_url")},
          false},
         {"NoPassword",
          0,
          2,
          false,
          true,
-         {StatusKind::Information, translated("st_enter_username_password")},
+         {SettingsStatusKind::Information, translated("st_enter_username_password")},
          false},
         {"Credentials",
          0,
          2,
          false,
          false,
-         {StatusKind::Error, translated("e_invalid_credentials")},
+         {SettingsStatusKind::Error, translated("e_invalid_credentials")},
          false},
         {"Connection",
          0,
          1,
          false,
          false,
-         {StatusKind::Error, translated("e_connection_failed")},
+         {SettingsStatusKind::Error, translated("e_connection_failed")},
          false},
         {"Certificate",
          0,
          4,
          false,
          false,
-         {StatusKind::Error, translated("e_invalid_ssl_certificate")},
+         {SettingsStatusKind::Error, translated("e_invalid_ssl_certificate")},
          false},
-        {"Fault", 0, 3, false, false, {StatusKind::Error, "Account locked"}, false},
-        {"UnknownCode", 0, 77, false, false, {StatusKind::Error, "Account locked"}, false},
-        {"NoCodeKept", 0, -1, false, false, {StatusKind::Error, "Account locked"}, false},
+        {"Fault", 0, 3, false, false, {SettingsStatusKind::Error, "Account locked"}, false},
+        {"UnknownCode", 0, 77, false, false, {SettingsStatusKind::Error, "Account locked"}, false},
+        {"NoCodeKept", 0, -1, false, false, {SettingsStatusKind::Error, "Account locked"}, false},
     };
     service_.faultText = "Account locked";
     for (const Case& c : cases) {
@@ -248,7 +248,7 @@ TEST_F(SettingsCoreTest, ApplyStoresAndPublishesAndLogsIn) {
     ApplyOutcome outcome = apply(filledForm());
     EXPECT_EQ(outcome.result, ApplyResult::LoggedIn);
     EXPECT_EQ(outcome.server, "http://hours.example.com/");
-    EXPECT_EQ(outcome.status.kind, StatusKind::Success);
+    EXPECT_EQ(outcome.status.kind, SettingsStatusKind::Success);
     EXPECT_EQ(outcome.status.text, translated("st_settings_saved") + ".");
     EXPECT_TRUE(outcome.cancelEnabled);
     EXPECT_TRUE(outcome.setSubtitle);
@@ -327,7 +327,7 @@ TEST_F(SettingsCoreTest, ApplyWithAFailedLoginStoresAllTheSame) {
         ApplyOutcome outcome = apply(filledForm(), false, true);
         const std::string expected = c.key ? translated(c.key) : "Account locked";
         EXPECT_EQ(outcome.result, ApplyResult::LoginFailed) << expected;
-        EXPECT_EQ(outcome.status.kind, StatusKind::Error) << expected;
+        EXPECT_EQ(outcome.status.kind, SettingsStatusKind::Error) << expected;
         EXPECT_EQ(outcome.status.text, expected);
         EXPECT_FALSE(outcome.cancelEnabled) << expected;
         EXPECT_FALSE(outcome.setSubtitle) << expected;
@@ -420,7 +420,7 @@ TEST_F(SettingsCoreTest, StoreFailureIsToldAndNothingElseHappens) {
         form.language = "nl";
         ApplyOutcome outcome = apply(form, false, true);
         EXPECT_EQ(outcome.result, ApplyResult::StoreFailed) << c.name;
-        EXPECT_EQ(outcome.status.kind, StatusKind::Error) << c.name;
+        EXPECT_EQ(outcome.status.kind, SettingsStatusKind::Error) << c.name;
         EXPECT_EQ(outcome.status.text,
                   "Your settings could not be saved in " + fresh.perUserFile() + ".")
             << c.name;

@@ -311,7 +311,7 @@ TEST_F(SettingsPanelTest, DrawsLabelsVersionBarAndStatus) {
     EXPECT_EQ(statusIconPixel(shown, at), imagePixel(info, at));
     EXPECT_GT(darkIn(28, top + 6, 200, top + 18), 5) << "status text";
     EXPECT_FALSE(panel_->cancelButton()->IsEnabled());
-    EXPECT_EQ(panel_->statusKind(), StatusKind::Information);
+    EXPECT_EQ(panel_->statusKind(), SettingsStatusKind::Information);
 }
 
 // The user types a bare host of a server that does not answer: the field shows the address as
@@ -335,7 +335,7 @@ TEST_F(SettingsPanelTest, BareHostIsShownNormalisedAfterAFailedLogin) {
 
     const std::string expected = "http://127.0.0.1:" + std::to_string(closedPort) + "/";
     EXPECT_EQ(utf8(panel_->serverField()->GetValue()), expected);
-    EXPECT_EQ(panel_->statusKind(), StatusKind::Error);
+    EXPECT_EQ(panel_->statusKind(), SettingsStatusKind::Error);
     EXPECT_EQ(panel_->statusText(), tr("e_connection_failed"));
     EXPECT_FALSE(panel_->cancelButton()->IsEnabled());
     EXPECT_EQ(storedString("server"), expected);
@@ -352,7 +352,7 @@ TEST_F(SettingsPanelTest, SuccessfulLoginAgainstTheDemoService) {
     setFields(demoAddress(demo), "demo", "wrong");
     open();
     EXPECT_EQ(panel_->statusText(), tr("e_invalid_credentials"));
-    EXPECT_EQ(panel_->statusKind(), StatusKind::Error);
+    EXPECT_EQ(panel_->statusKind(), SettingsStatusKind::Error);
     EXPECT_FALSE(panel_->cancelButton()->IsEnabled());
     gui::saveScreenshot("settings_opened_with_login_error", frame_);
 
@@ -363,7 +363,7 @@ TEST_F(SettingsPanelTest, SuccessfulLoginAgainstTheDemoService) {
         gui::waitFor("the box checked", [&] { return panel_->weekNoticesBox()->GetValue(); }));
     applyByClick();
 
-    EXPECT_EQ(panel_->statusKind(), StatusKind::Success);
+    EXPECT_EQ(panel_->statusKind(), SettingsStatusKind::Success);
     EXPECT_EQ(panel_->statusText(), tr("st_settings_saved") + ".");
     EXPECT_TRUE(panel_->cancelButton()->IsEnabled());
     EXPECT_EQ(utf8(frame_->GetTitle()), "Horalux Desktop - demo");
@@ -450,7 +450,7 @@ TEST_F(SettingsPanelTest, FailedLoginsShowTheirReason) {
         open();
         EXPECT_TRUE(panel_->cancelButton()->IsEnabled()) << "opened after a valid login";
         applyByClick();
-        EXPECT_EQ(panel_->statusKind(), StatusKind::Error);
+        EXPECT_EQ(panel_->statusKind(), SettingsStatusKind::Error);
         EXPECT_EQ(panel_->statusText(), c.status);
         EXPECT_FALSE(panel_->cancelButton()->IsEnabled());
         EXPECT_TRUE(panel_->okButton()->IsEnabled());
@@ -480,7 +480,7 @@ TEST_F(SettingsPanelTest, FocusLostHintsComeAndGo) {
     ASSERT_TRUE(gui::waitFor("the credentials hint", [&] {
         return panel_->statusText() == tr("st_enter_username_password");
     }));
-    EXPECT_EQ(panel_->statusKind(), StatusKind::Information);
+    EXPECT_EQ(panel_->statusKind(), SettingsStatusKind::Information);
     gui::saveScreenshot("settings_hint_user", frame_);
 
     gui::clickOn(panel_->serverField());
@@ -502,7 +502,7 @@ TEST_F(SettingsPanelTest, FocusLostHintsComeAndGo) {
     ASSERT_TRUE(gui::waitForFocus(panel_->userField()));
     gui::settle();
     EXPECT_EQ(panel_->statusText(), tr("e_connection_failed"));
-    EXPECT_EQ(panel_->statusKind(), StatusKind::Error);
+    EXPECT_EQ(panel_->statusKind(), SettingsStatusKind::Error);
 }
 
 TEST_F(SettingsPanelTest, LanguageSwitchChangesTheButtonsAtOnce) {
@@ -594,7 +594,7 @@ TEST_F(SettingsPanelTest, StoreThatCannotBeOpenedIsTold) {
     gui::clickOn(panel_->autostartBox());
     ASSERT_TRUE(gui::waitFor("checked", [&] { return panel_->autostartBox()->GetValue(); }));
     applyByClick();
-    EXPECT_EQ(panel_->statusKind(), StatusKind::Error);
+    EXPECT_EQ(panel_->statusKind(), SettingsStatusKind::Error);
     EXPECT_EQ(panel_->statusText(),
               "Your settings could not be saved in " + home_.perUserFile() + ".");
     EXPECT_TRUE(panel_->applyButton()->IsEnabled());
@@ -638,7 +638,7 @@ TEST_F(SettingsPanelTest, CheckForUpdates) {
     updateCheck_.answer = false;
     clickAndWait(panel_->checkUpdatesButton());
     ASSERT_TRUE(gui::waitFor("the check", [&] { return updateCheck_.calls == 2; }));
-    EXPECT_EQ(panel_->statusKind(), StatusKind::Information);
+    EXPECT_EQ(panel_->statusKind(), SettingsStatusKind::Information);
     EXPECT_EQ(panel_->statusText(), tr("st_no_new_update"));
     EXPECT_TRUE(panel_->checkUpdatesButton()->IsEnabled());
     gui::saveScreenshot("settings_no_update", frame_);

@@ -68,8 +68,10 @@ void applyCommandLine(const std::vector<std::string>& arguments, StartupSettings
 StartupSettings runSettingsPhase(ValueWriter& perUserStore,
                                  const std::vector<std::string>& arguments, ValueTable& table) {
     StartupSettings settings;
-    if (!perUserStore.openOrCreateKey(kHoraluxKey))
+    if (!perUserStore.openOrCreateKey(kHoraluxKey)) {
+        settings.storeProblem = perUserStore.problem();
         return settings;
+    }
     settings.settingsRead = true;
 
     perUserStore.readString(UserSettings::kServer, settings.server);
@@ -100,4 +102,21 @@ std::vector<std::string> argumentsAfterProgramName(int argc, const char* const* 
     for (int i = 1; i < argc; ++i)
         arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
     return arguments;
+}
+
+void wipePasswordArguments(int argc, char** argv) {
+    // Decided on the arguments as given, before any is wiped: a password spelled "-p" is itself
+    // a switch whose value is a password too, as applyCommandLine reads it.
+    std::vector<int> passwords;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] != nullptr && switchOf(argv[i]) == Switch::Password)
+            passwords.push_back(i + 1);
+    }
+    for (int index : passwords) {
+        if (argv[index] == nullptr)
+            continue;
+        // volatile: the bytes are never read again, so a plain memset could be dropped.
+        for (volatile char* c = argv[index]; *c != '\0'; ++c)
+            *c = '\0';
+    }
 }

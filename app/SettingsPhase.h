@@ -12,9 +12,12 @@ class ValueWriter;
 // What the start-up sequence goes on with.
 struct StartupSettings {
     bool settingsRead = false; // the per-user key could be opened or created
-    std::string server;        // as stored, or the normalised "-s" value
-    std::string userName;      // plain
-    std::string password;      // plain
+    // When it could not: why, for the user (for example a settings folder others may change);
+    // empty when the store gave no reason.
+    std::string storeProblem;
+    std::string server;   // as stored, or the normalised "-s" value
+    std::string userName; // plain
+    std::string password; // plain
     std::string languageCode;
     int weekOverviewPopups = UserSettings::kWeekOverviewPopups.defaultValue;
     int hourSubmittingPopups = UserSettings::kHourSubmittingPopups.defaultValue;
@@ -46,3 +49,8 @@ StartupSettings runSettingsPhase(ValueWriter& perUserStore,
 
 // The arguments after the program name, as main() receives them.
 std::vector<std::string> argumentsAfterProgramName(int argc, const char* const* argv);
+
+// Overwrites, in the process's own argument memory, every value that applyCommandLine takes as a
+// password (the argument after "-p" or "-P"), so that other local users no longer read it in the
+// process list. Called with main()'s own argc and argv once the settings phase has read them.
+void wipePasswordArguments(int argc, char** argv);

@@ -1,12 +1,11 @@
 // One full HTTP exchange on loopback (connect, GET, read to close, disconnect) with our
 // connection against libcurl doing the same with the same nginx, plain and TLS; and our gzip
 // decoding against a bare zlib inflate of the same body.
+#include "bench/BenchLoopback.h"
 #include "http/Gzip.h"
 #include "http/HttpConnection.h"
 #include "http/HttpRequest.h"
 #include "http/HttpResponse.h"
-#include "support/NginxServer.h"
-#include "support/TestCertificates.h"
 #include "support/TestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -18,54 +17,9 @@
 
 namespace {
 
-std::string xmlText(std::size_t size) {
-    std::string text;
-    text.reserve(size + 64);
-    for (unsigned i = 0; text.size() < size; ++i)
-        text += "<UREN project=\"" + std::to_string(i * 7919u % 100003u) + "\">" +
-                std::to_string(i % 24) + ".5</UREN>\n";
-    text.resize(size);
-    return text;
-}
-
-const std::string& body1k() {
-    static const std::string body = xmlText(1024);
-    return body;
-}
-const std::string& body4m() {
-    static const std::string body = xmlText(4u << 20);
-    return body;
-}
-
-// The servers and certificates, made once for the whole run.
-struct Loopback {
-    hltest::TestCertificates certificates;
-    hltest::TempDir installDir; // holds "cacert.pem"
-    std::unique_ptr<hltest::NginxServer> plain;
-    std::unique_ptr<hltest::NginxServer> tls;
-    std::string error;
-
-    Loopback() {
-        if (!certificates.ok()) {
-            error = certificates.error();
-            return;
-        }
-        hltest::writeFile(installDir.file("cacert.pem"), hltest::readFile(certificates.caCert));
-        hltest::NginxOptions options;
-        options.files = {{"/1k", body1k()}, {"/4m", body4m()}};
-        plain = std::make_unique<hltest::NginxServer>(options);
-        options.certFile = certificates.valid.cert;
-        options.keyFile = certificates.valid.key;
-        tls = std::make_unique<hltest::NginxServer>(options);
-        if (!plain->ok() || !tls->ok())
-            error = "nginx did not start: " + plain->errorLog() + tls->errorLog();
-    }
-
-    static Loopback& instance() {
-        static Loopback loopback;
-        return loopback;
-    }
-};
+using benchsupport::body1k;
+using benchsupport::body4m;
+using benchsupport::Loopback;
 
 struct Case {
     bool tls;

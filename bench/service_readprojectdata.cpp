@@ -1,8 +1,12 @@
 // Reading a project-data answer of 2,000 projects (each with its booking line, field definitions
-// and hour entries) with our reader, against parsing the same bytes with TinyXML alone.
+// and hour entries) with our reader, against parsing the same bytes with TinyXML alone. Both run
+// in the state the program reads answers in, after a TLS exchange of a large answer, whatever
+// cases ran before them; "faults" counts the pages each read had to fault in afresh.
+#include "bench/BenchLoopback.h"
 #include "service/ResponseReader.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <tinyxml.h>
 
 #include <string>
@@ -69,8 +73,30 @@ const std::string& answer() {
     return bytes;
 }
 
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Brings the process into the program's state; false (the case skipped) when that failed.
+bool prepare(benchmark::State& state) {
+    const std::string error = benchsupport::enterProgramState();
+    if (!error.empty())
+        state.SkipWithError(error.c_str());
+    return error.empty();
+}
+
+void countFaults(benchmark::State& state, long before) {
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(minorFaults() - before),
+                                                  benchmark::Counter::kAvgIterations);
+}
+
 void ReadProjectdataOurs(benchmark::State& state) {
     const std::string& bytes = answer();
+    if (!prepare(state))
+        return;
+    const long faults = minorFaults();
     for (auto _ : state) {
         ProjectdataResult result;
         KeptFault kept;
@@ -79,16 +105,21 @@ void ReadProjectdataOurs(benchmark::State& state) {
             state.SkipWithError("the answer was not read");
         benchmark::DoNotOptimize(result);
     }
+    countFaults(state, faults);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
 void ReadProjectdataReference(benchmark::State& state) {
     const std::string& bytes = answer();
+    if (!prepare(state))
+        return;
+    const long faults = minorFaults();
     for (auto _ : state) {
         TiXmlDocument document;
         document.Parse(bytes.c_str());
         benchmark::DoNotOptimize(document.FirstChild());
     }
+    countFaults(state, faults);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/XdgFolders.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,7 +29,70 @@ std::string cutAtNul(const std::string& text) {
     return text.substr(0, text.find('\0'));
 }
 
+// Missing is fine (it is made with the right owner and mode); otherwise it must be the user's own
+// and writable by nobody else.
+StoreRefusal trustOf(const std::string& path, StoreRefusal otherUser, StoreRefusal writable) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return StoreRefusal::None;
+    if (info.st_uid != ::geteuid())
+        return otherUser;
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return writable;
+    return StoreRefusal::None;
+}
+
 } // namespace
+
+std::string storeRefusalMessage(StoreRefusal refusal, const std::string& path) {
+    switch (refusal) {
+    case StoreRefusal::None:
+        return {};
+    case StoreRefusal::FolderOfAnotherUser:
+        return "The settings folder " + path + " belongs to another user, so it is not used.";
+    case StoreRefusal::FolderWritableByOthers:
+        return "The settings folder " + path +
+               " may be changed by other users, so it is not used. Make it writable by you only "
+               "(chmod go-w).";
+    case StoreRefusal::FileOfAnotherUser:
+        return "The settings file " + path + " belongs to another user, so it is not used.";
+    case StoreRefusal::FileWritableByOthers:
+        return "The settings file " + path +
+               " may be changed by other users, so it is not used. Make it writable by you only "
+               "(chmod go-w).";
+    case StoreRefusal::LockFileIsALink:
+        return "The settings lock file " + path + " is a link, so the settings are not changed.";
+    case StoreRefusal::LockUnavailable:
+        return "The settings lock file " + path +
+               " cannot be used, so the settings are not changed.";
+    }
+    return {};
+}
+
+std::string FileValueWriter::problem() const {
+    return storeRefusalMessage(refusal_, refusedPath_);
+}
+
+StoreRefusal FileValueWriter::checkOwnership() const {
+    refusal_ = StoreRefusal::None;
+    refusedPath_.clear();
+    if (store_ != ValueStore::PerUser || filePath_.empty())
+        return StoreRefusal::None;
+    const std::string folder = parentFolder(filePath_);
+    StoreRefusal found =
+        trustOf(folder, StoreRefusal::FolderOfAnotherUser, StoreRefusal::FolderWritableByOthers);
+    std::string path = folder;
+    if (found == StoreRefusal::None) {
+        found =
+            trustOf(filePath_, StoreRefusal::FileOfAnotherUser, StoreRefusal::FileWritableByOthers);
+        path = filePath_;
+    }
+    if (found != StoreRefusal::None) {
+        refusal_ = found;
+        refusedPath_ = path;
+    }
+    return found;
+}
 
 std::string FileValueWriter::defaultFilePath(ValueStore store) {
     if (store == ValueStore::PerUser) {
@@ -54,14 +118,20 @@ std::unique_ptr<FileLock> FileValueWriter::lockForChange() const {
     // read-change-write one step, as setting a single registry value is. Without a lock (a folder
     // we may not write) the write that follows fails anyway.
     std::string folder = parentFolder(filePath_);
-    if (filePath_.empty() || !makeFolders(folder, folderMode(store_)))
+    if (filePath_.empty() || checkOwnership() != StoreRefusal::None ||
+        !makeFolders(folder, folderMode(store_)) || checkOwnership() != StoreRefusal::None)
         return nullptr;
-    auto lock = std::make_unique<FileLock>(folder + "/.settings.lock", fileMode(store_));
-    return lock->locked() ? std::move(lock) : nullptr;
+    const std::string lockPath = folder + "/.settings.lock";
+    auto lock = std::make_unique<FileLock>(lockPath, fileMode(store_));
+    if (lock->locked())
+        return lock;
+    refusal_ = lock->isLink() ? StoreRefusal::LockFileIsALink : StoreRefusal::LockUnavailable;
+    refusedPath_ = lockPath;
+    return nullptr;
 }
 
 bool FileValueWriter::load(StoreDocument& document) const {
-    if (filePath_.empty())
+    if (filePath_.empty() || checkOwnership() != StoreRefusal::None)
         return false;
     std::string bytes;
     switch (readWholeFile(filePath_, bytes)) {
@@ -86,9 +156,11 @@ bool FileValueWriter::save(const StoreDocument& document) const {
 template <typename Change> bool FileValueWriter::change(Change&& applyChange) {
     if (!isOpen_ || access_ != Access::Write)
         return false;
+    // Without the lock a concurrent writer could lose this change, or this one its change,
+    // while both are told they succeeded: no lock, no write.
     auto lock = lockForChange();
     StoreDocument document;
-    if (!load(document))
+    if (!lock || !load(document))
         return false;
     StoreKey* key = document.find(heldKey_);
     // A key deleted behind our back stays deleted, as a registry key handle would.
@@ -102,7 +174,7 @@ bool FileValueWriter::createKey(const std::string& name) {
     heldKey_.clear();
     auto lock = lockForChange();
     StoreDocument document;
-    if (!load(document))
+    if (!lock || !load(document))
         return false;
     if (document.find(name) == nullptr) {
         document.findOrAdd(name);
@@ -119,7 +191,7 @@ bool FileValueWriter::deleteKey(const std::string& name) {
         closeKey();
     auto lock = lockForChange();
     StoreDocument document;
-    if (!load(document) || !document.remove(name) || !save(document))
+    if (!lock || !load(document) || !document.remove(name) || !save(document))
         return false;
     access_ = Access::None;
     heldKey_.clear();

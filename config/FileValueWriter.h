@@ -14,6 +14,23 @@ class FileLock;
 struct StoreDocument;
 struct StoreValue;
 
+// Why the store refused to be used. Like ssh with its folder, the per-user store is not trusted
+// when someone else could have changed it; and a change is never written without the lock that
+// keeps concurrent writers from losing each other's values.
+enum class StoreRefusal : int {
+    None = 0,
+    FolderOfAnotherUser = 1,    // the per-user folder belongs to another user
+    FolderWritableByOthers = 2, // the per-user folder may be written by its group or others
+    FileOfAnotherUser = 3,      // the per-user file belongs to another user
+    FileWritableByOthers = 4,   // the per-user file may be written by its group or others
+    LockFileIsALink = 5,        // the lock file is a symbolic link
+    LockUnavailable = 6,        // the lock file could not be opened or locked
+};
+
+// A sentence for the user naming the path, in English (the languages may not be loaded yet when
+// start-up shows it). Empty for None.
+std::string storeRefusalMessage(StoreRefusal refusal, const std::string& path);
+
 class FileValueWriter : public ValueWriter {
 public:
     // The store's file as the environment names it when the writer is made.
@@ -33,8 +50,12 @@ public:
     bool writeInt(const std::string& valueName, int value) override;
     bool deleteValue(const std::string& valueName) override;
 
+    std::string problem() const override;
+
     // Empty when the environment names no place for the store.
     const std::string& filePath() const { return filePath_; }
+    // Why the last operation refused the store (None when it did not).
+    StoreRefusal refusal() const { return refusal_; }
 
     // Where the store's file is for the current environment.
     static std::string defaultFilePath(ValueStore store);
@@ -47,8 +68,12 @@ private:
     // Reads and parses the file; a missing file is an empty document, an unreadable one fails.
     bool load(StoreDocument& document) const;
     bool save(const StoreDocument& document) const;
-    // Held while the file is read, changed and written; null when no lock can be had.
+    // Held while the file is read, changed and written; null (with the refusal noted) when no
+    // lock can be had or the store is not to be trusted.
     std::unique_ptr<FileLock> lockForChange() const;
+    // Notes and returns why the per-user folder or file may not be trusted (None when they may,
+    // or do not exist yet).
+    StoreRefusal checkOwnership() const;
     // The value in the held key, read afresh into document; null when there is none.
     const StoreValue* findValue(const std::string& valueName, StoreDocument& document) const;
     template <typename Change> bool change(Change&& applyChange);
@@ -57,4 +82,6 @@ private:
     std::string filePath_;
     Access access_ = Access::None;
     std::string heldKey_;
+    mutable StoreRefusal refusal_ = StoreRefusal::None;
+    mutable std::string refusedPath_;
 };

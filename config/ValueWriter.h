@@ -42,6 +42,10 @@ public:
     // Fails when the value does not exist.
     virtual bool deleteValue(const std::string& valueName) = 0;
 
+    // Why the store could not be used, in words the user can be shown; empty when there is
+    // nothing to say beyond the failure itself.
+    virtual std::string problem() const { return {}; }
+
     bool isOpen() const { return isOpen_; }
     const std::string& keyName() const { return keyName_; }
 

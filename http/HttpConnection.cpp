@@ -15,7 +15,6 @@
 #include <openssl/x509v3.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,7 +26,6 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr std::size_t kReadStep = 128000;
-constexpr int kPollIntervalMs = 1;
 constexpr const char* kCaBundleFile = "cacert.pem";
 
 struct SslCtxFree {
@@ -129,8 +127,9 @@ int remainingMs(Clock::time_point deadline) {
     return static_cast<int>(std::max<long long>(0, std::min<long long>(left, 1 << 30)));
 }
 
-// A TCP connection to host:port, left in non-blocking mode; invalid on any failure.
-Socket openTcp(const std::string& host, int port, milliseconds timeout) {
+// A TCP connection to host:port, left in non-blocking mode; invalid on any failure or when the
+// connection is not accepted before `deadline`.
+Socket openTcp(const std::string& host, int port, Clock::time_point deadline) {
     if (port <= 0 || port > 65535)
         return Socket();
     sockaddr_in address{};
@@ -142,7 +141,6 @@ Socket openTcp(const std::string& host, int port, milliseconds timeout) {
     if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
         errno != EINPROGRESS)
         return Socket();
-    const Clock::time_point deadline = Clock::now() + timeout;
     for (;;) {
         pollfd p{socket.get(), POLLOUT, 0};
         int ready = ::poll(&p, 1, remainingMs(deadline));
@@ -160,16 +158,6 @@ Socket openTcp(const std::string& host, int port, milliseconds timeout) {
     int on = 1;
     setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return socket;
-}
-
-void setSocketTimeouts(int fd, milliseconds timeout) {
-    timeval tv{};
-    tv.tv_sec = static_cast<time_t>(timeout.count() / 1000);
-    tv.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
-    if (tv.tv_sec == 0 && tv.tv_usec == 0)
-        tv.tv_usec = 1000; // zero would mean "no time-out"
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
 bool isIpAddress(const std::string& host) {
@@ -204,7 +192,17 @@ struct HttpConnection::Impl {
 
     milliseconds receiveTimeout = kDefaultReceiveTimeout;
     milliseconds connectTimeout = kDefaultConnectTimeout;
+    milliseconds exchangeTimeout = kDefaultExchangeTimeout;
+    // The end of the exchange that connect began: nothing waits past it.
+    Clock::time_point deadline;
+    std::string dialHost;
     int dialPort = 0;
+
+    // Waits until the socket is ready for `events`, at most the receive time-out after
+    // `lastProgress` and never past the deadline. False when the time is up.
+    bool waitForSocket(short events, Clock::time_point lastProgress) const;
+    // Waits for what the last TLS call asked for; false on a TLS error or when the time is up.
+    bool waitForTls(int callResult, Clock::time_point& lastProgress);
 
     ConnectionResult connectPlain(const std::string& host, int port);
     ConnectionResult connectTls(const std::string& host, int port);
@@ -216,8 +214,36 @@ struct HttpConnection::Impl {
     void release();
 };
 
+bool HttpConnection::Impl::waitForSocket(short events, Clock::time_point lastProgress) const {
+    const Clock::time_point until = std::min(lastProgress + receiveTimeout, deadline);
+    for (;;) {
+        pollfd p{socket.get(), events, 0};
+        int ready = ::poll(&p, 1, remainingMs(until));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+bool HttpConnection::Impl::waitForTls(int callResult, Clock::time_point& lastProgress) {
+    const int error = SSL_get_error(tls.get(), callResult);
+    short events = 0;
+    if (error == SSL_ERROR_WANT_READ)
+        events = POLLIN;
+    else if (error == SSL_ERROR_WANT_WRITE)
+        events = POLLOUT;
+    if (events == 0 || !waitForSocket(events, lastProgress)) {
+        tlsBroken = true;
+        return false;
+    }
+    lastProgress = Clock::now();
+    return true;
+}
+
 ConnectionResult HttpConnection::Impl::connectPlain(const std::string& host, int port) {
-    socket = openTcp(host, port, connectTimeout);
+    socket = openTcp(dialHost.empty() ? host : dialHost, port,
+                     std::min(Clock::now() + connectTimeout, deadline));
     if (!socket.valid())
         return ConnectionResult::Failed;
     connected = true;
@@ -247,6 +273,11 @@ ConnectionResult HttpConnection::Impl::connectTls(const std::string& host, int p
         release();
         return ConnectionResult::Failed;
     }
+    // Names are matched against the certificate's subject alternative names only, as browsers do:
+    // never its common name, and a wildcard only as a whole label ("*.example.com", not
+    // "f*.example.com").
+    SSL_set_hostflags(tls.get(),
+                      X509_CHECK_FLAG_NEVER_CHECK_SUBJECT | X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     if (isIpAddress(host)) {
         if (!X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(tls.get()), host.c_str())) {
             release();
@@ -260,16 +291,24 @@ ConnectionResult HttpConnection::Impl::connectTls(const std::string& host, int p
         }
     }
 
-    socket = openTcp(host, port, connectTimeout);
-    if (!socket.valid() || !setNonBlocking(socket.get(), false)) {
+    // The socket stays non-blocking: every wait of the handshake, and of the reads and writes
+    // after it, is a poll bounded by the receive time-out and the exchange's deadline.
+    socket = openTcp(dialHost.empty() ? host : dialHost, port,
+                     std::min(Clock::now() + connectTimeout, deadline));
+    if (!socket.valid() || !SSL_set_fd(tls.get(), socket.get())) {
         release();
         return ConnectionResult::Failed;
     }
-    setSocketTimeouts(socket.get(), receiveTimeout);
-    if (!SSL_set_fd(tls.get(), socket.get()) || SSL_connect(tls.get()) != 1) {
-        tlsBroken = true;
-        release();
-        return ConnectionResult::Failed;
+    Clock::time_point lastProgress = Clock::now();
+    for (;;) {
+        ERR_clear_error();
+        const int result = SSL_connect(tls.get());
+        if (result == 1)
+            break;
+        if (!waitForTls(result, lastProgress)) {
+            release();
+            return ConnectionResult::Failed;
+        }
     }
     if (SSL_get0_peer_certificate(tls.get()) == nullptr ||
         SSL_get_verify_result(tls.get()) != X509_V_OK) {
@@ -294,10 +333,8 @@ bool HttpConnection::Impl::writePlain(const std::string& text) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (Clock::now() - lastProgress >= receiveTimeout)
+            if (!waitForSocket(POLLOUT, lastProgress))
                 return false;
-            pollfd p{socket.get(), POLLOUT, 0};
-            ::poll(&p, 1, kPollIntervalMs);
             continue;
         }
         return false;
@@ -308,13 +345,18 @@ bool HttpConnection::Impl::writePlain(const std::string& text) {
 bool HttpConnection::Impl::writeTls(const std::string& text) {
     SigpipeGuard guard;
     std::size_t written = 0;
+    Clock::time_point lastProgress = Clock::now();
     while (written < text.size()) {
         std::size_t done = 0;
-        if (SSL_write_ex(tls.get(), text.data() + written, text.size() - written, &done) != 1) {
-            tlsBroken = true;
-            return false;
+        ERR_clear_error();
+        const int result =
+            SSL_write_ex(tls.get(), text.data() + written, text.size() - written, &done);
+        if (result == 1) {
+            written += done;
+            lastProgress = Clock::now();
+        } else if (!waitForTls(result, lastProgress)) {
+            return false; // a retry passes the same bytes again, as OpenSSL requires
         }
-        written += done;
     }
     return true;
 }
@@ -334,23 +376,26 @@ HttpConnection::Impl::ReadOutcome HttpConnection::Impl::readPlain(char* into, st
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return ReadOutcome::Error;
-        if (Clock::now() - lastProgress >= receiveTimeout)
-            return ReadOutcome::Error;
         // Wait for the socket, not the clock: poll returns as soon as bytes arrive.
-        pollfd p{socket.get(), POLLIN, 0};
-        ::poll(&p, 1, kPollIntervalMs);
+        if (!waitForSocket(POLLIN, lastProgress))
+            return ReadOutcome::Error;
     }
 }
 
 HttpConnection::Impl::ReadOutcome HttpConnection::Impl::readTls(char* into, std::size_t room,
                                                                 std::size_t& got) {
-    if (SSL_read_ex(tls.get(), into, room, &got) == 1)
-        return ReadOutcome::Data;
-    if (SSL_get_error(tls.get(), 0) == SSL_ERROR_ZERO_RETURN)
-        return ReadOutcome::End;
-    // A fatal error, or no byte within the receive time-out (SO_RCVTIMEO).
-    tlsBroken = true;
-    return ReadOutcome::Error;
+    Clock::time_point lastProgress = Clock::now();
+    for (;;) {
+        ERR_clear_error();
+        const int result = SSL_read_ex(tls.get(), into, room, &got);
+        if (result == 1)
+            return ReadOutcome::Data;
+        if (SSL_get_error(tls.get(), result) == SSL_ERROR_ZERO_RETURN)
+            return ReadOutcome::End;
+        // A fatal error, or no byte within the receive time-out or before the deadline.
+        if (!waitForTls(result, lastProgress))
+            return ReadOutcome::Error;
+    }
 }
 
 void HttpConnection::Impl::release() {
@@ -377,6 +422,7 @@ ConnectionResult HttpConnection::connect(const std::string& host, int port, bool
     if (impl_->connected)
         return ConnectionResult::Failed;
     impl_->secure = port == 443 || wantTls;
+    impl_->deadline = Clock::now() + impl_->exchangeTimeout;
     const int dialPort = impl_->dialPort != 0 ? impl_->dialPort : port;
     return impl_->secure ? impl_->connectTls(host, dialPort) : impl_->connectPlain(host, dialPort);
 }
@@ -428,6 +474,11 @@ ConnectionResult HttpConnection::receive(HttpResponse& response) {
     response.setData(std::move(buffer));
     if (!response.parse()) {
         response.dropData();
+        if (response.fault() == ResponseFault::BodyCut) {
+            // Fewer body bytes than "Content-Length" announced: the transfer broke off.
+            disconnect();
+            return ConnectionResult::Closed;
+        }
         return ConnectionResult::Failed;
     }
 
@@ -468,9 +519,10 @@ bool HttpConnection::isSecure() const {
 
 void HttpConnection::setReceiveTimeout(milliseconds timeout) {
     impl_->receiveTimeout = timeout;
-    // TLS waits in blocking socket calls, bounded by the socket's own time-outs.
-    if (impl_->secure && impl_->socket.valid())
-        setSocketTimeouts(impl_->socket.get(), timeout);
+}
+
+void HttpConnection::setExchangeTimeout(milliseconds timeout) {
+    impl_->exchangeTimeout = timeout;
 }
 
 void HttpConnection::setConnectTimeout(milliseconds timeout) {
@@ -479,4 +531,8 @@ void HttpConnection::setConnectTimeout(milliseconds timeout) {
 
 void HttpConnection::setDialPortForTesting(int port) {
     impl_->dialPort = port;
+}
+
+void HttpConnection::setDialHostForTesting(const std::string& host) {
+    impl_->dialHost = host;
 }

@@ -24,6 +24,9 @@ public:
     static constexpr std::size_t kMaxResponseBytes = std::size_t{64} << 20;
     static constexpr std::chrono::milliseconds kDefaultReceiveTimeout{30000};
     static constexpr std::chrono::milliseconds kDefaultConnectTimeout{21000};
+    // Connect, handshake, send and receive of one exchange together, however the server paces
+    // its bytes: long enough for the largest answer on a slow line, short of "frozen for good".
+    static constexpr std::chrono::milliseconds kDefaultExchangeTimeout{120000};
 
     HttpConnection();
     ~HttpConnection(); // disconnects
@@ -46,13 +49,20 @@ public:
     bool isConnected() const;
     bool isSecure() const;
 
-    // How long send and receive wait for any progress before they end like a read error.
+    // How long the handshake, send and receive wait for any progress (silence since the last
+    // byte) before they end like a read error.
     void setReceiveTimeout(std::chrono::milliseconds timeout);
     // How long connect waits for the TCP connection to be accepted.
     void setConnectTimeout(std::chrono::milliseconds timeout);
+    // How long one exchange may take in all, counted from connect: past it the handshake fails
+    // like a failed connect, and send and receive end like a read error.
+    void setExchangeTimeout(std::chrono::milliseconds timeout);
     // For tests: connect dials this port instead; the port given to connect still chooses the
     // transport (443 means TLS). 0 turns it off.
     void setDialPortForTesting(int port);
+    // For tests: connect dials this host instead; the host given to connect is still the name
+    // checked against the certificate. Empty turns it off.
+    void setDialHostForTesting(const std::string& host);
 
 private:
     struct Impl;

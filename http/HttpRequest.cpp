@@ -2,6 +2,40 @@
 
 #include "app/ProductInfo.h"
 
+namespace {
+
+bool isControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+// The request target as it may stand on the request line: control bytes and blanks, which would
+// end the line or the target, are percent-encoded.
+void appendTarget(std::string& text, const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    for (char c : path) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (isControl(byte) || byte == ' ') {
+            text += '%';
+            text += kHex[byte >> 4];
+            text += kHex[byte & 0x0F];
+        } else {
+            text += c;
+        }
+    }
+}
+
+// A header name or value without the control bytes that would end the header or smuggle in
+// another one; a tab stays in a value, where HTTP allows it.
+void appendHeaderText(std::string& text, const std::string& part, bool isValue) {
+    for (char c : part) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (!isControl(byte) || (isValue && byte == '\t'))
+            text += c;
+    }
+}
+
+} // namespace
+
 HttpRequest::HttpRequest(const std::string& host, int method, const std::string& path)
     : method_(method), host_(host), path_(path) {
     headers_.emplace_back("Host", host);
@@ -32,7 +66,7 @@ const std::string& HttpRequest::compose() {
         setHeader("Content-Type", "text/xml; charset=utf-8");
         setHeader("Content-Length", std::to_string(body_.size()));
     }
-    std::size_t size = path_.size() + body_.size() + 32;
+    std::size_t size = 3 * path_.size() + body_.size() + 32;
     for (const Header& header : headers_)
         size += header.first.size() + header.second.size() + 4;
 
@@ -42,12 +76,12 @@ const std::string& HttpRequest::compose() {
         text += "GET ";
     else if (method_ == Post)
         text += "POST ";
-    text += path_;
+    appendTarget(text, path_);
     text += " HTTP/1.1\r\n";
     for (const Header& header : headers_) {
-        text += header.first;
+        appendHeaderText(text, header.first, false);
         text += ": ";
-        text += header.second;
+        appendHeaderText(text, header.second, true);
         text += "\r\n";
     }
     text += "\r\n";

@@ -20,7 +20,9 @@ public:
     // The body; a POST with a body also gets "Content-Type" and "Content-Length" when composed.
     void setBody(std::string body);
 
-    // The wire text, composed on the first call after a change.
+    // The wire text, composed on the first call after a change. Whatever the texts hold, no control
+    // byte reaches the request line or a header: in the path they and blanks are percent-encoded,
+    // in header names and values they are left out (a tab stays in a value).
     const std::string& compose();
 
     int method() const { return method_; }

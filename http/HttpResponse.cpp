@@ -2,6 +2,8 @@
 
 #include "http/Gzip.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
@@ -20,6 +22,39 @@ std::uint16_t statusCodeOf(std::string_view statusLine) {
         code = static_cast<std::uint16_t>(code * 10 + (c - '0'));
     }
     return code;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// A "Content-Length" value: decimal digits, blanks or tabs around them allowed. False for
+// anything else, and for numbers beyond any answer the connection would take.
+bool readLength(std::string_view value, std::size_t& length) {
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
+    if (value.empty() || value.size() > 18)
+        return false;
+    length = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9')
+            return false;
+        length = length * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return true;
 }
 
 } // namespace
@@ -58,13 +93,26 @@ bool HttpResponse::parse() {
     statusLine_.clear();
     headers_.clear();
     bodyOffset_ = 0;
+    fault_ = ResponseFault::None;
 
     const std::string_view data = data_.view();
     const std::size_t length = data.size();
     std::size_t pos = 0;
+    // Past the bounds of the header block no line end is looked for: what follows is either the
+    // body or more header than any real server sends.
+    const std::string_view head = data.substr(0, kMaxHeaderBlockBytes);
+    const auto tooLarge = [this] {
+        headers_.clear();
+        headers_.shrink_to_fit();
+        fault_ = ResponseFault::HeaderBlockTooLarge;
+        return false;
+    };
 
     if (length != 1) {
-        std::size_t end = data.find(kCrLf);
+        std::size_t end = head.find(kCrLf);
+        if (end == std::string_view::npos && data.size() > head.size() &&
+            data.find(kCrLf, head.size() - 1) != std::string_view::npos)
+            return tooLarge(); // a status line beyond the bound
         if (end != std::string_view::npos) {
             statusLine_.assign(data.substr(0, end));
             statusCode_ = statusCodeOf(statusLine_);
@@ -73,12 +121,20 @@ bool HttpResponse::parse() {
     }
 
     bool gzipCoded = false;
-    for (;;) {
+    bool lengthGiven = false;
+    std::size_t announcedLength = 0;
+    for (std::size_t lines = 1;; ++lines) {
         if (pos + 1 >= length)
             break; // reached the last byte (or the end): the header block ends here
-        std::size_t end = data.find(kCrLf, pos);
-        if (end == std::string_view::npos)
+        std::size_t end = head.find(kCrLf, pos);
+        if (end == std::string_view::npos) {
+            if (data.size() > head.size() &&
+                data.find(kCrLf, std::max(pos, head.size() - 1)) != std::string_view::npos)
+                return tooLarge(); // a line ends beyond the bound
             break;
+        }
+        if (lines >= kMaxHeaderLines)
+            return tooLarge();
         std::string_view line = data.substr(pos, end - pos);
         pos = end + 2;
         std::size_t separator = line.find(": ");
@@ -90,15 +146,30 @@ bool HttpResponse::parse() {
             continue;
         if (name == "Content-Encoding" && value == "gzip")
             gzipCoded = true;
+        if (equalsIgnoringCase(name, "Content-Length")) {
+            std::size_t announced = 0;
+            if (!readLength(value, announced) || (lengthGiven && announced != announcedLength)) {
+                fault_ = ResponseFault::BadContentLength;
+                return false;
+            }
+            lengthGiven = true;
+            announcedLength = announced;
+        }
         headers_.emplace_back(std::string(name), std::string(value));
     }
     bodyOffset_ = pos;
+    if (lengthGiven && length - pos < announcedLength) {
+        fault_ = ResponseFault::BodyCut;
+        return false;
+    }
 
     if (!gzipCoded)
         return true;
     ByteBuffer decoded;
-    if (!gunzipBody(body(), decoded))
+    if (!gunzipBody(body(), decoded)) {
+        fault_ = ResponseFault::BadGzip;
         return false;
+    }
     data_ = std::move(decoded);
     bodyOffset_ = 0;
     return true;

@@ -2,15 +2,30 @@
 // One HTTP response: the raw bytes as received, split into status, headers and body.
 #include "http/ByteBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+// Why a response could not be parsed.
+enum class ResponseFault : int {
+    None = 0,
+    BadGzip = 1,             // the gzip body does not decode (or decodes past its cap)
+    HeaderBlockTooLarge = 2, // more header bytes or lines than any real server sends
+    BodyCut = 3,             // fewer body bytes than "Content-Length" announced
+    BadContentLength = 4,    // a "Content-Length" that is no number, or two that differ
+};
+
 class HttpResponse {
 public:
     using Header = std::pair<std::string, std::string>;
+
+    // The header block (status line, header lines and the empty line) may hold at most this many
+    // bytes and lines, as browsers allow; past either the response is unusable.
+    static constexpr std::size_t kMaxHeaderBlockBytes = std::size_t{256} << 10;
+    static constexpr std::size_t kMaxHeaderLines = 1000;
 
     // The raw bytes of the response, as received; read again by parse().
     void setData(ByteBuffer bytes);
@@ -20,8 +35,12 @@ public:
     void dropData();
 
     // Splits the data into status line, headers and body and undoes a gzip content coding
-    // ("Content-Encoding: gzip", exact case). False only when gzip decoding fails.
+    // ("Content-Encoding: gzip", exact case). False, with fault() telling why, when the header
+    // block passes its bounds (the headers are then dropped), when the body falls short of its
+    // "Content-Length" or that length is unreadable, or when gzip decoding fails. Without
+    // "Content-Length" the body is everything after the header block.
     bool parse();
+    ResponseFault fault() const { return fault_; }
 
     // The value of the first header named exactly `name`; `value` is untouched when missing.
     bool findHeader(const std::string& name, std::string& value) const;
@@ -40,4 +59,5 @@ private:
     std::string statusLine_;
     std::uint16_t statusCode_ = 0;
     std::vector<Header> headers_;
+    ResponseFault fault_ = ResponseFault::None;
 };

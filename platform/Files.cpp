@@ -134,9 +134,19 @@ bool replaceFileAtomically(const std::string& path, const std::string& contents,
 }
 
 FileLock::FileLock(const std::string& lockPath, mode_t mode) {
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, mode);
-    if (fd < 0)
+    // O_NOFOLLOW: a link planted in place of the lock file would let another user decide which
+    // file the program creates or locks. O_NONBLOCK: a FIFO there must not hang the program.
+    int fd = ::open(lockPath.c_str(),
+                    O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, mode);
+    if (fd < 0) {
+        isLink_ = errno == ELOOP;
         return;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return;
+    }
     int result;
     do
         result = ::flock(fd, LOCK_EX);

@@ -31,16 +31,20 @@ bool replaceFileAtomically(const std::string& path, const std::string& contents,
 // goes with the process, also when it is killed.
 class FileLock {
 public:
-    // Waits for the lock on the given lock file, creating it with the mode when missing.
+    // Waits for the lock on the given lock file, creating it with the mode when missing. A lock
+    // file that is a symbolic link, or anything but a regular file, is not used.
     FileLock(const std::string& lockPath, mode_t mode);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     // False when the lock file could not be opened or locked (for example a read-only folder).
     bool locked() const { return fd_ >= 0; }
+    // True when the lock was not taken because the lock file is a symbolic link.
+    bool isLink() const { return isLink_; }
 
 private:
     int fd_ = -1;
+    bool isLink_ = false;
 };
 
 // The part of a path before its last "/" ("." when there is none, "/" for a top-level entry).

@@ -12,6 +12,8 @@
 #include "service/Manifest.h"
 #include "service/RequestBuilder.h"
 
+#include <algorithm>
+
 Webservice& Webservice::instance() {
     static Webservice* const service = new Webservice(); // lives until the process ends
     return *service;
@@ -84,13 +86,58 @@ std::string absoluteTarget(const std::string& location, const std::string& host,
     return location;
 }
 
+// A server address the client may go to and store: no control bytes or blanks anywhere (they
+// would end up on a request line or in the settings file), and an authority of a host name or
+// IPv4 address (letters, digits, "-", "_" and dots between non-empty labels) with at most a port
+// of 1 to 65535. Anything else ("user@host", "[::1]", a port that is no number) is refused.
+bool hasControlOrBlank(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        return byte <= 0x20 || byte == 0x7F;
+    });
+}
+
+bool isFollowableAddress(const std::string& address) {
+    if (hasControlOrBlank(address))
+        return false;
+    const std::size_t slashes = address.find("//");
+    if (slashes == std::string::npos)
+        return false;
+    const std::size_t hostStart = slashes + 2;
+    const std::size_t authorityEnd = address.find('/', hostStart);
+    const std::string authority = address.substr(hostStart, authorityEnd - hostStart);
+    const std::size_t colon = authority.find(':');
+    const std::string host = authority.substr(0, colon);
+    if (host.empty() || host.size() > 253 || host.front() == '.' || host.back() == '.' ||
+        host.find("..") != std::string::npos)
+        return false;
+    for (char c : host) {
+        const bool letterOrDigit =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit && c != '-' && c != '_' && c != '.')
+            return false;
+    }
+    if (colon == std::string::npos)
+        return true;
+    const std::string port = authority.substr(colon + 1);
+    if (port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long number = std::stol(port);
+    return number >= 1 && number <= 65535;
+}
+
 } // namespace
 
 bool Webservice::moveToRedirectTarget() {
-    const std::string newAddress = normaliseServerAddress(
-        absoluteTarget(connection_->location(), host_, port_, useTls_ || port_ == 443));
-    if (serverHost(newAddress).empty())
-        return false; // nowhere to go: the settings keep the address they have
+    const std::string& location = connection_->location();
+    const std::string newAddress =
+        normaliseServerAddress(absoluteTarget(location, host_, port_, useTls_ || port_ == 443));
+    // Nowhere to go, or a target that is no sound address: the settings keep the address they
+    // have. The target as received is checked too, as normalising may cut parts of it away.
+    if (serverHost(newAddress).empty() || !isFollowableAddress(newAddress) ||
+        hasControlOrBlank(location))
+        return false;
     ValueTable::instance().setString("server", newAddress);
     FileValueWriter writer(ValueStore::PerUser);
     if (writer.openOrCreateKey(kHoraluxKey)) {

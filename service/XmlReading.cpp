@@ -1,9 +1,11 @@
 #include "service/XmlReading.h"
 
+#include <sys/mman.h>
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -19,11 +21,12 @@ public:
 
     // `textEncoding`, when not Unknown, replaces the encoding a top-level declaration names, so
     // that the scan can be repeated under the other reading of the texts.
-    DepthScan(std::string_view bytes, std::size_t limit, Encoding textEncoding = Encoding::Unknown)
-        : text_(bytes.substr(0, std::min(bytes.size(), bytes.find('\0')))), limit_(limit),
+    DepthScan(std::string_view bytes, const XmlBounds& bounds,
+              Encoding textEncoding = Encoding::Unknown)
+        : text_(bytes.substr(0, std::min(bytes.size(), bytes.find('\0')))), bounds_(bounds),
           textEncoding_(textEncoding) {}
 
-    std::size_t run();
+    XmlShape run();
 
     // The encoding a top-level declaration named for the texts (Unknown if none did).
     Encoding declaredTextEncoding() const { return declaredTextEncoding_; }
@@ -73,8 +76,13 @@ private:
     Markup readStartTag();
     Markup readMarkup(bool topLevel);
 
+    bool withinBounds() const {
+        return shape_.depth <= bounds_.maxDepth && shape_.nodes <= bounds_.maxNodes &&
+               shape_.mostAttributes <= bounds_.maxAttributesPerElement;
+    }
+
     std::string_view text_;
-    std::size_t limit_;
+    const XmlBounds& bounds_;
     Encoding textEncoding_;
     std::size_t pos_ = 0;
     Encoding encoding_ = Encoding::Unknown;
@@ -83,7 +91,9 @@ private:
     bool declarationIsPlain_ = true;
     Encoding declaredEncoding_ = Encoding::Unknown; // of the declaration read last
     std::size_t depth_ = 0;                         // elements open at pos_
-    std::size_t deepest_ = 0;                       // the most elements TinyXML has had open so far
+    // deepest: the most elements TinyXML has had open so far; nodes: every node TinyXML may have
+    // made so far, also those it drops again (a broken attribute, a blank text).
+    XmlShape shape_;
 };
 
 bool DepthScan::startsWith(std::string_view tag, bool ignoreCase) const {
@@ -282,7 +292,10 @@ DepthScan::Markup DepthScan::readStartTag() {
         return Markup::Stop;
     while (!atEnd() && isNameChar(at(pos_)))
         ++pos_;
-    while (true) {
+    for (std::size_t attributes = 0;; ++attributes) {
+        shape_.mostAttributes = std::max(shape_.mostAttributes, attributes);
+        if (!withinBounds())
+            return Markup::Stop;
         skipWhiteSpace();
         if (atEnd())
             return Markup::Stop;
@@ -296,6 +309,7 @@ DepthScan::Markup DepthScan::readStartTag() {
             ++pos_;
             return Markup::Opened;
         }
+        ++shape_.nodes;
         if (!readAttribute(nullptr) || atEnd())
             return Markup::Stop;
     }
@@ -310,6 +324,7 @@ DepthScan::Markup DepthScan::readMarkup(bool topLevel) {
         pos_ = found + terminator.size();
         return Markup::Closed;
     };
+    ++shape_.nodes; // every kind below is one node of its own
     const unsigned char next = at(pos_ + 1);
     if (next == '?' && startsWith("<?xml", true)) {
         const std::size_t declarationFrom = pos_;
@@ -337,22 +352,23 @@ DepthScan::Markup DepthScan::readMarkup(bool topLevel) {
     }
     if (isAlpha(next) || next == '_') {
         // TinyXML keeps an element it has started even when its start tag turns out broken.
-        deepest_ = std::max(deepest_, depth_ + 1);
+        shape_.depth = std::max(shape_.depth, depth_ + 1);
         return readStartTag();
     }
     return skipPast(">", pos_ + 1);
 }
 
-std::size_t DepthScan::run() {
+XmlShape DepthScan::run() {
     if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF)
         encoding_ = Encoding::Utf8;
-    while (deepest_ <= limit_) {
+    while (withinBounds()) {
         skipWhiteSpace();
         if (atEnd())
             break;
         if (at(pos_) != '<') {
             if (depth_ == 0)
                 break; // TinyXML reads no text outside the root element
+            ++shape_.nodes;
             if (!skipText())
                 break;
             continue;
@@ -372,7 +388,7 @@ std::size_t DepthScan::run() {
         if (markup == Markup::Opened)
             ++depth_;
     }
-    return deepest_;
+    return shape_;
 }
 
 bool DepthScan::textEncodingIsUncertain() const {
@@ -386,28 +402,92 @@ bool DepthScan::textEncodingIsUncertain() const {
 
 // Which encoding a declaration names rests on how TinyXML decodes the name, and a wrong guess
 // lets a "</x>" hide inside a multi-byte character unseen. Where the name is more than plain
-// ASCII and UTF-8 lead bytes follow, the scan is repeated under the other encoding and the deeper
-// result holds. Plain declarations are trusted, so that a Latin-1 answer is not measured as if
+// ASCII and UTF-8 lead bytes follow, the scan is repeated under the other encoding and the larger
+// figures hold. Plain declarations are trusted, so that a Latin-1 answer is not measured as if
 // its accented letters swallowed the end tags after them.
-std::size_t xmlNestingDepth(std::string_view bytes, std::size_t limit) {
+XmlShape measureXml(std::string_view bytes, const XmlBounds& bounds) {
     using Encoding = DepthScan::Encoding;
-    DepthScan declared(bytes, limit);
-    std::size_t depth = declared.run();
-    if (depth > limit || !declared.textEncodingIsUncertain())
-        return depth;
+    DepthScan declared(bytes, bounds);
+    XmlShape shape = declared.run();
+    if (!declared.textEncodingIsUncertain())
+        return shape;
     Encoding other =
         declared.declaredTextEncoding() == Encoding::Utf8 ? Encoding::Legacy : Encoding::Utf8;
-    return std::max(depth, DepthScan(bytes, limit, other).run());
+    XmlShape again = DepthScan(bytes, bounds, other).run();
+    shape.depth = std::max(shape.depth, again.depth);
+    shape.nodes = std::max(shape.nodes, again.nodes);
+    shape.mostAttributes = std::max(shape.mostAttributes, again.mostAttributes);
+    return shape;
 }
 
-bool parseXml(std::string_view bytes, TiXmlDocument& document) {
-    if (xmlNestingDepth(bytes) > kMaxXmlDepth)
+std::size_t xmlNestingDepth(std::string_view bytes, std::size_t limit) {
+    const std::size_t unbounded = static_cast<std::size_t>(-1);
+    return measureXml(bytes, XmlBounds{unbounded, unbounded, limit, unbounded}).depth;
+}
+
+namespace {
+
+// The bytes TinyXML parses, as a C string. TinyXML may step over the terminating NUL by up to
+// three bytes after a UTF-8 lead byte; NULs after it keep that inside the copy.
+//
+// A large copy gets a mapping of its own instead of heap memory. Freed on the heap, it would leave
+// a hole below the tree that the records read from the tree then fill, so that the tree freed
+// after them lies free at the top of the heap and goes back to the system: every answer would then
+// fault in its tree's memory afresh. Whether that happens depends on what ran before (large TLS
+// exchanges raise the allocator's threshold for own mappings, which put a 4 MB copy on the heap and
+// made reading a third slower).
+class ParserCopy {
+public:
+    explicit ParserCopy(std::string_view text) : size_(text.size() + kPadding) {
+        if (size_ >= kOwnMappingFrom) {
+            void* mapped = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                                -1, 0); // zero-filled
+            if (mapped == MAP_FAILED)
+                return;
+            mapped_ = static_cast<char*>(mapped);
+            std::memcpy(mapped_, text.data(), text.size());
+        } else {
+            heap_.reserve(size_);
+            heap_.assign(text);
+            heap_.append(kPadding, '\0');
+        }
+    }
+    ~ParserCopy() {
+        if (mapped_ != nullptr)
+            munmap(mapped_, size_);
+    }
+    ParserCopy(const ParserCopy&) = delete;
+    ParserCopy& operator=(const ParserCopy&) = delete;
+
+    // Null when no memory could be had.
+    const char* text() const {
+        if (size_ >= kOwnMappingFrom)
+            return mapped_;
+        return heap_.c_str();
+    }
+
+private:
+    static constexpr std::size_t kPadding = 4;
+    static constexpr std::size_t kOwnMappingFrom = std::size_t{256} << 10;
+    std::size_t size_;
+    char* mapped_ = nullptr;
+    std::string heap_;
+};
+
+} // namespace
+
+bool parseXml(std::string_view bytes, TiXmlDocument& document, const XmlBounds& bounds) {
+    if (bytes.size() > bounds.maxBytes)
         return false;
-    // TinyXML reads a C string and, after a UTF-8 lead byte, may step over the terminating NUL
-    // by up to three bytes; NULs after it keep that inside the buffer.
-    std::string text(bytes.substr(0, std::min(bytes.size(), bytes.find('\0'))));
-    text.append(4, '\0');
-    document.Parse(text.c_str());
+    const std::string_view text = bytes.substr(0, std::min(bytes.size(), bytes.find('\0')));
+    const XmlShape shape = measureXml(text, bounds);
+    if (shape.depth > bounds.maxDepth || shape.nodes > bounds.maxNodes ||
+        shape.mostAttributes > bounds.maxAttributesPerElement)
+        return false;
+    ParserCopy copy(text);
+    if (copy.text() == nullptr)
+        return false;
+    document.Parse(copy.text());
     return true;
 }
 

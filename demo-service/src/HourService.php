@@ -28,7 +28,7 @@ final class HourService
     {
         $name = self::text($USERNAME);
         $password = self::text($PASSWORD);
-        if ($name !== $this->user['login'] || !password_verify($password, $this->user['password_hash'])) {
+        if ($name !== $this->user['login'] || !Accounts::matches($this->user, $name, $password)) {
             throw new Fault('Invalid user name or password',
                 'The user name and password of the login do not match the account of this connection.');
         }

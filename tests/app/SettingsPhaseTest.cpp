@@ -5,10 +5,12 @@
 #include "config/FileValueWriter.h"
 #include "config/ValueTable.h"
 #include "support/ScratchHome.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -213,4 +215,55 @@ TEST(TlsLibrary, InitialisedLibraryKnowsItsCiphersAndDigestsAndSurvivesRelease) 
     initialiseTlsLibrary();
     EXPECT_NE(EVP_get_digestbyname("sha256"), nullptr);
     releaseTlsLibrary();
+}
+
+// A per-user folder that other users may change is not used: the phase goes on as with a store
+// that cannot be opened, and says why.
+TEST(SettingsPhaseRefusalTest, AFolderOthersMayChangeIsNotReadAndTheReasonIsGiven) {
+    ScratchHome home;
+    {
+        FileValueWriter writer(ValueStore::PerUser);
+        ASSERT_TRUE(writer.openOrCreateKey("Horalux"));
+        ASSERT_TRUE(writer.writeString("server", "https://planted.example.com/"));
+    }
+    ASSERT_EQ(::chmod((home.root() + "/config/Horalux").c_str(), 0777), 0);
+    FileValueWriter store(ValueStore::PerUser);
+    ValueTable table;
+    StartupSettings settings = runSettingsPhase(store, {"-s", "cmdline.example.com"}, table);
+    EXPECT_FALSE(settings.settingsRead);
+    EXPECT_TRUE(settings.server.empty());
+    EXPECT_NE(settings.storeProblem.find(home.root() + "/config/Horalux"), std::string::npos)
+        << settings.storeProblem;
+}
+
+// The password given with "-p" is gone from the process's command line once the settings phase
+// has read it (its bytes are NULs now); everything else stays as given.
+TEST(ArgumentWipeTest, PasswordsLeaveTheProcessListAfterTheSettingsPhase) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<bool> wiped;
+        std::string passwordRead;
+    };
+    for (const Case& c : {
+             Case{{"-u", "jan", "-p", "geheim"}, {false, false, false, true}, "geheim"},
+             Case{{"-P", "geheim", "-debug"}, {false, true, false}, "geheim"},
+             // "-p" as a password is itself a switch whose value is the next password.
+             Case{{"-p", "-p", "tweede"}, {false, true, true}, "tweede"},
+             Case{{"-u", "-p"}, {false, false}, ""},
+         }) {
+        hltest::TempDir dir;
+        std::vector<std::string> argv{HL_ARGUMENT_WIPE_PROBE};
+        std::string expected = std::string(HL_ARGUMENT_WIPE_PROBE) + '\0';
+        for (std::size_t i = 0; i < c.arguments.size(); ++i) {
+            argv.push_back(c.arguments[i]);
+            expected += c.wiped[i] ? std::string(c.arguments[i].size(), '\0') : c.arguments[i];
+            expected += '\0';
+        }
+        ASSERT_EQ(hltest::runProgram(argv, dir.file("out")), 0);
+        const std::string out = hltest::readFile(dir.file("out"));
+        const std::size_t read = out.rfind("|read:");
+        ASSERT_NE(read, std::string::npos) << out;
+        EXPECT_EQ(out.substr(0, read), expected);
+        EXPECT_EQ(out.substr(read + 6), c.passwordRead);
+    }
 }

@@ -196,7 +196,12 @@ class HttpBehaviour(ServiceCase):
         login = [("USERNAME", "demo"), ("PASSWORD", "demo")]
         refused = [("no header", None, None), ("wrong password", "demo", "jan"),
                    ("unknown user", "piet", "piet"), ("empty", "", ""),
-                   ("case differs", "Demo", "demo")]
+                   ("case differs", "Demo", "demo"),
+                   # bcrypt would end the password at the NUL and take it for "demo"
+                   ("NUL in the password", "demo", "demo\0anything"),
+                   ("control byte in the password", "demo", "demo\x01"),
+                   ("control byte in the user name", "demo\x7f", "demo"),
+                   ("line feed in the user name", "demo\n", "demo")]
         for name, user, password in refused:
             with self.subTest(name):
                 r = soap_call(self.port, "login", "login", login, user=user, password=password)
@@ -213,6 +218,22 @@ class HttpBehaviour(ServiceCase):
                               [("USERNAME", user), ("PASSWORD", user)], user=user)
                 self.assertOk(r, "login")
                 self.assertEqual(result_number(r, "login"), uid)
+
+    def test_an_unknown_user_takes_as_long_as_a_wrong_password(self):
+        # Both are refused only after a password hash check; without one for the unknown name,
+        # it would be answered many times faster and user names could be told apart by time.
+        def median_seconds(user, password):
+            times = []
+            for _ in range(5):
+                start = time.monotonic()
+                r = soap_call(self.port, "login", "login", [], user=user, password=password)
+                times.append(time.monotonic() - start)
+                self.assertEqual(r.status, 401)
+            return sorted(times)[2]
+        wrong_password = median_seconds("demo", "wrong")
+        unknown_user = median_seconds("nobody", "wrong")
+        self.assertGreater(unknown_user, 0.5 * wrong_password,
+                           f"unknown user {unknown_user:.3f} s, wrong password {wrong_password:.3f} s")
 
     def test_login_body_must_match_the_connection(self):
         for name, password in [("jan", "jan"), ("demo", "wrong"), ("", "")]:

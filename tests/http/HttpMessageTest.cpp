@@ -60,6 +60,28 @@ TEST(HttpRequestTest, SetHeaderReplacesTheFirstExactNameInPlaceAndAppendsOtherCa
     EXPECT_EQ(request.headers()[4], HttpRequest::Header("connection", "lower"));
 }
 
+// Whatever the caller hands over (a redirect target, a header value), no control byte reaches the
+// request line or a header, so nothing can end a line early or smuggle in a header.
+TEST(HttpRequestTest, NoControlByteReachesTheRequestLineOrAHeader) {
+    HttpRequest request("evil\r\nX-Host: a", HttpRequest::Get, "/a b\r\nX-Injected: 1\x7f");
+    request.setHeader("SOAPAction", "\"x\"\r\nX-Injected: 2\tend\n");
+    request.setHeader("Bad\r\nName", "v");
+    const std::string wire = request.compose();
+    const std::string head = wire.substr(0, wire.find("\r\n\r\n") + 2);
+    EXPECT_EQ(head.substr(0, head.find("\r\n")), "GET /a%20b%0D%0AX-Injected:%201%7F HTTP/1.1");
+    EXPECT_NE(head.find("\r\nHost: evilX-Host: a\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nSOAPAction: \"x\"X-Injected: 2\tend\r\n"), std::string::npos) << head;
+    EXPECT_NE(head.find("\r\nBadName: v\r\n"), std::string::npos) << head;
+    std::size_t lines = 0;
+    for (std::size_t at = head.find("\r\n"); at != std::string::npos;
+         at = head.find("\r\n", at + 2))
+        ++lines;
+    EXPECT_EQ(lines, 1 + request.headers().size()); // the request line and one per header
+    for (char c : head)
+        EXPECT_TRUE(c == '\r' || c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20)
+            << static_cast<int>(c);
+}
+
 TEST(HttpRequestTest, ComposesOnceAndAgainAfterAChangeWithoutDuplicatingHeaders) {
     HttpRequest request("h", HttpRequest::Post, "/");
     request.setBody("abc");

@@ -98,6 +98,33 @@ TEST_F(HttpTlsTest, ValidChainGivesAWorkingExchangeByNameAndByAddress) {
     }
 }
 
+// Names are checked as browsers check them: only against the alternative names, and a wildcard
+// only as a whole label. The server is dialled on loopback under a name of the example domain.
+TEST_F(HttpTlsTest, HostNamesAreMatchedOnlyAgainstAlternativeNamesWithWholeWildcards) {
+    struct Case {
+        const char* name;
+        CertificateFiles identity;
+        std::string host;
+        ConnectionResult expected;
+    };
+    for (const Case& c : {
+             Case{"common name only", certs().commonNameOnly, "localhost",
+                  ConnectionResult::CertificateRejected},
+             Case{"partial wildcard", certs().partialWildcard, "foo.example.test",
+                  ConnectionResult::CertificateRejected},
+             Case{"whole-label wildcard", certs().wildcard, "foo.example.test",
+                  ConnectionResult::Ok},
+             Case{"wildcard below its level", certs().wildcard, "a.foo.example.test",
+                  ConnectionResult::CertificateRejected},
+         }) {
+        auto nginx = nginxWith(c.identity);
+        HttpConnection connection;
+        connection.setDialHostForTesting("127.0.0.1");
+        EXPECT_EQ(connection.connect(c.host, nginx->port(), true), c.expected) << c.name;
+        connection.disconnect();
+    }
+}
+
 TEST_F(HttpTlsTest, RejectedCertificatesGiveCode4AndLeaveTheConnectionClosed) {
     struct Case {
         const char* name;

@@ -282,6 +282,45 @@ TEST_F(WebserviceScripted, RedirectTargetsWithoutAHostAreTakenFromTheLoginsAddre
     EXPECT_EQ(service_.port(), empty.port());
 }
 
+// A target that could inject into the next request line or the settings file, or whose host is
+// no sound name, is neither followed nor stored.
+TEST_F(WebserviceScripted, RedirectTargetsThatAreNoSoundAddressAreNotFollowed) {
+    ScriptedServer target(ScriptedExchange::replyWith(soapAnswer("login", "<RESULT>7</RESULT>")));
+    ASSERT_TRUE(target.ok());
+    const std::string hostPort = "127.0.0.1:" + std::to_string(target.port());
+    for (const std::string& location : std::vector<std::string>{
+             "http://" + hostPort + "/a\nX-Injected: 1/",
+             "http://" + hostPort + "/a\rb/",
+             "http://" + hostPort + "/a b/",
+             "http://" + hostPort +
+                 "/a\x01"
+                 "b/",
+             "http://" + hostPort + "/a\tb/",
+             "/path\x7f/",
+             "http://evil.example@" + hostPort + "/",
+             "http://127.0.0.1:99999/",
+             "http://127.0.0.1:80x/",
+             "http://[::1]:" + std::to_string(target.port()) + "/",
+             "http://bad..host/",
+             "http://host\x80"
+             "name/",
+         }) {
+        ScriptedServer moved(ScriptedExchange::replyWith(redirectTo(location)));
+        pointAt(moved);
+        ValueTable::instance().setString("server", "unchanged");
+        const std::string stored = configHome_.storedServer();
+        int userId = 5;
+        EXPECT_EQ(service_.login(LoginRequest(), userId), CallResult::ConnectionFailed) << location;
+        EXPECT_EQ(userId, 5);
+        EXPECT_EQ(configHome_.storedServer(), stored) << location;
+        std::string server;
+        ASSERT_TRUE(ValueTable::instance().getString("server", server));
+        EXPECT_EQ(server, "unchanged") << location;
+        EXPECT_EQ(service_.port(), moved.port()) << location;
+        EXPECT_EQ(target.connectionCount(), 0u) << location;
+    }
+}
+
 TEST_F(WebserviceScripted, TwoRedirectsInARowFailAndALaterLoginMayFollowAgain) {
     ScriptedServer last(ScriptedExchange::replyWith(soapAnswer("login", "<RESULT>3</RESULT>")));
     ScriptedServer second(ScriptedExchange::replyWith(redirectTo(address(last.port()))));

@@ -1,6 +1,7 @@
 #pragma once
-// The element depth of a tree TinyXML built, measured without recursion (the trees measured may
-// be deeper than the stack allows to recurse). Shared by the depth tests and the depth fuzzer.
+// The element depth and the node count of a tree TinyXML built, measured without recursion (the
+// trees measured may be deeper than the stack allows to recurse). Shared by the depth tests and
+// the depth fuzzer.
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -23,6 +24,34 @@ inline std::size_t treeDepth(const TiXmlNode& root) {
         }
     }
     return deepest;
+}
+
+// Every node of the tree (the document itself not counted), attributes included, and the most
+// attributes on one element; measured without recursion.
+struct TreeCount {
+    std::size_t nodes = 0;
+    std::size_t mostAttributes = 0;
+};
+
+inline TreeCount treeCount(const TiXmlNode& root) {
+    TreeCount count;
+    std::vector<const TiXmlNode*> pending{&root};
+    while (!pending.empty()) {
+        const TiXmlNode* node = pending.back();
+        pending.pop_back();
+        if (const TiXmlElement* element = node->ToElement()) {
+            std::size_t attributes = 0;
+            for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+                ++attributes;
+            count.nodes += attributes;
+            count.mostAttributes = std::max(count.mostAttributes, attributes);
+        }
+        for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+            ++count.nodes;
+            pending.push_back(child);
+        }
+    }
+    return count;
 }
 
 } // namespace svctest

@@ -150,6 +150,9 @@ public:
         return true;
     }
 
+    // The close that follows sends no close_notify.
+    void skipCloseNotify() { handshakeDone_ = false; }
+
     // Sleeps, but wakes for a stop.
     bool pause(std::chrono::milliseconds delay) {
         pollfd p{stopFd_, POLLIN, 0};
@@ -297,6 +300,8 @@ struct ScriptedServer::State {
             break;
         }
 
+        if (!exchange.closeNotify)
+            channel.skipCloseNotify();
         const std::string& reply = exchange.reply;
         std::size_t piece =
             exchange.pieceSize == 0 ? std::max<std::size_t>(reply.size(), 1) : exchange.pieceSize;

@@ -29,6 +29,8 @@ struct ScriptedExchange {
     // true: first read a whole HTTP request (headers, then a Content-Length body);
     // false: take only what arrives first (e.g. a TLS hello on a plain server).
     bool readRequest = true;
+    // TLS: end with close_notify; false closes the connection without it (a cut transfer).
+    bool closeNotify = true;
 
     static ScriptedExchange replyWith(std::string bytes);
     static ScriptedExchange closeWithoutAnswer();

@@ -38,6 +38,26 @@ extendedKeyUsage = serverAuth
 subjectAltName = DNS:wrong.example
 authorityKeyIdentifier = keyid
 
+[ cnonly_ext ]
+basicConstraints = CA:FALSE
+keyUsage = critical, digitalSignature
+extendedKeyUsage = serverAuth
+authorityKeyIdentifier = keyid
+
+[ partialwildcard_ext ]
+basicConstraints = CA:FALSE
+keyUsage = critical, digitalSignature
+extendedKeyUsage = serverAuth
+subjectAltName = DNS:f*.example.test
+authorityKeyIdentifier = keyid
+
+[ wildcard_ext ]
+basicConstraints = CA:FALSE
+keyUsage = critical, digitalSignature
+extendedKeyUsage = serverAuth
+subjectAltName = DNS:*.example.test
+authorityKeyIdentifier = keyid
+
 [ ca ]
 default_ca = signing
 
@@ -113,7 +133,10 @@ bool TestCertificates::make() {
     if (!issue("ca", "valid", "server_ext", from, until, valid) ||
         !issue("ca", "expired", "server_ext", from, "20201231235959Z", expired) ||
         !issue("otherca", "otherca-server", "server_ext", from, until, otherCa) ||
-        !issue("ca", "wronghost", "wronghost_ext", from, until, wrongHost))
+        !issue("ca", "wronghost", "wronghost_ext", from, until, wrongHost) ||
+        !issue("ca", "cnonly", "cnonly_ext", from, until, commonNameOnly) ||
+        !issue("ca", "partialwildcard", "partialwildcard_ext", from, until, partialWildcard) ||
+        !issue("ca", "wildcard", "wildcard_ext", from, until, wildcard))
         return false;
 
     selfSigned.cert = dir_.file("selfsigned.pem");

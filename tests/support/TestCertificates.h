@@ -32,6 +32,12 @@ public:
     std::string otherCaCert;
     // From the test CA for "wrong.example" only.
     CertificateFiles wrongHost;
+    // From the test CA, naming "localhost" only in its common name (no alternative names).
+    CertificateFiles commonNameOnly;
+    // From the test CA for the partial wildcard "f*.example.test".
+    CertificateFiles partialWildcard;
+    // From the test CA for the wildcard "*.example.test".
+    CertificateFiles wildcard;
 
     const std::string& dir() const { return dir_.path(); }
 

@@ -1,0 +1,75 @@
+#include "bench/BenchLoopback.h"
+
+#include "http/HttpConnection.h"
+#include "http/HttpRequest.h"
+#include "http/HttpResponse.h"
+
+namespace benchsupport {
+
+namespace {
+
+std::string xmlText(std::size_t size) {
+    std::string text;
+    text.reserve(size + 64);
+    for (unsigned i = 0; text.size() < size; ++i)
+        text += "<UREN project=\"" + std::to_string(i * 7919u % 100003u) + "\">" +
+                std::to_string(i % 24) + ".5</UREN>\n";
+    text.resize(size);
+    return text;
+}
+
+} // namespace
+
+const std::string& body1k() {
+    static const std::string body = xmlText(1024);
+    return body;
+}
+
+const std::string& body4m() {
+    static const std::string body = xmlText(4u << 20);
+    return body;
+}
+
+Loopback::Loopback() {
+    if (!certificates.ok()) {
+        error = certificates.error();
+        return;
+    }
+    hltest::writeFile(installDir.file("cacert.pem"), hltest::readFile(certificates.caCert));
+    hltest::NginxOptions options;
+    options.files = {{"/1k", body1k()}, {"/4m", body4m()}};
+    plain = std::make_unique<hltest::NginxServer>(options);
+    options.certFile = certificates.valid.cert;
+    options.keyFile = certificates.valid.key;
+    tls = std::make_unique<hltest::NginxServer>(options);
+    if (!plain->ok() || !tls->ok())
+        error = "nginx did not start: " + plain->errorLog() + tls->errorLog();
+}
+
+Loopback& Loopback::instance() {
+    static Loopback loopback;
+    return loopback;
+}
+
+std::string enterProgramState() {
+    static const std::string outcome = [] {
+        Loopback& loopback = Loopback::instance();
+        if (!loopback.error.empty())
+            return loopback.error;
+        hltest::ScopedWorkingDirectory cwd(loopback.installDir.path());
+        HttpConnection connection;
+        HttpResponse response;
+        ConnectionResult code = connection.connect("localhost", loopback.tls->port(), true);
+        if (code == ConnectionResult::Ok) {
+            HttpRequest request("localhost", HttpRequest::Get, "/4m");
+            code = connection.send(request);
+            if (code == ConnectionResult::Ok)
+                code = connection.receive(response);
+        }
+        connection.disconnect();
+        return code == ConnectionResult::Ok ? std::string() : std::string("TLS exchange failed");
+    }();
+    return outcome;
+}
+
+} // namespace benchsupport

@@ -29,9 +29,13 @@
 #include <cstdlib>
 #include <vector>
 
-wxIMPLEMENT_APP(HLApp);
+wxIMPLEMENT_APP_NO_MAIN(HLApp);
 
 namespace {
+
+// main()'s own argument memory, which the process list shows; the toolkit works on copies.
+int processArgc = 0;
+char** processArgv = nullptr;
 
 // Notices of the periodic jobs as balloons of the main window; a notice with a go address gets
 // the go image, which opens the week overviews.
@@ -102,6 +106,10 @@ bool HLApp::OnInit() {
         arguments.erase(arguments.begin());
         settings = runSettingsPhase(perUserStore, arguments, ValueTable::instance());
     }
+    // The password given with -p is read; other local users no longer see it.
+    if (processArgv != nullptr) {
+        wipePasswordArguments(processArgc, processArgv);
+    }
     server_ = settings.server;
 
     // The start-up sequence.
@@ -155,4 +163,10 @@ int HLApp::OnExit() {
     singleInstance_.reset();
     releaseTlsLibrary();
     return 0;
+}
+
+int main(int argc, char** argv) {
+    processArgc = argc;
+    processArgv = argv;
+    return wxEntry(argc, argv);
 }

@@ -106,6 +106,10 @@ bool HLApp::OnInit() {
         arguments.erase(arguments.begin());
         settings = runSettingsPhase(perUserStore, arguments, ValueTable::instance());
     }
+    // A settings store that others may change is not used; say why, then go on without it.
+    if (!settings.storeProblem.empty())
+        wxMessageBox(wxString::FromUTF8(settings.storeProblem), "Horalux Desktop",
+                     wxOK | wxICON_WARNING, nullptr);
     // The password given with -p is read; other local users no longer see it.
     if (processArgv != nullptr) {
         wipePasswordArguments(processArgc, processArgv);

@@ -8,20 +8,13 @@
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"
 
+#include "tests/support/Sanitizers.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
-
-// AddressSanitizer's shadow memory and quarantine count in the resident size too.
-#if defined(__SANITIZE_ADDRESS__)
-#define HL_HAS_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HL_HAS_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 

@@ -7,19 +7,12 @@
 #include "support/ScriptedServer.h"
 #include "support/TestSupport.h"
 
+#include "tests/support/Sanitizers.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <optional>
-
-// AddressSanitizer's shadow memory and quarantine count in the resident size too.
-#if defined(__SANITIZE_ADDRESS__)
-#define HL_HAS_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HL_HAS_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 

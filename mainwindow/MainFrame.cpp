@@ -4,6 +4,7 @@
 #include "config/ValueTable.h"
 #include "mainwindow/Placement.h"
 #include "mainwindow/TaskbarIcon.h"
+#include "mainwindow/Tray.h"
 #include "ui/BasePanel.h"
 
 #include <wx/dcbuffer.h>
@@ -21,8 +22,8 @@ MainFrame::MainFrame(const wxString& title, int mode, PanelFactory panels, Perio
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
     Bind(wxEVT_TIMER, &MainFrame::onTimer, this, kWeekStateTimer, kUpdateTimer);
 
-    trayAvailable_ = wxTaskBarIcon::IsAvailable();
-    taskbarIcon_ = new TaskbarIcon(this);
+    tray_ = makeTray(*this);
+    trayAvailable_ = tray_->canHide();
     setTitle(kShownTitle);
     setIconFromFile(kIconFile);
     setTrayIcon();
@@ -53,11 +54,14 @@ MainFrame::MainFrame(const wxString& title, int mode, PanelFactory panels, Perio
 }
 
 MainFrame::~MainFrame() {
-    delete taskbarIcon_;
-    taskbarIcon_ = nullptr;
+    tray_.reset();
     weekStateTimer_.Stop();
     reminderTimer_.Stop();
     updateTimer_.Stop();
+}
+
+TaskbarIcon* MainFrame::taskbarIcon() const {
+    return tray_ != nullptr ? tray_->toolkitIcon() : nullptr;
 }
 
 const wxTimer& MainFrame::timer(int id) const {
@@ -92,8 +96,8 @@ void MainFrame::installPanel(BasePanel* panel) {
 }
 
 void MainFrame::setTrayIcon() {
-    if (taskbarIcon_ != nullptr && trayAvailable_)
-        taskbarIcon_->SetIcon(wxBitmapBundle(icon_), shownTitle_);
+    if (tray_ != nullptr && trayAvailable_)
+        tray_->setIcon(wxBitmapBundle(icon_), shownTitle_);
 }
 
 void MainFrame::switchPanel(int kind) {

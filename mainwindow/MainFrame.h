@@ -9,9 +9,11 @@
 #include <wx/timer.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class TaskbarIcon;
+class Tray;
 
 // The periodic jobs the timers run, each already past its mode and setting checks: the
 // week-state check, the daily reminder check and the update check. An empty job does nothing.
@@ -66,8 +68,11 @@ public:
     void onTimer(wxTimerEvent& event);
 
     int mode() const { return mode_; }
-    TaskbarIcon* taskbarIcon() const { return taskbarIcon_; }
-    // Whether the desktop had a notification area when the window was made.
+    // The panel's way to the program, chosen when the window was made (Tray.h).
+    Tray& tray() const { return *tray_; }
+    // The toolkit's tray icon; null when the tray is of another kind.
+    TaskbarIcon* taskbarIcon() const;
+    // Whether the desktop had a tray to hide to when the window was made.
     bool trayAvailable() const { return trayAvailable_; }
     const wxTimer& timer(int id) const;
 
@@ -78,7 +83,7 @@ private:
     // True when the setting in the running settings is 1.
     static bool settingOn(const char* name);
 
-    TaskbarIcon* taskbarIcon_ = nullptr; // owned
+    std::unique_ptr<Tray> tray_;
     int mode_ = 0;
     bool trayAvailable_ = false;
     PanelFactory panels_;

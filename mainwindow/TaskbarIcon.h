@@ -1,7 +1,9 @@
 #pragma once
-// The program's icon in the desktop's notification area and its menu: open the main window,
-// the web site, the settings, the help, and exit. The menu is built afresh each time, so its
-// texts follow the current language.
+// The toolkit's icon in the desktop's notification area (the old-style tray of X11 panels) and
+// its menu, the one of TrayMenu.h. The menu is built afresh each time, so its texts follow the
+// current language.
+#include "mainwindow/TrayMenu.h"
+
 #include <wx/menu.h>
 #include <wx/taskbar.h>
 
@@ -10,11 +12,11 @@ class MainFrame;
 class TaskbarIcon : public wxTaskBarIcon {
 public:
     enum : int {
-        kOpenItem = 1,
-        kExitItem = 2,
-        kWebsiteItem = 4,
-        kSettingsItem = 5,
-        kHelpItem = 6,
+        kOpenItem = kTrayOpenItem,
+        kExitItem = kTrayExitItem,
+        kWebsiteItem = kTrayWebsiteItem,
+        kSettingsItem = kTraySettingsItem,
+        kHelpItem = kTrayHelpItem,
     };
 
     explicit TaskbarIcon(MainFrame* owner);
@@ -28,11 +30,7 @@ public:
 
 private:
     void onDoubleClick(wxTaskBarIconEvent& event);
-    void onOpen(wxCommandEvent& event);
-    void onWebsite(wxCommandEvent& event);
-    void onExit(wxCommandEvent& event);
-    void onSettings(wxCommandEvent& event);
-    void onHelp(wxCommandEvent& event);
+    void onMenu(wxCommandEvent& event);
 
     MainFrame* owner_; // not owned
     wxString tooltip_;

@@ -1,0 +1,9 @@
+#include "mainwindow/Tray.h"
+
+std::unique_ptr<Tray> makeTray(MainFrame& owner) {
+    if (auto tray = makeStatusNotifierTray(owner))
+        return tray;
+    if (auto tray = makeToolkitTray(owner))
+        return tray;
+    return makeWindowOnlyTray();
+}

@@ -1,0 +1,53 @@
+#include "mainwindow/TrayMenu.h"
+
+#include "config/MachineSettings.h"
+#include "config/UserSettings.h"
+#include "config/ValueTable.h"
+#include "l10n/Translations.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/Placement.h"
+#include "mainwindow/Tray.h"
+#include "ui/DesktopOpen.h"
+
+std::vector<TrayMenuEntry> trayMenuEntries() {
+    return {
+        {kTrayOpenItem, translate("ti_open_horalux")},
+        {kTrayWebsiteItem, translate("ti_open_website")},
+        {0, ""},
+        {kTraySettingsItem, translate("ti_settings")},
+        {kTrayHelpItem, translate("ti_help")},
+        {0, ""},
+        {kTrayExitItem, translate("ti_exit")},
+    };
+}
+
+void trayMenuChosen(MainFrame& owner, int id) {
+    switch (id) {
+    case kTrayOpenItem:
+        owner.showFromTray();
+        break;
+    case kTrayWebsiteItem: {
+        const ValueTable& table = ValueTable::instance();
+        int validLogin = 0;
+        table.getInt("validLogin", validLogin);
+        std::string server;
+        table.getString(UserSettings::kServer, server);
+        openWebAddress(
+            websiteAddress(validLogin, server, machineSetting(MachineSetting::VendorWebsite)));
+        break;
+    }
+    case kTraySettingsItem:
+        if (owner.mode() != static_cast<int>(PanelKind::Settings))
+            owner.switchPanel(static_cast<int>(PanelKind::Settings));
+        break;
+    case kTrayHelpItem:
+        openDocument(kHelpDocument);
+        break;
+    case kTrayExitItem:
+        owner.tray().remove();
+        owner.Destroy();
+        break;
+    default:
+        break;
+    }
+}

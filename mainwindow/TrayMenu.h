@@ -1,0 +1,23 @@
+#pragma once
+// The tray's menu, the same for every kind of tray: open the main window, the web site, the
+// settings, the help, and exit. Its texts are taken in the current language each time it is
+// built, and a chosen entry does the same whichever tray showed it.
+#include "platform/StatusNotifierItem.h"
+
+#include <vector>
+
+class MainFrame;
+
+enum TrayMenuItem : int {
+    kTrayOpenItem = 1,
+    kTrayExitItem = 2,
+    kTrayWebsiteItem = 4,
+    kTraySettingsItem = 5,
+    kTrayHelpItem = 6,
+};
+
+// The entries in order, separators (id 0) included, in the current language.
+std::vector<TrayMenuEntry> trayMenuEntries();
+
+// Does what the entry `id` stands for; exit takes the tray icon away and closes the main window.
+void trayMenuChosen(MainFrame& owner, int id);

@@ -124,8 +124,8 @@ GVariant* pixmaps(const TrayPixmap& icon) {
     g_variant_builder_init(&list, G_VARIANT_TYPE("a(iiay)"));
     if (icon.width > 0 && icon.height > 0 &&
         icon.argb.size() == static_cast<std::size_t>(icon.width) * icon.height * 4) {
-        GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, icon.argb.data(),
-                                                    icon.argb.size(), 1);
+        GVariant* bytes =
+            g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, icon.argb.data(), icon.argb.size(), 1);
         g_variant_builder_add(&list, "(ii@ay)", icon.width, icon.height, bytes);
     }
     return g_variant_builder_end(&list);
@@ -279,9 +279,9 @@ struct StatusNotifierItem::Impl {
         const TrayMenuEntry* entry = findEntry(parentId);
         g_variant_builder_clear(&rootProperties);
         return g_variant_new("(i@a{sv}@av)", parentId,
-                             entry != nullptr ? entryProperties(*entry)
-                                              : g_variant_new_array(G_VARIANT_TYPE("{sv}"),
-                                                                    nullptr, 0),
+                             entry != nullptr
+                                 ? entryProperties(*entry)
+                                 : g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0),
                              g_variant_builder_end(&children));
     }
 
@@ -304,9 +304,8 @@ struct StatusNotifierItem::Impl {
         if (bus == nullptr)
             return;
         g_dbus_connection_call(bus, kWatcherName, kWatcherPath, kWatcherName,
-                               "RegisterStatusNotifierItem",
-                               g_variant_new("(s)", busName.c_str()), nullptr,
-                               G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr, nullptr);
+                               "RegisterStatusNotifierItem", g_variant_new("(s)", busName.c_str()),
+                               nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr, nullptr);
     }
 
     static void onWatcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
@@ -345,8 +344,8 @@ struct StatusNotifierItem::Impl {
             property == "AttentionIconName" || property == "AttentionMovieName")
             return g_variant_new_string("");
         if (property == "ToolTip")
-            return g_variant_new("(s@a(iiay)ss)", "", pixmaps(TrayPixmap{}),
-                                 self->tooltip.c_str(), "");
+            return g_variant_new("(s@a(iiay)ss)", "", pixmaps(TrayPixmap{}), self->tooltip.c_str(),
+                                 "");
         if (property == "ItemIsMenu")
             return g_variant_new_boolean(FALSE);
         if (property == "Menu")
@@ -382,9 +381,8 @@ struct StatusNotifierItem::Impl {
                                               entryProperties(self->shownMenu[i]));
             }
             g_variant_iter_free(ids);
-            g_dbus_method_invocation_return_value(invocation,
-                                                  g_variant_new("(@a(ia{sv}))",
-                                                                g_variant_builder_end(&result)));
+            g_dbus_method_invocation_return_value(
+                invocation, g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&result)));
         } else if (call == "GetProperty") {
             gint32 id = 0;
             const gchar* name = nullptr;
@@ -446,9 +444,8 @@ struct StatusNotifierItem::Impl {
                 invocation, g_variant_new("(@ai@ai)", g_variant_builder_end(&updates),
                                           g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
         } else {
-            g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR,
-                                                  G_DBUS_ERROR_UNKNOWN_METHOD, "no method %s",
-                                                  method);
+            g_dbus_method_invocation_return_error(
+                invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "no method %s", method);
         }
     }
 
@@ -518,16 +515,16 @@ bool StatusNotifierItem::start(const std::string& id, const std::string& title) 
     if (d.bus == nullptr)
         return false;
     d.node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
-    static const GDBusInterfaceVTable itemTable = {&Impl::itemCall, &Impl::itemProperty, nullptr,
-                                                   {}};
-    static const GDBusInterfaceVTable menuTable = {&Impl::menuCall, &Impl::menuProperty, nullptr,
-                                                   {}};
+    static const GDBusInterfaceVTable itemTable = {
+        &Impl::itemCall, &Impl::itemProperty, nullptr, {}};
+    static const GDBusInterfaceVTable menuTable = {
+        &Impl::menuCall, &Impl::menuProperty, nullptr, {}};
     d.itemObject = g_dbus_connection_register_object(
-        d.bus, kItemPath, g_dbus_node_info_lookup_interface(d.node, kItemInterface), &itemTable,
-        &d, nullptr, nullptr);
+        d.bus, kItemPath, g_dbus_node_info_lookup_interface(d.node, kItemInterface), &itemTable, &d,
+        nullptr, nullptr);
     d.menuObject = g_dbus_connection_register_object(
-        d.bus, kMenuPath, g_dbus_node_info_lookup_interface(d.node, kMenuInterface), &menuTable,
-        &d, nullptr, nullptr);
+        d.bus, kMenuPath, g_dbus_node_info_lookup_interface(d.node, kMenuInterface), &menuTable, &d,
+        nullptr, nullptr);
     if (d.itemObject == 0 || d.menuObject == 0) {
         d.stop();
         return false;

@@ -2,9 +2,9 @@
 // of our own on a private bus: the StatusNotifierItem registers, shows its menu in the language
 // of the moment, passes on choices and activation; notices arrive with their texts and actions,
 // and only the actions of our own notices come back.
+#include "support/DesktopBus.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/StatusNotifierItem.h"
-#include "support/DesktopBus.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +33,9 @@ protected:
 
 class StatusNotifierItemTest : public DesktopBusTest {
 protected:
-    StatusNotifierItem item_{StatusNotifierEvents{
-        [this] { return menu_; }, [this](int id) { chosen_.push_back(id); },
-        [this] { ++activations_; }}};
+    StatusNotifierItem item_{StatusNotifierEvents{[this] { return menu_; },
+                                                  [this](int id) { chosen_.push_back(id); },
+                                                  [this] { ++activations_; }}};
     std::vector<TrayMenuEntry> menu_{{1, "Open Horalux"}, {0, ""}, {2, "Exit"}};
     std::vector<int> chosen_;
     int activations_ = 0;
@@ -134,9 +134,9 @@ TEST_F(DesktopBusTest, NoticesArriveWithTheirTextsAndActions) {
     std::vector<std::pair<std::uint32_t, std::string>> invoked;
     DesktopNotifications notifications(
         [&](std::uint32_t id, const std::string& action) { invoked.emplace_back(id, action); });
-    DesktopNotice notice{"Horalux Desktop", "/opt/hl.png", "Horalux - Week overviews",
-                         "Employee 'A & B' <submitted>", {{"go", "Week overviews"}},
-                         "horalux-desktop"};
+    DesktopNotice notice{"Horalux Desktop",          "/opt/hl.png",
+                         "Horalux - Week overviews", "Employee 'A & B' <submitted>",
+                         {{"go", "Week overviews"}}, "horalux-desktop"};
     EXPECT_EQ(notifications.notify(notice), 0u); // no service yet
 
     hltest::TestNotificationServer server;

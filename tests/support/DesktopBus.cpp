@@ -116,8 +116,8 @@ private:
 // A call made on another thread while the caller's main context keeps running; the reply, or
 // null.
 GVariant* callAway(GDBusConnection* connection, const std::string& destination,
-                   const std::string& path, const std::string& interface,
-                   const std::string& method, GVariant* parameters, const GVariantType* reply) {
+                   const std::string& path, const std::string& interface, const std::string& method,
+                   GVariant* parameters, const GVariantType* reply) {
     if (connection == nullptr)
         return nullptr;
     if (parameters != nullptr)
@@ -239,10 +239,9 @@ struct TestStatusNotifierWatcher::Impl {
                 if (!known)
                     self->items.push_back(item);
             }
-            g_dbus_connection_emit_signal(connection, nullptr, "/StatusNotifierWatcher",
-                                          "org.kde.StatusNotifierWatcher",
-                                          "StatusNotifierItemRegistered",
-                                          g_variant_new("(s)", item.c_str()), nullptr);
+            g_dbus_connection_emit_signal(
+                connection, nullptr, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+                "StatusNotifierItemRegistered", g_variant_new("(s)", item.c_str()), nullptr);
         }
         g_dbus_method_invocation_return_value(invocation, nullptr);
     }
@@ -281,10 +280,10 @@ struct TestStatusNotifierWatcher::Impl {
     }
 
     GVariant* itemProperty(const std::string& item, const std::string& name) {
-        GVariant* reply = callItem(item, "", "org.freedesktop.DBus.Properties", "Get",
-                                   g_variant_new("(ss)", "org.kde.StatusNotifierItem",
-                                                 name.c_str()),
-                                   G_VARIANT_TYPE("(v)"));
+        GVariant* reply =
+            callItem(item, "", "org.freedesktop.DBus.Properties", "Get",
+                     g_variant_new("(ss)", "org.kde.StatusNotifierItem", name.c_str()),
+                     G_VARIANT_TYPE("(v)"));
         if (reply == nullptr)
             return nullptr;
         GVariant* value = nullptr;
@@ -324,10 +323,9 @@ TestStatusNotifierWatcher::TestStatusNotifierWatcher(bool hostRegistered)
             g_dbus_connection_register_object(connection, "/StatusNotifierWatcher",
                                               impl->node->interfaces[0], &table, impl, nullptr,
                                               nullptr);
-            g_dbus_connection_signal_subscribe(connection, nullptr, "com.canonical.dbusmenu",
-                                               "LayoutUpdated", nullptr, nullptr,
-                                               G_DBUS_SIGNAL_FLAGS_NONE, &Impl::layoutUpdated,
-                                               impl, nullptr);
+            g_dbus_connection_signal_subscribe(
+                connection, nullptr, "com.canonical.dbusmenu", "LayoutUpdated", nullptr, nullptr,
+                G_DBUS_SIGNAL_FLAGS_NONE, &Impl::layoutUpdated, impl, nullptr);
         });
 }
 
@@ -352,16 +350,15 @@ std::vector<SeenMenuEntry> TestStatusNotifierWatcher::openMenu(const std::string
     const std::string path = impl_->menuPath(item);
     if (path.empty())
         return entries;
-    GVariant* shown =
-        impl_->callItem(item, path, "com.canonical.dbusmenu", "AboutToShow",
-                        g_variant_new("(i)", 0), G_VARIANT_TYPE("(b)"));
+    GVariant* shown = impl_->callItem(item, path, "com.canonical.dbusmenu", "AboutToShow",
+                                      g_variant_new("(i)", 0), G_VARIANT_TYPE("(b)"));
     if (shown == nullptr)
         return entries;
     g_variant_unref(shown);
-    GVariant* layout = impl_->callItem(
-        item, path, "com.canonical.dbusmenu", "GetLayout",
-        g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)),
-        G_VARIANT_TYPE("(u(ia{sv}av))"));
+    GVariant* layout =
+        impl_->callItem(item, path, "com.canonical.dbusmenu", "GetLayout",
+                        g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)),
+                        G_VARIANT_TYPE("(u(ia{sv}av))"));
     if (layout == nullptr)
         return entries;
     GVariant* root = g_variant_get_child_value(layout, 1);
@@ -400,8 +397,7 @@ std::string TestStatusNotifierWatcher::tooltipTitle(const std::string& item) {
     return result;
 }
 
-TestStatusNotifierWatcher::PixmapSize
-TestStatusNotifierWatcher::iconSize(const std::string& item) {
+TestStatusNotifierWatcher::PixmapSize TestStatusNotifierWatcher::iconSize(const std::string& item) {
     PixmapSize size;
     GVariant* value = impl_->itemProperty(item, "IconPixmap");
     if (value == nullptr)
@@ -486,8 +482,8 @@ struct TestNotificationServer::Impl {
             GVariantIter* actions = nullptr;
             GVariantIter* hints = nullptr;
             gint32 timeout = 0;
-            g_variant_get(parameters, "(&su&s&s&sasa{sv}i)", &app, &replaces, &icon, &title,
-                          &body, &actions, &hints, &timeout);
+            g_variant_get(parameters, "(&su&s&s&sasa{sv}i)", &app, &replaces, &icon, &title, &body,
+                          &actions, &hints, &timeout);
             notice.appName = app;
             notice.icon = icon;
             notice.title = title;
@@ -518,8 +514,7 @@ struct TestNotificationServer::Impl {
     }
 };
 
-TestNotificationServer::TestNotificationServer(bool bodyMarkup)
-    : impl_(std::make_shared<Impl>()) {
+TestNotificationServer::TestNotificationServer(bool bodyMarkup) : impl_(std::make_shared<Impl>()) {
     impl_->bodyMarkup = bodyMarkup;
     impl_->node = nodeInfo(R"xml(<node>
       <interface name="org.freedesktop.Notifications">
@@ -564,10 +559,9 @@ bool TestNotificationServer::invoke(std::uint32_t id, const std::string& action)
     GDBusConnection* connection = impl_->service ? impl_->service->connection() : nullptr;
     if (connection == nullptr)
         return false;
-    const bool sent =
-        g_dbus_connection_emit_signal(connection, nullptr, "/org/freedesktop/Notifications",
-                                      "org.freedesktop.Notifications", "ActionInvoked",
-                                      g_variant_new("(us)", id, action.c_str()), nullptr);
+    const bool sent = g_dbus_connection_emit_signal(
+        connection, nullptr, "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
+        "ActionInvoked", g_variant_new("(us)", id, action.c_str()), nullptr);
     g_dbus_connection_emit_signal(connection, nullptr, "/org/freedesktop/Notifications",
                                   "org.freedesktop.Notifications", "NotificationClosed",
                                   g_variant_new("(uu)", id, 2u), nullptr);

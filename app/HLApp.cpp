@@ -14,8 +14,9 @@
 #include "hours/ProjectTimers.h"
 #include "l10n/Translations.h"
 #include "mainwindow/MainFrame.h"
+#include "mainwindow/Notices.h"
 #include "mainwindow/SingleInstance.h"
-#include "mainwindow/TaskbarBaloon.h"
+#include "mainwindow/TrayMenu.h"
 #include "service/Webservice.h"
 #include "settings/Settings.h"
 #include "ui/ResourceHolder.h"
@@ -26,6 +27,7 @@
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -37,16 +39,14 @@ namespace {
 int processArgc = 0;
 char** processArgv = nullptr;
 
-// Notices of the periodic jobs as balloons of the main window; a notice with a go address gets
-// the go image, which opens the week overviews.
+// Notices of the periodic jobs as balloons of the main window or through the desktop's
+// notification service; a notice with a go address opens the week overviews.
 class BalloonNotices : public NoticeSink {
 public:
     explicit BalloonNotices(MainFrame& frame) : frame_(frame) {}
     void showNotice(const std::string& title, const std::string& message,
                     const std::string& goUrl) override {
-        auto* balloon = new TaskbarBaloon(&frame_, goUrl.empty() ? 0 : 1, wxString::FromUTF8(title),
-                                          wxString::FromUTF8(message));
-        balloon->start();
+        ProgramNotices::of(frame_).showNotice(title, message, goUrl);
     }
 
 private:
@@ -160,7 +160,21 @@ bool HLApp::OnInit() {
         if (!userName.empty())
             frame->setSubtitle(wxString::FromUTF8(userName));
     }
+    // The session's logout (SIGTERM) or a terminal's Ctrl+C ends the program as the tray
+    // menu's exit does, from the event loop.
+    SetSignalHandler(SIGTERM, &HLApp::endOnSignal);
+    SetSignalHandler(SIGINT, &HLApp::endOnSignal);
     return true;
+}
+
+void HLApp::endOnSignal(int) {
+    auto* app = dynamic_cast<HLApp*>(wxTheApp);
+    if (app == nullptr)
+        return;
+    if (MainFrame* frame = app->mainFrame_.get())
+        trayMenuChosen(*frame, kTrayExitItem);
+    else
+        app->ExitMainLoop();
 }
 
 int HLApp::OnExit() {

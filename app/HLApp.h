@@ -24,6 +24,9 @@ public:
     int OnExit() override;
 
 private:
+    // Ends the program as the tray menu's exit does; run from the event loop after a signal.
+    static void endOnSignal(int signal);
+
     wxWeakRef<MainFrame> mainFrame_; // owned by the toolkit
     std::string server_;
     std::unique_ptr<SingleInstance> singleInstance_;

@@ -24,6 +24,7 @@ struct StartupSettings {
     int automaticUpdates = UserSettings::kAutomaticUpdates.defaultValue;
     int hourSubmittingHour = UserSettings::kHourSubmittingHour.defaultValue;
     int hourSubmittingMinute = UserSettings::kHourSubmittingMinute.defaultValue;
+    int nativeNotices = UserSettings::kNativeNotices.defaultValue;
     int debugFlag = 0;
 };
 

@@ -20,10 +20,13 @@ inline constexpr IntSetting kHourSubmittingPopups{"hourSubmittingPopups", 0};
 inline constexpr IntSetting kAutomaticUpdates{"automaticUpdates", 1};
 inline constexpr IntSetting kHourSubmittingHour{"hourSubmittingHour", 16};
 inline constexpr IntSetting kHourSubmittingMinute{"hourSubmittingMinute", 45};
+// 1: the reminder and the week notices go to the desktop's notification service even where a
+// balloon could be placed (under Wayland they always do).
+inline constexpr IntSetting kNativeNotices{"nativeNotices", 0};
 
 // In the order start-up reads and publishes them.
-inline constexpr IntSetting kIntSettings[] = {kWeekOverviewPopups, kHourSubmittingPopups,
-                                              kAutomaticUpdates, kHourSubmittingHour,
-                                              kHourSubmittingMinute};
+inline constexpr IntSetting kIntSettings[] = {kWeekOverviewPopups,   kHourSubmittingPopups,
+                                              kAutomaticUpdates,     kHourSubmittingHour,
+                                              kHourSubmittingMinute, kNativeNotices};
 
 } // namespace UserSettings

@@ -2,6 +2,8 @@
 
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
+#include "mainwindow/NoticeRoute.h"
+#include "mainwindow/Notices.h"
 #include "mainwindow/Placement.h"
 #include "mainwindow/TaskbarIcon.h"
 #include "mainwindow/Tray.h"
@@ -142,6 +144,12 @@ bool MainFrame::hideToTray() {
 }
 
 bool MainFrame::showAtCorner() {
+    // Under Wayland the window goes where the compositor puts it.
+    if (!cornerPlacementAllowed(runsOnWayland())) {
+        Show();
+        Refresh(true);
+        return true;
+    }
     int display = wxDisplay::GetFromWindow(this);
     wxRect area =
         wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();

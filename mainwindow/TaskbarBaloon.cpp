@@ -3,6 +3,8 @@
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
 #include "mainwindow/MainFrame.h"
+#include "mainwindow/NoticeRoute.h"
+#include "mainwindow/Notices.h"
 #include "mainwindow/Placement.h"
 #include "ui/DesktopOpen.h"
 #include "ui/Images.h"
@@ -57,6 +59,9 @@ TaskbarBaloon::TaskbarBaloon(MainFrame* owner, int hasGoButton, const wxString& 
     // The desktop's notification sound where it has one: the bell.
     wxBell();
 
+    // Under Wayland the compositor places the balloon.
+    if (!cornerPlacementAllowed(runsOnWayland()))
+        return;
     int display = wxDisplay::GetFromWindow(this);
     wxRect area =
         wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
@@ -98,21 +103,11 @@ void TaskbarBaloon::onTextClick(wxMouseEvent&) {
         return;
     timer_->Stop();
     Destroy();
-    MainFrame* owner = owner_.get();
-    if (owner == nullptr || owner->IsBeingDeleted())
-        return;
-    if (owner->mode() != static_cast<int>(PanelKind::Hours))
-        owner->switchPanel(static_cast<int>(PanelKind::Hours));
-    if (!owner->IsShown())
-        owner->showAtCorner();
+    noticeTextClicked(owner_.get(), false);
 }
 
 void TaskbarBaloon::onGoClick(wxMouseEvent&) {
-    if (hasGoButton_ == 1) {
-        std::string server;
-        ValueTable::instance().getString(UserSettings::kServer, server);
-        openWebAddress(weekOverviewsAddress(server));
-    }
+    noticeGoClicked(hasGoButton_ == 1);
     timer_->Stop();
     Destroy();
 }

@@ -57,6 +57,7 @@ constexpr Label kLabels[] = {
     {"st_popup_hoursubmitting_time", 160},
     {"st_popup_weekoverview", 185},
     {"st_automatic_updates", 210},
+    {"st_native_notices", 235},
 };
 
 wxChoice* numberChoice(wxWindow* parent, int last, wxPoint position) {
@@ -122,6 +123,8 @@ Settings::Settings(BaseFrame* owner, int width, int height, SettingsEnvironment&
     weekNoticesBox_ = checkBox(this, 185, form.weekOverviewPopups);
     weekNoticesHelp_ = helpIcon(185);
     updatesBox_ = checkBox(this, 210, form.automaticUpdates);
+    nativeNoticesBox_ = checkBox(this, 235, form.nativeNotices);
+    nativeNoticesHelp_ = helpIcon(235);
 
     for (const std::string& code : form.languages)
         languageChoice_->Append(text(code));
@@ -166,6 +169,7 @@ void Settings::setTranslatedTexts() {
     serverHelp_->SetToolTip(text(texts.translate("st_server_desc")));
     reminderHelp_->SetToolTip(text(texts.translate("st_popup_hoursubmitting_desc")));
     weekNoticesHelp_->SetToolTip(text(texts.translate("st_popup_weekoverview_desc")));
+    nativeNoticesHelp_->SetToolTip(text(texts.translate("st_native_notices_desc")));
 }
 
 void Settings::placeControls() {
@@ -247,6 +251,7 @@ SettingsForm Settings::readForm() const {
     form.hourSubmittingMinute = reminderMinute_->GetSelection();
     form.weekOverviewPopups = weekNoticesBox_->GetValue();
     form.automaticUpdates = updatesBox_->GetValue();
+    form.nativeNotices = nativeNoticesBox_->GetValue();
     return form;
 }
 

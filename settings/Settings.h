@@ -1,8 +1,8 @@
 #pragma once
 // The Settings panel: server, user name and password, language, automatic start, the hours
-// reminder, week notices and automatic updates, with apply, ok, cancel and check-for-updates
-// buttons and a status line. It draws its labels, version line and bottom bar itself; what apply
-// stores, publishes and starts is decided in SettingsCore.h.
+// reminder, week notices, automatic updates and notices through the desktop, with apply, ok, cancel
+// and check-for-updates buttons and a status line. It draws its labels, version line and bottom bar
+// itself; what apply stores, publishes and starts is decided in SettingsCore.h.
 #include "settings/SettingsCore.h"
 #include "ui/BasePanel.h"
 
@@ -73,9 +73,11 @@ public:
     wxChoice* reminderMinute() const { return reminderMinute_; }
     wxCheckBox* weekNoticesBox() const { return weekNoticesBox_; }
     wxCheckBox* updatesBox() const { return updatesBox_; }
+    wxCheckBox* nativeNoticesBox() const { return nativeNoticesBox_; }
     wxStaticBitmap* serverHelp() const { return serverHelp_; }
     wxStaticBitmap* reminderHelp() const { return reminderHelp_; }
     wxStaticBitmap* weekNoticesHelp() const { return weekNoticesHelp_; }
+    wxStaticBitmap* nativeNoticesHelp() const { return nativeNoticesHelp_; }
     Button* checkUpdatesButton() const { return checkUpdatesButton_; }
     Button* applyButton() const { return applyButton_; }
     Button* cancelButton() const { return cancelButton_; }
@@ -112,9 +114,11 @@ private:
     wxChoice* reminderMinute_ = nullptr;
     wxCheckBox* weekNoticesBox_ = nullptr;
     wxCheckBox* updatesBox_ = nullptr;
+    wxCheckBox* nativeNoticesBox_ = nullptr;
     wxStaticBitmap* serverHelp_ = nullptr;
     wxStaticBitmap* reminderHelp_ = nullptr;
     wxStaticBitmap* weekNoticesHelp_ = nullptr;
+    wxStaticBitmap* nativeNoticesHelp_ = nullptr;
     Button* checkUpdatesButton_ = nullptr;
     Button* applyButton_ = nullptr;
     Button* cancelButton_ = nullptr;

@@ -44,6 +44,7 @@ std::vector<IntValue> intValuesOf(const SettingsForm& form) {
         {UserSettings::kHourSubmittingMinute, form.hourSubmittingMinute},
         {UserSettings::kWeekOverviewPopups, form.weekOverviewPopups ? 1 : 0},
         {UserSettings::kAutomaticUpdates, form.automaticUpdates ? 1 : 0},
+        {UserSettings::kNativeNotices, form.nativeNotices ? 1 : 0},
     };
 }
 
@@ -121,6 +122,7 @@ SettingsForm formFromTable(const ValueTable& table, const Translations& texts, b
     form.weekOverviewPopups = tableFlag(table, UserSettings::kWeekOverviewPopups);
     form.hourSubmittingPopups = tableFlag(table, UserSettings::kHourSubmittingPopups);
     form.automaticUpdates = tableFlag(table, UserSettings::kAutomaticUpdates);
+    form.nativeNotices = tableFlag(table, UserSettings::kNativeNotices);
     form.hourSubmittingHour = tableNumberIn(table, UserSettings::kHourSubmittingHour, 23);
     form.hourSubmittingMinute = tableNumberIn(table, UserSettings::kHourSubmittingMinute, 59);
     return form;

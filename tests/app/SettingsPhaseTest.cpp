@@ -79,7 +79,8 @@ TEST_F(SettingsPhaseTest, EmptyStoreGivesDefaultsAndPublishesThem) {
         const char* name;
         int value;
     } ints[] = {{"weekOverviewPopups", 0},  {"hourSubmittingPopups", 0},  {"automaticUpdates", 1},
-                {"hourSubmittingHour", 16}, {"hourSubmittingMinute", 45}, {"debugMode", 0}};
+                {"hourSubmittingHour", 16}, {"hourSubmittingMinute", 45}, {"debugMode", 0},
+                {"nativeNotices", 0}};
     for (const Case& c : ints) {
         int value = -1;
         EXPECT_TRUE(table_.getInt(c.name, value)) << c.name;

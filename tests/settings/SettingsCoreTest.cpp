@@ -78,6 +78,7 @@ protected:
         form.hourSubmittingMinute = 5;
         form.weekOverviewPopups = false;
         form.automaticUpdates = true;
+        form.nativeNotices = true;
         return form;
     }
 
@@ -104,6 +105,7 @@ TEST_F(SettingsCoreTest, FormShowsTheRunningSettings) {
     table_.setInt("automaticUpdates", 0);
     table_.setInt("hourSubmittingHour", 7);
     table_.setInt("hourSubmittingMinute", 0);
+    table_.setInt("nativeNotices", 1);
     SettingsForm form = formFromTable(table_, Translations::instance(), true);
     EXPECT_EQ(form.server, "https://h.example.com/");
     EXPECT_EQ(form.userName, "jan");
@@ -114,6 +116,7 @@ TEST_F(SettingsCoreTest, FormShowsTheRunningSettings) {
     EXPECT_TRUE(form.weekOverviewPopups);
     EXPECT_FALSE(form.hourSubmittingPopups);
     EXPECT_FALSE(form.automaticUpdates);
+    EXPECT_TRUE(form.nativeNotices);
     EXPECT_EQ(form.hourSubmittingHour, 7);
     EXPECT_EQ(form.hourSubmittingMinute, 0);
 
@@ -128,6 +131,7 @@ TEST_F(SettingsCoreTest, FormShowsTheRunningSettings) {
     EXPECT_EQ(form.server, "");
     EXPECT_TRUE(form.automaticUpdates); // its default is on
     EXPECT_FALSE(form.weekOverviewPopups);
+    EXPECT_FALSE(form.nativeNotices);
     EXPECT_EQ(form.hourSubmittingHour, 16);
 }
 
@@ -274,7 +278,7 @@ TEST_F(SettingsCoreTest, ApplyStoresAndPublishesAndLogsIn) {
     EXPECT_EQ(text, "en");
     const std::pair<const char*, int> ints[] = {
         {"hourSubmittingPopups", 1}, {"hourSubmittingHour", 7}, {"hourSubmittingMinute", 5},
-        {"weekOverviewPopups", 0},   {"automaticUpdates", 1},
+        {"weekOverviewPopups", 0},   {"automaticUpdates", 1},   {"nativeNotices", 1},
     };
     for (const auto& [name, expected] : ints) {
         int stored = -1;

@@ -1,0 +1,94 @@
+#include "mainwindow/Notices.h"
+
+#include "config/UserSettings.h"
+#include "config/ValueTable.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/NoticeRoute.h"
+#include "mainwindow/TaskbarBaloon.h"
+#include "platform/DesktopNotifications.h"
+#include "ui/DesktopOpen.h"
+#include "weekstates/WeekStateMonitor.h"
+
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <filesystem>
+
+void noticeTextClicked(MainFrame* owner, bool hasGoButton) {
+    if (hasGoButton || owner == nullptr || owner->IsBeingDeleted())
+        return;
+    if (owner->mode() != static_cast<int>(PanelKind::Hours))
+        owner->switchPanel(static_cast<int>(PanelKind::Hours));
+    if (!owner->IsShown())
+        owner->showAtCorner();
+}
+
+void noticeGoClicked(bool hasGoButton) {
+    if (!hasGoButton)
+        return;
+    std::string server;
+    ValueTable::instance().getString(UserSettings::kServer, server);
+    openWebAddress(weekOverviewsAddress(server));
+}
+
+ProgramNotices::ProgramNotices() = default;
+ProgramNotices::~ProgramNotices() = default;
+
+ProgramNotices& ProgramNotices::of(MainFrame& owner) {
+    static ProgramNotices notices;
+    notices.owner_ = &owner;
+    return notices;
+}
+
+bool runsOnWayland() {
+    return wxGetDisplayInfo().type == wxDisplayWayland;
+}
+
+void ProgramNotices::showNotice(const std::string& title, const std::string& message,
+                                const std::string& goUrl) {
+    const bool hasGo = !goUrl.empty();
+    int nativeNotices = UserSettings::kNativeNotices.defaultValue;
+    ValueTable::instance().getInt(UserSettings::kNativeNotices.name, nativeNotices);
+    const NoticeRoute route =
+        noticeRoute(runsOnWayland(), nativeNotices, DesktopNotifications::serviceAvailable());
+    if (route == NoticeRoute::Desktop) {
+        if (!desktop_)
+            desktop_ = std::make_unique<DesktopNotifications>(
+                [this](std::uint32_t id, const std::string& action) { onAction(id, action); });
+        DesktopNotice notice;
+        notice.appName = MainFrame::kShownTitle;
+        std::error_code error;
+        notice.icon = std::filesystem::absolute(MainFrame::kIconFile, error).string();
+        notice.title = title;
+        notice.message = message;
+        for (const NoticeAction& action : noticeActions(hasGo))
+            notice.actions.emplace_back(action.name, action.label);
+        notice.desktopEntry = "horalux-desktop";
+        if (const std::uint32_t id = desktop_->notify(notice)) {
+            // A service that was restarted counts its ids from the start again.
+            sent_.erase(std::remove_if(sent_.begin(), sent_.end(),
+                                       [id](const auto& old) { return old.first == id; }),
+                        sent_.end());
+            sent_.emplace_back(id, hasGo);
+            // The service keeps its own list; ours only needs the recent ones.
+            if (sent_.size() > 100)
+                sent_.erase(sent_.begin());
+            return;
+        }
+        // The service did not take it: the balloon, wherever it lands.
+    }
+    TaskbarBaloon::popUp(owner_.get(), hasGo ? 1 : 0, wxString::FromUTF8(title),
+                         wxString::FromUTF8(message));
+}
+
+void ProgramNotices::onAction(std::uint32_t id, const std::string& action) {
+    for (const auto& [sentId, hasGo] : sent_) {
+        if (sentId != id)
+            continue;
+        if (action == kTextAction)
+            noticeTextClicked(owner_.get(), hasGo);
+        else if (action == kGoAction)
+            noticeGoClicked(hasGo);
+        return;
+    }
+}

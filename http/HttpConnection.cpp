@@ -1,7 +1,9 @@
 #include "http/HttpConnection.h"
 
+#include "app/ProductInfo.h"
 #include "http/HttpRequest.h"
 #include "http/HttpResponse.h"
+#include "http/Proxy.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -197,6 +199,10 @@ struct HttpConnection::Impl {
     Clock::time_point deadline;
     std::string dialHost;
     int dialPort = 0;
+    // The route chosen at connect, and the server asked for (the proxy needs its name).
+    ProxyChoice route;
+    std::string targetHost;
+    int targetPort = 0;
 
     // Waits until the socket is ready for `events`, at most the receive time-out after
     // `lastProgress` and never past the deadline. False when the time is up.
@@ -204,6 +210,11 @@ struct HttpConnection::Impl {
     // Waits for what the last TLS call asked for; false on a TLS error or when the time is up.
     bool waitForTls(int callResult, Clock::time_point& lastProgress);
 
+    // Opens `socket` to the server, or to the proxy and through it a tunnel to the server when
+    // `tunnel` is set. False on any failure.
+    bool openRoute(const std::string& host, int port, bool tunnel);
+    // Asks the proxy on `socket` for a tunnel to host:port; true when it answers 2xx.
+    bool openTunnel(const std::string& host, int port);
     ConnectionResult connectPlain(const std::string& host, int port);
     ConnectionResult connectTls(const std::string& host, int port);
     bool writePlain(const std::string& text);
@@ -241,10 +252,52 @@ bool HttpConnection::Impl::waitForTls(int callResult, Clock::time_point& lastPro
     return true;
 }
 
+bool HttpConnection::Impl::openRoute(const std::string& host, int port, bool tunnel) {
+    const Clock::time_point connectDeadline = std::min(Clock::now() + connectTimeout, deadline);
+    if (route.route != ProxyChoice::Route::Proxy) {
+        socket = openTcp(dialHost.empty() ? host : dialHost, port, connectDeadline);
+        return socket.valid();
+    }
+    socket = openTcp(route.proxy.host, route.proxy.port, connectDeadline);
+    if (socket.valid() && tunnel && !openTunnel(host, port))
+        socket.reset();
+    return socket.valid();
+}
+
+bool HttpConnection::Impl::openTunnel(const std::string& host, int port) {
+    for (char c : host) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F)
+            return false; // would end the request line
+    }
+    const bool bracket = host.find(':') != std::string::npos && host.front() != '[';
+    const std::string authority = (bracket ? "[" + host + "]" : host) + ":" + std::to_string(port);
+    std::string text = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority +
+                       "\r\nUser-Agent: " + productNameAndVersion() + "\r\n";
+    if (route.proxy.hasCredentials())
+        text += "Proxy-Authorization: " + route.proxy.authorization() + "\r\n";
+    text += "\r\n";
+    if (!writePlain(text))
+        return false;
+    // One byte at a time: the proxy's header block must be read to its end and not a byte
+    // further, where the server's TLS bytes begin.
+    std::string received;
+    for (;;) {
+        char byte = 0;
+        std::size_t got = 0;
+        if (readPlain(&byte, 1, got) != ReadOutcome::Data)
+            return false;
+        received += byte;
+        const ConnectReply reply = readConnectReply(received);
+        if (reply.state == ConnectReply::State::Malformed)
+            return false;
+        if (reply.state == ConnectReply::State::Complete)
+            return reply.status >= 200 && reply.status < 300;
+    }
+}
+
 ConnectionResult HttpConnection::Impl::connectPlain(const std::string& host, int port) {
-    socket = openTcp(dialHost.empty() ? host : dialHost, port,
-                     std::min(Clock::now() + connectTimeout, deadline));
-    if (!socket.valid())
+    if (!openRoute(host, port, false))
         return ConnectionResult::Failed;
     connected = true;
     return ConnectionResult::Ok;
@@ -293,9 +346,7 @@ ConnectionResult HttpConnection::Impl::connectTls(const std::string& host, int p
 
     // The socket stays non-blocking: every wait of the handshake, and of the reads and writes
     // after it, is a poll bounded by the receive time-out and the exchange's deadline.
-    socket = openTcp(dialHost.empty() ? host : dialHost, port,
-                     std::min(Clock::now() + connectTimeout, deadline));
-    if (!socket.valid() || !SSL_set_fd(tls.get(), socket.get())) {
+    if (!openRoute(host, port, true) || !SSL_set_fd(tls.get(), socket.get())) {
         release();
         return ConnectionResult::Failed;
     }
@@ -423,7 +474,15 @@ ConnectionResult HttpConnection::connect(const std::string& host, int port, bool
         return ConnectionResult::Failed;
     impl_->secure = port == 443 || wantTls;
     impl_->deadline = Clock::now() + impl_->exchangeTimeout;
-    const int dialPort = impl_->dialPort != 0 ? impl_->dialPort : port;
+    impl_->route = chooseProxy(host, impl_->secure);
+    impl_->targetHost = host;
+    impl_->targetPort = port;
+    if (impl_->route.route == ProxyChoice::Route::Unusable)
+        return ConnectionResult::Failed;
+    // The dial overrides stand in for the server's address; a proxy is dialled by its own.
+    const int dialPort = impl_->dialPort != 0 && impl_->route.route == ProxyChoice::Route::Direct
+                             ? impl_->dialPort
+                             : port;
     return impl_->secure ? impl_->connectTls(host, dialPort) : impl_->connectPlain(host, dialPort);
 }
 
@@ -432,6 +491,14 @@ ConnectionResult HttpConnection::send(HttpRequest& request) {
         return ConnectionResult::Failed;
     if (impl_->acceptGzip)
         request.setHeader("Accept-Encoding", "gzip");
+    if (impl_->route.route == ProxyChoice::Route::Proxy && !impl_->secure) {
+        // Plain HTTP goes to the proxy whole, with the server's address on the request line.
+        request.setOrigin(
+            "http://" + impl_->targetHost +
+            (impl_->targetPort == 80 ? std::string() : ":" + std::to_string(impl_->targetPort)));
+        if (impl_->route.proxy.hasCredentials())
+            request.setHeader("Proxy-Authorization", impl_->route.proxy.authorization());
+    }
     const std::string& text = request.compose();
     bool written = impl_->secure ? impl_->writeTls(text) : impl_->writePlain(text);
     if (!written) {

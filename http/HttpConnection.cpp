@@ -3,6 +3,7 @@
 #include "app/ProductInfo.h"
 #include "http/HttpRequest.h"
 #include "http/HttpResponse.h"
+#include "http/NetworkWait.h"
 #include "http/Proxy.h"
 
 #include <arpa/inet.h>
@@ -129,6 +130,28 @@ int remainingMs(Clock::time_point deadline) {
     return static_cast<int>(std::max<long long>(0, std::min<long long>(left, 1 << 30)));
 }
 
+// Waits until the socket is ready for `events` or `until` has come: 1 when ready, 0 when the time
+// is up, -1 on an error. With a watcher the wait is cut into slices, and the watcher is called
+// between them.
+int waitUntilReady(int fd, short events, Clock::time_point until) {
+    NetworkWaitWatcher* watcher = networkWaitWatcher();
+    for (;;) {
+        const int left = remainingMs(until);
+        const int slice =
+            watcher ? std::min(left, static_cast<int>(kNetworkWaitSlice.count())) : left;
+        pollfd p{fd, events, 0};
+        const int ready = ::poll(&p, 1, slice);
+        if (ready > 0)
+            return 1;
+        if (ready < 0 && errno != EINTR)
+            return -1;
+        if (ready == 0 && slice == left)
+            return 0;
+        if (watcher)
+            watcher->stillWaiting();
+    }
+}
+
 // A TCP connection to host:port, left in non-blocking mode; invalid on any failure or when the
 // connection is not accepted before `deadline`.
 Socket openTcp(const std::string& host, int port, Clock::time_point deadline) {
@@ -143,14 +166,8 @@ Socket openTcp(const std::string& host, int port, Clock::time_point deadline) {
     if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
         errno != EINPROGRESS)
         return Socket();
-    for (;;) {
-        pollfd p{socket.get(), POLLOUT, 0};
-        int ready = ::poll(&p, 1, remainingMs(deadline));
-        if (ready > 0)
-            break;
-        if (ready == 0 || errno != EINTR)
-            return Socket();
-    }
+    if (waitUntilReady(socket.get(), POLLOUT, deadline) != 1)
+        return Socket();
     int error = 0;
     socklen_t size = sizeof error;
     if (getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
@@ -201,6 +218,8 @@ struct HttpConnection::Impl {
     int dialPort = 0;
     // The route chosen at connect, and the server asked for (the proxy needs its name).
     ProxyChoice route;
+    // The watcher told that this exchange began, told again when it ends.
+    NetworkWaitWatcher* watcher = nullptr;
     std::string targetHost;
     int targetPort = 0;
 
@@ -223,18 +242,17 @@ struct HttpConnection::Impl {
     ReadOutcome readPlain(char* into, std::size_t room, std::size_t& got);
     ReadOutcome readTls(char* into, std::size_t room, std::size_t& got);
     void release();
+    ConnectionResult connect(const std::string& host, int port);
+    void endExchange() {
+        if (watcher)
+            watcher->exchangeEnds();
+        watcher = nullptr;
+    }
 };
 
 bool HttpConnection::Impl::waitForSocket(short events, Clock::time_point lastProgress) const {
-    const Clock::time_point until = std::min(lastProgress + receiveTimeout, deadline);
-    for (;;) {
-        pollfd p{socket.get(), events, 0};
-        int ready = ::poll(&p, 1, remainingMs(until));
-        if (ready > 0)
-            return true;
-        if (ready == 0 || errno != EINTR)
-            return false;
-    }
+    return waitUntilReady(socket.get(), events,
+                          std::min(lastProgress + receiveTimeout, deadline)) == 1;
 }
 
 bool HttpConnection::Impl::waitForTls(int callResult, Clock::time_point& lastProgress) {
@@ -474,16 +492,25 @@ ConnectionResult HttpConnection::connect(const std::string& host, int port, bool
         return ConnectionResult::Failed;
     impl_->secure = port == 443 || wantTls;
     impl_->deadline = Clock::now() + impl_->exchangeTimeout;
-    impl_->route = chooseProxy(host, impl_->secure);
-    impl_->targetHost = host;
-    impl_->targetPort = port;
-    if (impl_->route.route == ProxyChoice::Route::Unusable)
+    impl_->watcher = networkWaitWatcher();
+    if (impl_->watcher)
+        impl_->watcher->exchangeBegins();
+    const ConnectionResult result = impl_->connect(host, port);
+    if (result != ConnectionResult::Ok)
+        impl_->endExchange();
+    return result;
+}
+
+ConnectionResult HttpConnection::Impl::connect(const std::string& host, int port) {
+    route = chooseProxy(host, secure);
+    targetHost = host;
+    targetPort = port;
+    if (route.route == ProxyChoice::Route::Unusable)
         return ConnectionResult::Failed;
     // The dial overrides stand in for the server's address; a proxy is dialled by its own.
-    const int dialPort = impl_->dialPort != 0 && impl_->route.route == ProxyChoice::Route::Direct
-                             ? impl_->dialPort
-                             : port;
-    return impl_->secure ? impl_->connectTls(host, dialPort) : impl_->connectPlain(host, dialPort);
+    const int dialled =
+        dialPort != 0 && route.route == ProxyChoice::Route::Direct ? dialPort : port;
+    return secure ? connectTls(host, dialled) : connectPlain(host, dialled);
 }
 
 ConnectionResult HttpConnection::send(HttpRequest& request) {
@@ -569,6 +596,7 @@ bool HttpConnection::disconnect() {
         return true;
     impl_->release();
     impl_->connected = false;
+    impl_->endExchange();
     return true;
 }
 

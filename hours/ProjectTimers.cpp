@@ -26,6 +26,17 @@ void ProjectTimers::stop(int bookingId) {
         changed();
 }
 
+void ProjectTimers::takeOff(std::uint64_t ms, std::uint64_t nowMs) {
+    if (timers_.empty())
+        return;
+    for (auto& [id, timer] : timers_) {
+        const std::int64_t off = static_cast<std::int64_t>(std::min(ms, elapsedMs(id, nowMs)));
+        timer.startMs += off;
+        timer.wallStart += off / 1000;
+    }
+    changed();
+}
+
 bool ProjectTimers::running(int bookingId) const {
     return timers_.count(bookingId) != 0;
 }

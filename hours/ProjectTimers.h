@@ -20,6 +20,9 @@ public:
     // that it shows the wall-clock time since then (none when wallStart lies ahead of wallNow).
     void resume(int bookingId, std::uint64_t nowMs, std::int64_t wallStart, std::int64_t wallNow);
     void stop(int bookingId);
+    // Takes `ms` off every running timer (at most the time it has run), as if each had started
+    // that much later.
+    void takeOff(std::uint64_t ms, std::uint64_t nowMs);
     bool running(int bookingId) const;
     // Milliseconds since the start; 0 for a timer that does not run.
     std::uint64_t elapsedMs(int bookingId, std::uint64_t nowMs) const;

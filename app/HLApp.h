@@ -12,7 +12,9 @@
 #include <string>
 
 class MainFrame;
+class PaintWhileWaiting;
 class SingleInstance;
+class TimerFile;
 class WebserviceHours;
 
 class HLApp : public wxApp {
@@ -27,11 +29,15 @@ private:
     wxWeakRef<MainFrame> mainFrame_; // owned by the toolkit
     std::string server_;
     std::unique_ptr<SingleInstance> singleInstance_;
+    // Keeps the windows painted while a service call waits.
+    std::unique_ptr<PaintWhileWaiting> paintWhileWaiting_;
     // The week panel's service, clock and running timers live as long as the program, so that
     // timers survive a switch to the Settings panel and back.
     std::unique_ptr<WebserviceHours> hoursService_;
     SystemHoursClock hoursClock_;
     ProjectTimers timers_;
+    // Where the running timers are kept between runs.
+    std::unique_ptr<TimerFile> timerFile_;
 };
 
 wxDECLARE_APP(HLApp);

@@ -20,7 +20,6 @@
 #include "platform/XdgFolders.h"
 #include "service/Webservice.h"
 #include "settings/Settings.h"
-#include "ui/PaintWhileWaiting.h"
 #include "ui/ResourceHolder.h"
 #include "update/UpdateDialogs.h"
 #include "weekstates/NoticeSink.h"
@@ -103,7 +102,6 @@ bool HLApp::OnInit() {
     });
 
     initialiseTlsLibrary();
-    paintWhileWaiting_ = std::make_unique<PaintWhileWaiting>();
     setDataFolderFailureReporter([](const std::string& messageKey) {
         wxMessageBox(wxString::FromUTF8(translate(messageKey)), "Error", wxOK | wxICON_ERROR,
                      nullptr);
@@ -188,7 +186,6 @@ bool HLApp::OnInit() {
 
 int HLApp::OnExit() {
     singleInstance_.reset();
-    paintWhileWaiting_.reset();
     releaseTlsLibrary();
     return 0;
 }

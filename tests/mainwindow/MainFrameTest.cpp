@@ -170,9 +170,13 @@ TEST_F(MainFrameTest, SettingsModeShowsItselfAtTheCorner) {
 
 TEST_F(MainFrameTest, WebsiteHelpAndExit) {
     MainFrame* frame = make(1);
+    // Each opening is waited for before the next: the browser commands run on their own and
+    // could otherwise record out of order.
     choose(TaskbarIcon::kWebsiteItem);
+    EXPECT_EQ(opened(1), std::vector<std::string>{kServer});
     ValueTable::instance().setInt("validLogin", 0);
     choose(TaskbarIcon::kWebsiteItem);
+    EXPECT_EQ(opened(2).back(), "http://www.horalux.example/");
     choose(TaskbarIcon::kHelpItem);
     const std::string help = wxFileName(wxGetCwd(), "HoraluxHelp.html").GetFullPath().utf8_string();
     EXPECT_EQ(opened(3), (std::vector<std::string>{kServer, "http://www.horalux.example/", help}));

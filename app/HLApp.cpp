@@ -20,6 +20,7 @@
 #include "platform/XdgFolders.h"
 #include "service/Webservice.h"
 #include "settings/Settings.h"
+#include "ui/PaintWhileWaiting.h"
 #include "ui/ResourceHolder.h"
 #include "update/UpdateDialogs.h"
 #include "weekstates/WeekStateMonitor.h"
@@ -193,10 +194,13 @@ bool HLApp::OnInit() {
         if (!userName.empty())
             frame->setSubtitle(wxString::FromUTF8(userName));
     }
+    // From here on the windows keep painting while a call waits on the network.
+    paintWhileWaiting_ = std::make_unique<PaintWhileWaiting>();
     return true;
 }
 
 int HLApp::OnExit() {
+    paintWhileWaiting_.reset();
     singleInstance_.reset();
     releaseTlsLibrary();
     return 0;

@@ -13,6 +13,7 @@
 #include <string>
 
 class MainFrame;
+class PaintWhileWaiting;
 class SingleInstance;
 class TimerFile;
 class WebserviceHours;
@@ -43,6 +44,8 @@ private:
     wxWeakRef<MainFrame> mainFrame_; // owned by the toolkit
     std::string server_;
     std::unique_ptr<SingleInstance> singleInstance_;
+    // Keeps the windows painted while a service call waits (once the windows exist).
+    std::unique_ptr<PaintWhileWaiting> paintWhileWaiting_;
     // The week panel's service, clock and running timers live as long as the program, so that
     // timers survive a switch to the Settings panel and back.
     std::unique_ptr<WebserviceHours> hoursService_;

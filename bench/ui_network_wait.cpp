@@ -11,6 +11,7 @@
 #include "ui/PaintWhileWaiting.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #define HL_BENCH_WX 1
@@ -88,7 +89,15 @@ void NetworkWait_ours(benchmark::State& state) {
     frame->Show();
     PaintWhileWaiting watcher;
     for (auto _ : state) {
-        if (!waitOnSilentServer(state))
+        // From an event handler of the running loop, as the program calls.
+        bool timedOut = false;
+        wxGUIEventLoop loop;
+        wxTheApp->CallAfter([&] {
+            timedOut = waitOnSilentServer(state);
+            loop.Exit();
+        });
+        loop.Run();
+        if (!timedOut)
             state.SkipWithError("the silent exchange did not time out");
     }
     frame->Destroy();

@@ -1,12 +1,9 @@
 #include "ui/PaintWhileWaiting.h"
 
 #include <wx/app.h>
-#include <wx/apptrait.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
-
-#include <memory>
 
 PaintWhileWaiting::PaintWhileWaiting() {
     setNetworkWaitWatcher(this);
@@ -34,14 +31,10 @@ void PaintWhileWaiting::exchangeEnds() {
 }
 
 void PaintWhileWaiting::stillWaiting() {
-    // Calls made before the main loop runs (the login at start) wait in a loop of their own.
+    // Only inside the running event loop: a loop made for the wait alone would hold back events
+    // the program's loop never gets again.
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    std::unique_ptr<wxEventLoopBase> ownLoop;
-    if (loop == nullptr && wxTheApp != nullptr && wxTheApp->GetTraits() != nullptr) {
-        ownLoop.reset(wxTheApp->GetTraits()->CreateEventLoop());
-        loop = ownLoop.get();
-    }
-    if (loop != nullptr && !loop->IsYielding()) {
+    if (loop != nullptr && loop->IsRunning() && !loop->IsYielding()) {
         yielding_ = true;
         loop->YieldFor(wxEVT_CATEGORY_UI);
         yielding_ = false;

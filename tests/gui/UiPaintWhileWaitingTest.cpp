@@ -12,7 +12,9 @@
 #include "ui/PaintWhileWaiting.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/dcclient.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
@@ -143,17 +145,24 @@ TEST(PaintWhileWaiting, WindowsRepaintButTakeNoInputOrTimerWhileACallWaits) {
         SeenDuringWait seen;
         std::thread other(coverReadAndClick, area, std::cref(clicked), std::cref(timerFired),
                           std::ref(seen));
-        const auto started = std::chrono::steady_clock::now();
-        HttpConnection connection;
-        ConnectionResult result = connection.connect("127.0.0.1", server.port(), false);
-        HttpRequest request("127.0.0.1", HttpRequest::Post, "/webservice/hlwsdl.php");
-        request.setBody("<q/>");
-        if (result == ConnectionResult::Ok)
-            result = connection.send(request);
+        // The call is made from an event handler of the running loop, as the program makes it.
+        ConnectionResult result = ConnectionResult::Failed;
         HttpResponse response;
-        if (result == ConnectionResult::Ok)
-            result = connection.receive(response);
-        connection.disconnect();
+        wxGUIEventLoop loop;
+        const auto started = std::chrono::steady_clock::now();
+        wxTheApp->CallAfter([&] {
+            HttpConnection connection;
+            result = connection.connect("127.0.0.1", server.port(), false);
+            HttpRequest request("127.0.0.1", HttpRequest::Post, "/webservice/hlwsdl.php");
+            request.setBody("<q/>");
+            if (result == ConnectionResult::Ok)
+                result = connection.send(request);
+            if (result == ConnectionResult::Ok)
+                result = connection.receive(response);
+            connection.disconnect();
+            loop.Exit();
+        });
+        loop.Run();
         const auto waited = std::chrono::steady_clock::now() - started;
         const bool busyAfter = wxIsBusy();
         other.join();

@@ -3,6 +3,7 @@
 #include "app/DataFolder.h"
 #include "app/SettingsPhase.h"
 #include "app/StartupSequence.h"
+#include "app/TestHooks.h"
 #include "app/TlsLibrary.h"
 #include "config/FileValueWriter.h"
 #include "config/UserSettings.h"
@@ -12,16 +13,17 @@
 #include "hours/HoursList.h"
 #include "hours/HoursService.h"
 #include "hours/ProjectTimers.h"
+#include "hours/TimerFile.h"
 #include "l10n/Translations.h"
 #include "mainwindow/MainFrame.h"
-#include "mainwindow/Notices.h"
 #include "mainwindow/SingleInstance.h"
 #include "mainwindow/TrayMenu.h"
+#include "platform/XdgFolders.h"
 #include "service/Webservice.h"
 #include "settings/Settings.h"
+#include "ui/PaintWhileWaiting.h"
 #include "ui/ResourceHolder.h"
 #include "update/UpdateDialogs.h"
-#include "weekstates/NoticeSink.h"
 #include "weekstates/WeekStateMonitor.h"
 
 #include <wx/image.h>
@@ -39,19 +41,23 @@ namespace {
 int processArgc = 0;
 char** processArgv = nullptr;
 
-// Notices of the periodic jobs as balloons of the main window or through the desktop's
-// notification service; a notice with a go address opens the week overviews.
-class BalloonNotices : public NoticeSink {
+#ifdef HL_TEST_HOOKS
+// The test build's main window: every notice is also written to the notice log.
+class LoggingMainFrame : public MainFrame {
 public:
-    explicit BalloonNotices(MainFrame& frame) : frame_(frame) {}
+    LoggingMainFrame(const wxString& title, int mode, PanelFactory panels, PeriodicSetup periodic,
+                     std::string log)
+        : MainFrame(title, mode, std::move(panels), std::move(periodic)), log_(std::move(log)) {}
     void showNotice(const std::string& title, const std::string& message,
                     const std::string& goUrl) override {
-        ProgramNotices::of(frame_).showNotice(title, message, goUrl);
+        appendNoticeLine(log_, title, message, goUrl);
+        MainFrame::showNotice(title, message, goUrl);
     }
 
 private:
-    MainFrame& frame_;
+    std::string log_;
 };
+#endif
 
 // The start-up messages as plain message boxes without an owner window.
 class MessageBoxes : public StartupMessages {
@@ -68,6 +74,13 @@ public:
 [[noreturn]] void endProcess() {
     releaseTlsLibrary();
     std::exit(0);
+}
+
+// The user and server the running timers belong to: those of the settings at the time.
+std::string settingsText(const char* key) {
+    std::string value;
+    ValueTable::instance().getString(key, value);
+    return value;
 }
 
 std::vector<std::string> commandLine(const wxCmdLineArgsArray& argv) {
@@ -133,6 +146,18 @@ bool HLApp::OnInit() {
     wxInitAllImageHandlers();
     ResourceHolder::instance().load();
 
+    // Timers that ran when the program last ended run on, for the same user and server; every
+    // change is written to the file at once, so that a crash loses no running timer.
+    const std::string dataHome = dataFolderBelow(xdgDataHome());
+    timerFile_ = std::make_unique<TimerFile>(dataHome.empty() ? "" : dataHome + "/timers.txt");
+    timerFile_->restore(timers_, settingsText(UserSettings::kUserName),
+                        settingsText(UserSettings::kServer), hoursClock_.monotonicMs(),
+                        hoursClock_.now());
+    timers_.setOnChange([this] {
+        timerFile_->save(timers_, settingsText(UserSettings::kUserName),
+                         settingsText(UserSettings::kServer));
+    });
+
     // The panels and the periodic jobs of the subsystems are handed in here; a kind without
     // its panel yet gets a placeholder, a job not yet given does nothing.
     hoursService_ = std::make_unique<WebserviceHours>(Webservice::instance());
@@ -145,14 +170,25 @@ bool HLApp::OnInit() {
     panels.settings = [](MainFrame& frame, int width, int height) -> BasePanel* {
         return new Settings(&frame, width, height);
     };
-    PeriodicJobs jobs;
-    jobs.checkForUpdates = [](MainFrame& frame) { checkForUpdate(&frame); };
-    jobs.checkWeekStates = [](MainFrame& frame) {
-        BalloonNotices notices(frame);
-        WeekStateMonitor::instance().checkWeekStates(notices);
+    PeriodicSetup periodic;
+    periodic.checkForUpdates = [](MainFrame& frame) { checkForUpdate(&frame); };
+    periodic.checkWeekStates = [](MainFrame& frame) {
+        WeekStateMonitor::instance().checkWeekStates(frame);
     };
+    periodic.clock = &clock_;
 
-    auto* frame = new MainFrame("Horalux", static_cast<int>(outcome), panels, jobs);
+    MainFrame* frame = nullptr;
+#ifdef HL_TEST_HOOKS
+    const TestHooks hooks = readTestHooks(std::time(nullptr));
+    hoursClock_.offset = hooks.clockOffset;
+    clock_.offset = hooks.clockOffset;
+    periodic.delayDivisor = hooks.delayDivisor;
+    if (!hooks.noticeLog.empty())
+        frame = new LoggingMainFrame("Horalux", static_cast<int>(outcome), panels, periodic,
+                                     hooks.noticeLog);
+#endif
+    if (frame == nullptr)
+        frame = new MainFrame("Horalux", static_cast<int>(outcome), panels, periodic);
     mainFrame_ = frame;
     if (outcome == StartupOutcome::HoursMode) {
         std::string userName;
@@ -160,6 +196,8 @@ bool HLApp::OnInit() {
         if (!userName.empty())
             frame->setSubtitle(wxString::FromUTF8(userName));
     }
+    // From here on the windows keep painting while a call waits on the network.
+    paintWhileWaiting_ = std::make_unique<PaintWhileWaiting>();
     // The session's logout (SIGTERM) or a terminal's Ctrl+C ends the program as the tray
     // menu's exit does, from the event loop.
     SetSignalHandler(SIGTERM, &HLApp::endOnSignal);
@@ -178,6 +216,7 @@ void HLApp::endOnSignal(int) {
 }
 
 int HLApp::OnExit() {
+    paintWhileWaiting_.reset();
     singleInstance_.reset();
     releaseTlsLibrary();
     return 0;

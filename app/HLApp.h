@@ -4,6 +4,7 @@
 // its exit hook releases the TLS library.
 #include "hours/HoursClock.h"
 #include "hours/ProjectTimers.h"
+#include "mainwindow/PeriodicChecks.h"
 
 #include <wx/app.h>
 #include <wx/weakref.h>
@@ -12,8 +13,24 @@
 #include <string>
 
 class MainFrame;
+class PaintWhileWaiting;
 class SingleInstance;
+class TimerFile;
 class WebserviceHours;
+
+// The program's wall clock for the week panel and for the periodic jobs: the system's, moved by
+// `offset` seconds, which only the test build sets.
+class ProgramHoursClock : public SystemHoursClock {
+public:
+    std::int64_t now() const override { return SystemHoursClock::now() + offset; }
+    std::time_t offset = 0;
+};
+
+class ProgramClock : public Clock {
+public:
+    std::time_t now() const override { return std::time(nullptr) + offset; }
+    std::time_t offset = 0;
+};
 
 class HLApp : public wxApp {
 public:
@@ -30,11 +47,16 @@ private:
     wxWeakRef<MainFrame> mainFrame_; // owned by the toolkit
     std::string server_;
     std::unique_ptr<SingleInstance> singleInstance_;
+    // Keeps the windows painted while a service call waits (once the windows exist).
+    std::unique_ptr<PaintWhileWaiting> paintWhileWaiting_;
     // The week panel's service, clock and running timers live as long as the program, so that
     // timers survive a switch to the Settings panel and back.
     std::unique_ptr<WebserviceHours> hoursService_;
-    SystemHoursClock hoursClock_;
+    ProgramHoursClock hoursClock_;
+    ProgramClock clock_;
     ProjectTimers timers_;
+    // Where the running timers are kept between runs.
+    std::unique_ptr<TimerFile> timerFile_;
 };
 
 wxDECLARE_APP(HLApp);

@@ -123,6 +123,8 @@ void HoursListView::reload(ReloadKind kind) {
             return;
         }
         weekState_ = weekStateOf(week.STATUS);
+        weekRemark_ = weekRemarkText(week.STATUS, week.OPMERKING);
+        showWeekRemark();
         const bool search = deps_.service.supports("hpd_search1");
         ProjectdataRequest request;
         request.MEDEWERKERID = userId;
@@ -676,6 +678,14 @@ bool HoursListView::hasUnsavedChanges() const {
     return false;
 }
 
+void HoursListView::showWeekRemark() {
+    if (!weekRemark_.empty()) {
+        owner_->setStatus(StatusKind::Warning, weekRemark_);
+        // The whole remark when the status line cuts it short.
+        owner_->setWarningTooltip({weekRemark_});
+    }
+}
+
 void HoursListView::moveDate(int days) {
     selectedDate_ += static_cast<std::int64_t>(days) * 86400;
     reload(ReloadKind::DateChanged);
@@ -703,7 +713,9 @@ void HoursListView::shiftDate(int days) {
     }
     if (days != 0) {
         moveDate(days);
+        // The new week's remark, or an empty status line.
         owner_->setStatus(StatusKind::None, "");
+        showWeekRemark();
     } else {
         owner_->setStatus(StatusKind::None, "");
         applyTabFilter();

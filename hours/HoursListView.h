@@ -84,6 +84,8 @@ private:
     void report(const StatusReport& status);
     bool saveRows();
     void moveDate(int days);
+    // The loaded week's remark on the status line, when it has one.
+    void showWeekRemark();
 
     void drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width);
     void drawTimerBox(ProjectRow& row, wxDC& dc, int left, int top);
@@ -110,6 +112,8 @@ private:
     std::int64_t selectedDate_ = 0;
     std::string selectedDateText_;
     WeekState weekState_ = WeekState::Open;
+    // The status text of the loaded week's remark (a week sent back); empty for none.
+    std::string weekRemark_;
     wxTimer refreshTimer_;
     wxTimer dayTimer_;
     MidnightWatch midnight_;

@@ -174,6 +174,35 @@ TEST_F(HoursWindowTest, WarningsInTheStatusLineAndToolTip) {
     ASSERT_TRUE(list_->GetToolTip());
     EXPECT_TRUE(list_->GetToolTip()->GetTip().Contains("\r\n"));
     gui::saveScreenshot("08-two-warnings", frame_);
+    // A save without warnings takes the old warnings' tip away with their status line.
+    typeInto(row(5001)->dayField, "1");
+    save();
+    EXPECT_EQ(list_->statusKind(), StatusKind::Ok) << list_->statusText();
+    EXPECT_FALSE(list_->GetToolTip());
+}
+
+TEST_F(HoursWindowTest, AWeekSentBackNamesTheRemarkUntilTheDateMovesOn) {
+    open();
+    // No tip of its own before anything was said: the panel would show an empty one.
+    EXPECT_FALSE(list_->GetToolTip());
+    const WeekState before[] = {WeekState::Submitted, WeekState::Approved, WeekState::Disapproved};
+    for (WeekState state : before) {
+        gui::clickOn(list_->previousButton());
+        gui::waitFor("the week before", [&] { return view()->weekState() == state; });
+    }
+    gui::saveScreenshot("14-sent-back", frame_);
+    EXPECT_EQ(list_->statusLabel()->GetLabel(), translate("disapproved_lc"));
+    EXPECT_EQ(list_->statusKind(), StatusKind::Warning);
+    const std::string remark = "Sent back: Reistijd ontbreekt, graag aanvullen";
+    EXPECT_EQ(list_->statusText(), remark);
+    ASSERT_TRUE(list_->GetToolTip());
+    EXPECT_EQ(list_->GetToolTip()->GetTip().utf8_string(), remark);
+
+    gui::clickOn(list_->nextButton());
+    gui::waitFor("the approved week", [&] { return view()->weekState() == WeekState::Approved; });
+    EXPECT_EQ(list_->statusKind(), StatusKind::None);
+    EXPECT_EQ(list_->statusText(), "");
+    EXPECT_FALSE(list_->GetToolTip());
 }
 
 TEST_F(HoursWindowTest, SearchShowsResultsUntilTheNextReload) {

@@ -670,6 +670,11 @@ void HoursListView::checkDayChange() {
 // Dates.
 
 bool HoursListView::hasUnsavedChanges() const {
+    // Nothing can be typed into a locked week. Its rows have no "+" page, so a row with one
+    // entry on the day would otherwise read as a new quick entry of the day field's hours.
+    if (weekState_ != WeekState::Open) {
+        return false;
+    }
     for (const auto& row : rows_) {
         if (!planRow(row->record, row->input(), selectedDateText_).ops.empty()) {
             return true;

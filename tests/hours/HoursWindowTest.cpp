@@ -127,6 +127,14 @@ TEST_F(HoursWindowTest, LockedWeekAndSubmission) {
         }
     }
     (void)algemeen;
+    // Monday: one entry on Algemeen, and no "+" page in a locked week. Nothing is unsaved, so
+    // leaving the day asks nothing.
+    view()->shiftDate(-3);
+    ASSERT_TRUE(row(5001) && row(5001)->dayField);
+    EXPECT_EQ(row(5001)->dayField->GetValue(), "8.00");
+    EXPECT_EQ(row(5001)->entryCount, 1);
+    EXPECT_FALSE(view()->hasUnsavedChanges());
+    view()->shiftDate(3);
 
     // Back to the open week and submit it after the confirmation.
     gui::clickOn(list_->nextButton());

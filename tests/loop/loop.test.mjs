@@ -38,7 +38,7 @@ const SUBMIT_BOX = { x: 73, y: 629 };
 // row's hours.
 const STATUS_LINE = { x: 0, y: 596, width: 390, height: 20 };
 const WEEK_LABEL = { x: 84, y: 618, width: 110, height: 22 };
-const FIRST_HOURS_TEXT = { x: 408, y: 126, width: 50, height: 19 };
+const FIRST_HOURS_TEXT = { x: 414, y: 126, width: 36, height: 19 };
 // The notice: 380 x 60 with the go image (16 x 16) 4 pixels from its bottom-right corner.
 const BALLOON = { width: 380, height: 60 };
 const BALLOON_MESSAGE = { x: 0, y: 22, width: 360, height: 38 };
@@ -271,14 +271,14 @@ test('the whole loop: submit in the program, the notice, the decision in Chromiu
         programs.push(program);
         const panel = await openFromTray(program, 'Horalux Desktop - jan');
         assert.deepEqual([panel.width, panel.height], [PANEL.width, PANEL.height]);
-        await waitToRead('Backend\'s hours of today', panel, FIRST_HOURS_TEXT, /^4[.,]00$/);
+        await waitToRead('Backend\'s hours of today', panel, FIRST_HOURS_TEXT, /^\W*4[.,]00\W*$/);
         screenshot('01-jan-week');
 
         click(at(panel, FIRST_HOURS_FIELD));
         run('xdotool', ['key', 'ctrl+a']);
         run('xdotool', ['type', '--delay', '60', '7.5']);
         click(at(panel, SAVE));
-        await waitToRead('the saved hours', panel, FIRST_HOURS_TEXT, /^7[.,]50$/);
+        await waitToRead('the saved hours', panel, FIRST_HOURS_TEXT, /^\W*7[.,]50\W*$/);
         const status = read(region(panel, STATUS_LINE), screenshot('02-jan-saved'));
         assert.match(status, /saved|warning/i, 'the status line after the save');
 
@@ -332,7 +332,8 @@ test('the whole loop: submit in the program, the notice, the decision in Chromiu
         click(at(panel, FIRST_HOURS_FIELD));
         run('xdotool', ['type', '--delay', '60', '9']);
         const file = screenshot('08-jan-approved');
-        assert.equal(read(region(panel, FIRST_HOURS_TEXT), file), '7.50');
+        // (A field's edge may read as a dash or bar beside the number.)
+        assert.match(read(region(panel, FIRST_HOURS_TEXT), file), /^\W*7[.,]50\W*$/);
     });
 
     await step('the manager sends jan\'s week before back; jan\'s panel shows why', async () => {

@@ -64,9 +64,12 @@ TEST_F(HoursWindowTest, EntryEditorPagesFieldKindsUpdateDeleteAndNewEntry) {
     open();
     ProjectRow* backend = row(5004);
     ASSERT_TRUE(backend);
-    ASSERT_EQ(backend->editors.size(), 3u);      // entries 9001, 9002 and the page "+"
+    // Entries 9001, 9002 and the page "+"; the pages are made when the editor first opens.
+    ASSERT_EQ(backend->record.pageEntryIds.size(), 3u);
+    EXPECT_TRUE(backend->editors.empty());
     clickRow(5004, -14, backend->height() - 12); // the edit icon
     ASSERT_EQ(backend->state, RowState::Editing);
+    ASSERT_EQ(backend->editors.size(), 3u);
     gui::saveScreenshot("03-editor", frame_);
     ASSERT_TRUE(backend->editor && backend->editor->visible());
     // Page 1: hours, KM int(4), KOSTEN float(5,2), ACTIVITEIT choice, remark.
@@ -122,8 +125,8 @@ TEST_F(HoursWindowTest, LockedWeekAndSubmission) {
         if (r->dayField) {
             EXPECT_FALSE(r->dayField->IsEnabled());
         }
-        for (std::size_t i = 0; i < r->editors.size(); ++i) {
-            EXPECT_NE(r->record.pageEntryIds[i], 0) << "a page \"+\" in a locked week";
+        for (int id : r->record.pageEntryIds) {
+            EXPECT_NE(id, 0) << "a page \"+\" in a locked week";
         }
     }
     (void)algemeen;
@@ -352,6 +355,64 @@ TEST_F(HoursWindowTest, ChangedTextChoiceIsSaved) {
     auto entries = entriesOn(5007, "2026-12-14");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(extraValue(entries[0], "FASE"), "NZ");
+}
+
+// A big account: 60 of its 960 projects have hours this week, more rows than fit.
+class BigAccountWindowTest : public HoursWindowTest {
+protected:
+    BigAccountWindowTest() : HoursWindowTest({"--big-account", "960"}, "big") {}
+
+    void scrollTo(int y) {
+        view()->listArea()->Scroll(0, y / 12);
+        gui::pump();
+    }
+};
+
+// Only rows in or near the visible part have widgets; a value typed into a day field stays with
+// its row while the row is scrolled away and back, and is saved from there.
+TEST_F(BigAccountWindowTest, TypedDayValueSurvivesScrollingAndIsSaved) {
+    open();
+    ASSERT_EQ(view()->countText(), translate("rt_recent_projects", "60"));
+    ProjectRow* first = row(200000);
+    ASSERT_TRUE(first && first->dayField);
+    EXPECT_EQ(first->dayField->GetValue(), "0.25");
+    EXPECT_LT(view()->listArea()->GetChildren().size(), 60u);
+    typeInto(first->dayField, "3");
+    // The focus leaves the field; then the list scrolls to its end.
+    gui::clickOn(list_->searchBox());
+    gui::waitForFocus(list_->searchBox());
+    const int end = view()->listArea()->GetVirtualSize().y;
+    scrollTo(end);
+    gui::waitFor("the first row's widgets given back", [&] { return !first->dayField; });
+    EXPECT_EQ(first->dayText(), "3");
+    EXPECT_EQ(first->dayShownText(), "3");
+    gui::saveScreenshot("14-big-account-end", frame_);
+    ProjectRow* last = view()->rows().back().get();
+    for (const auto& r : view()->rows()) {
+        if (r->hasEntries) {
+            last = r.get();
+        }
+    }
+    ASSERT_TRUE(last->dayField) << "the last row near the visible part has its day field";
+    EXPECT_TRUE(last->dayField->IsShown());
+    EXPECT_LT(view()->listArea()->GetChildren().size(), 60u);
+
+    scrollTo(0);
+    gui::waitFor("the first row's widgets back", [&] { return first->dayField != nullptr; });
+    EXPECT_EQ(first->dayField->GetValue(), "3");
+    EXPECT_TRUE(first->dayField->IsShown());
+    EXPECT_EQ(view()->rowTop(*first), 24);
+    gui::saveScreenshot("15-big-account-back", frame_);
+
+    // Saved while the row is out of view.
+    scrollTo(end);
+    gui::waitFor("the first row's widgets given back", [&] { return !first->dayField; });
+    save();
+    // The big account's day is over 24 hours: saved with a warning.
+    EXPECT_EQ(list_->statusKind(), StatusKind::Warning) << list_->statusText();
+    auto entries = entriesOn(200000, "2026-12-17");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_DOUBLE_EQ(entries[0].UREN, 3);
 }
 
 } // namespace

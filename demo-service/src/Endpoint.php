@@ -48,7 +48,8 @@ final class Endpoint
             : array_values(array_diff(Dispatcher::OPERATIONS, ['searchUrenschrijvenProjectdata']));
         $server = new SoapServer(Wsdl::uriForServer($config->withSearch),
             ['cache_wsdl' => WSDL_CACHE_NONE, 'soap_version' => SOAP_1_1]);
-        $server->setObject(new Dispatcher(new HourService($db, $user), $db, $operations));
+        $password = (Http::basicCredentials() ?? ['', ''])[1];
+        $server->setObject(new Dispatcher(new HourService($db, $user, $password), $db, $operations));
 
         $request = self::declareOperationPrefix(self::asUtf8((string)file_get_contents('php://input')));
         // SoapServer ends the script right after printing a fault of its own (an unreadable

@@ -19,8 +19,12 @@ final class HourService
     private const MAX_TEXT = FieldType::MAX_TEXT;
     private const MAX_DAY_HOURS = 24.0;
 
-    /** @param array{id:int,login:string,name:string,manager_id:?int,password_hash:string} $user */
-    public function __construct(private PDO $db, private array $user)
+    /**
+     * @param array{id:int,login:string,name:string,manager_id:?int,password_hash:string} $user
+     * @param ?string $connectionPassword the password of the request's Basic credentials, already
+     *     checked against the account's hash (null when the caller has none, as the web pages)
+     */
+    public function __construct(private PDO $db, private array $user, private ?string $connectionPassword = null)
     {
     }
 
@@ -28,7 +32,12 @@ final class HourService
     {
         $name = self::text($USERNAME);
         $password = self::text($PASSWORD);
-        if ($name !== $this->user['login'] || !Accounts::matches($this->user, $name, $password)) {
+        // The connection's credentials were checked against the hash already: the login must name
+        // the same account and password, which costs a comparison instead of a second bcrypt.
+        $matches = $this->connectionPassword !== null
+            ? hash_equals($this->connectionPassword, $password)
+            : Accounts::matches($this->user, $name, $password);
+        if ($name !== $this->user['login'] || !$matches) {
             throw new Fault('Invalid user name or password',
                 'The user name and password of the login do not match the account of this connection.');
         }

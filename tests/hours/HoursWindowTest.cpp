@@ -2,6 +2,7 @@
 #include "HoursWindowFixture.h"
 
 #include "l10n/Translations.h"
+#include "support/XWindows.h"
 #include "ui/Button.h"
 #include "ui/Checkbox.h"
 #include "ui/Textbox.h"
@@ -11,7 +12,9 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
+#include <wx/timer.h>
 #include <wx/tooltip.h>
+#include <wx/uiaction.h>
 
 using gui::pixelAt;
 using gui::Rgb;
@@ -263,6 +266,63 @@ TEST_F(HoursWindowTest, PixelsOfTheWeekBarBottomBarAndRows) {
     gui::saveScreenshot("11-pixels", frame_);
 }
 
+// Stands in for the user at a message box: keeps its caption and text, and answers OK.
+class ReadMessageBox : public wxExpectModalBase<wxMessageDialog, ReadMessageBox> {
+public:
+    ReadMessageBox(wxString& caption, wxString& message) : caption_(caption), message_(message) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override {
+        caption_ = box->GetCaption();
+        message_ = box->GetMessage();
+        return wxID_OK;
+    }
+
+private:
+    wxString& caption_;
+    wxString& message_;
+};
+
+// A save the service refuses with a SOAP fault that carries a detail: the detail in an error
+// box, the status line on error, and the input kept for the next try.
+TEST_F(HoursWindowTest, RefusedSaveShowsTheFaultDetailInABox) {
+    open();
+    typeInto(row(5003)->dayField, "25"); // the service takes at most 24 hours per entry
+    wxString caption;
+    wxString message;
+    wxTEST_DIALOG(save(), ReadMessageBox(caption, message));
+    EXPECT_EQ(caption, "Horalux - Error");
+    EXPECT_EQ(message, "An hour entry holds more than 0 and at most 24 hours.");
+    EXPECT_EQ(list_->statusKind(), StatusKind::Error);
+    ASSERT_TRUE(row(5003));
+    EXPECT_EQ(row(5003)->dayField->GetValue(), "25");
+    EXPECT_TRUE(entriesOn(5003, "2026-12-17").empty());
+
+    // The real box, once more: while its modal loop runs, find it on the screen, let it paint,
+    // keep a picture and press Return with the pointer over it.
+    wxImage box;
+    int looks = 0;
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (const xprobe::XWindow& window : xprobe::allWindows()) {
+            if (window.viewable && window.title == "Horalux - Error" && ++looks >= 3) {
+                box = gui::grabScreen(wxRect(window.x, window.y, window.width, window.height));
+                gui::saveImage("14-fault-detail-box", box);
+                wxUIActionSimulator input;
+                input.MouseMove(window.x + window.width / 2, window.y + window.height / 2);
+                input.Char(WXK_RETURN);
+                answer.Stop();
+                return;
+            }
+        }
+    });
+    answer.Start(200);
+    save();
+    ASSERT_TRUE(box.IsOk());
+    EXPECT_GT(box.GetWidth(), 100);
+    EXPECT_EQ(list_->statusKind(), StatusKind::Error);
+}
+
 // Mended: a failed save keeps what was typed, and sends only what did not go through.
 TEST_F(HoursWindowTest, FailedSaveKeepsTheInputAndDoesNotSendTwice) {
     open();
@@ -386,7 +446,7 @@ TEST_F(BigAccountWindowTest, TypedDayValueSurvivesScrollingAndIsSaved) {
     gui::waitFor("the first row's widgets given back", [&] { return !first->dayField; });
     EXPECT_EQ(first->dayText(), "3");
     EXPECT_EQ(first->dayShownText(), "3");
-    gui::saveScreenshot("14-big-account-end", frame_);
+    gui::saveScreenshot("15-big-account-end", frame_);
     ProjectRow* last = view()->rows().back().get();
     for (const auto& r : view()->rows()) {
         if (r->hasEntries) {
@@ -402,7 +462,7 @@ TEST_F(BigAccountWindowTest, TypedDayValueSurvivesScrollingAndIsSaved) {
     EXPECT_EQ(first->dayField->GetValue(), "3");
     EXPECT_TRUE(first->dayField->IsShown());
     EXPECT_EQ(view()->rowTop(*first), 24);
-    gui::saveScreenshot("15-big-account-back", frame_);
+    gui::saveScreenshot("16-big-account-back", frame_);
 
     // Saved while the row is out of view.
     scrollTo(end);

@@ -18,6 +18,7 @@
 
 namespace {
 
+using hltest::repeat;
 using hltest::ScriptedExchange;
 using hltest::ScriptedServer;
 using namespace std::chrono_literals;
@@ -29,14 +30,6 @@ constexpr auto kShortExchange = 1500ms;
 const hltest::TestCertificates& certificates() {
     static const hltest::TestCertificates made;
     return made;
-}
-
-std::string repeat(const std::string& piece, std::size_t times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
 }
 
 // A server that sends `bytes` one at a time, a fifth of a second apart: for hours, unless the

@@ -15,12 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string xdotool(const std::vector<std::string>& arguments) {
-    hltest::TempDir dir;
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    if (hltest::runProgram(argv, dir.file("out")) != 0)
-        return {};
-    return hltest::readFile(dir.file("out"));
+    return hltest::programOutput(argv);
 }
 
 // Runs the runner, waits for its box titled `title`, saves a screenshot as `shot`, answers the

@@ -18,6 +18,7 @@
 
 namespace {
 
+using hltest::repeat;
 using hltest::ScriptedExchange;
 using hltest::ScriptedServer;
 using Clock = std::chrono::steady_clock;
@@ -139,14 +140,6 @@ std::string largestRealAnswer() {
     }
     w.close("DATA");
     return w.out + kEnvelopeTail;
-}
-
-std::string repeat(const std::string& piece, std::size_t times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
 }
 
 std::string inEnvelope(const std::string& content) {

@@ -2,6 +2,7 @@
 // the depth measured on the raw bytes is never below the depth TinyXML builds.
 #include "service/ResponseReader.h"
 #include "service/XmlReading.h"
+#include "support/TestSupport.h"
 #include "tests/service/XmlTreeDepth.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,10 @@
 #include <utility>
 #include <vector>
 
+using hltest::repeat;
 using svctest::treeDepth;
 
 namespace {
-
-std::string repeat(const std::string& piece, std::size_t times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
 
 std::size_t parsedDepth(const std::string& bytes) {
     TiXmlDocument document;

@@ -26,17 +26,10 @@ DemoService::DemoService(const std::string& today, const std::vector<std::string
         if (pid < 0)
             return;
         // Generous for a busy machine: the first start also creates and seeds the database.
-        int status = 0;
-        bool ended = false;
-        const bool up = waitFor(
-            [&] {
-                ended = waitpid(pid, &status, WNOHANG) == pid;
-                return ended || loopbackPortAccepts(port_);
-            },
-            std::chrono::seconds(60));
-        if (ended)
+        const ListenWait wait = waitForListening(pid, port_, std::chrono::seconds(60));
+        if (wait == ListenWait::Ended)
             continue; // reaped already; try another port
-        if (up)
+        if (wait == ListenWait::Listening)
             pid_ = pid;
         else
             stopProgram(pid);

@@ -100,17 +100,12 @@ bool NginxServer::start(const NginxOptions& options) {
     if (pid < 0)
         return false;
     // A generous bound for a busy machine; an nginx that gives up (port taken) ends the wait.
-    int status = 0;
-    bool ended = false;
-    const bool up = waitFor(
-        [&] {
-            ended = waitpid(pid, &status, WNOHANG) == pid;
-            return ended || loopbackPortAccepts(port_);
-        },
-        std::chrono::seconds(30));
-    if (ended)
+    switch (waitForListening(pid, port_, std::chrono::seconds(30))) {
+    case ListenWait::Listening:
+        break;
+    case ListenWait::Ended:
         return false; // reaped already: its pid may belong to another process by now
-    if (!up) {
+    case ListenWait::TimedOut:
         stopProgram(pid);
         return false;
     }

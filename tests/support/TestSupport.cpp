@@ -141,6 +141,27 @@ int runProgram(const std::vector<std::string>& argv, const std::string& logFile,
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string programOutput(const std::vector<std::string>& argv) {
+    TempDir dir;
+    if (runProgram(argv, dir.file("out")) != 0)
+        return {};
+    return readFile(dir.file("out"));
+}
+
+ListenWait waitForListening(int pid, int port, std::chrono::milliseconds bound) {
+    int status = 0;
+    bool ended = false;
+    const bool up = waitFor(
+        [&] {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            return ended || loopbackPortAccepts(port);
+        },
+        bound);
+    if (ended)
+        return ListenWait::Ended;
+    return up ? ListenWait::Listening : ListenWait::TimedOut;
+}
+
 void stopProgram(int pid, std::chrono::milliseconds grace) {
     if (pid <= 0)
         return;
@@ -151,6 +172,14 @@ void stopProgram(int pid, std::chrono::milliseconds grace) {
         ::kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
+}
+
+std::string repeat(const std::string& piece, std::size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
 }
 
 std::string gzipCompress(const std::string& bytes) {

@@ -55,8 +55,18 @@ int runProgram(const std::vector<std::string>& argv, const std::string& logFile 
 // Starts a program the same way without waiting; returns its pid, or -1.
 int startProgram(const std::vector<std::string>& argv, const std::string& logFile = "",
                  const std::string& workDir = "");
+// Runs a program like runProgram and returns what it wrote, or "" when it failed.
+std::string programOutput(const std::vector<std::string>& argv);
+// Waits until the program `pid` (from startProgram) accepts TCP connections on 127.0.0.1:port.
+// Ended: it ended first and has been reaped (its pid may belong to another process by now).
+// TimedOut: it still runs but does not listen after `bound`; the caller stops it.
+enum class ListenWait { Listening = 0, Ended = 1, TimedOut = 2 };
+ListenWait waitForListening(int pid, int port, std::chrono::milliseconds bound);
 // Ends a program started by startProgram (SIGTERM, then SIGKILL after `grace`) and reaps it.
 void stopProgram(int pid, std::chrono::milliseconds grace = std::chrono::seconds(3));
+
+// `piece` written `times` times in a row.
+std::string repeat(const std::string& piece, std::size_t times);
 
 // gzip-compresses `bytes` (a complete gzip stream).
 std::string gzipCompress(const std::string& bytes);

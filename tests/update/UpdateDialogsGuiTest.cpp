@@ -89,12 +89,9 @@ TEST_F(UpdateDialogs, TamperedInstallerShowsTheErrorAndTheWindowStays) {
 
 // xdotool, run with the test's display; its output, or "" on failure.
 std::string xdotool(const std::vector<std::string>& arguments) {
-    hltest::TempDir dir;
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    if (hltest::runProgram(argv, dir.file("out")) != 0)
-        return {};
-    return hltest::readFile(dir.file("out"));
+    return hltest::programOutput(argv);
 }
 
 TEST_F(UpdateDialogs, RealQuestionBoxAnsweredWithTheKeyboard) {

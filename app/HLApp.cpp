@@ -3,6 +3,7 @@
 #include "app/DataFolder.h"
 #include "app/SettingsPhase.h"
 #include "app/StartupSequence.h"
+#include "app/TestHooks.h"
 #include "app/TlsLibrary.h"
 #include "config/FileValueWriter.h"
 #include "config/UserSettings.h"
@@ -15,12 +16,10 @@
 #include "l10n/Translations.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/SingleInstance.h"
-#include "mainwindow/TaskbarBaloon.h"
 #include "service/Webservice.h"
 #include "settings/Settings.h"
 #include "ui/ResourceHolder.h"
 #include "update/UpdateDialogs.h"
-#include "weekstates/NoticeSink.h"
 #include "weekstates/WeekStateMonitor.h"
 
 #include <wx/image.h>
@@ -37,21 +36,23 @@ namespace {
 int processArgc = 0;
 char** processArgv = nullptr;
 
-// Notices of the periodic jobs as balloons of the main window; a notice with a go address gets
-// the go image, which opens the week overviews.
-class BalloonNotices : public NoticeSink {
+#ifdef HL_TEST_HOOKS
+// The test build's main window: every notice is also written to the notice log.
+class LoggingMainFrame : public MainFrame {
 public:
-    explicit BalloonNotices(MainFrame& frame) : frame_(frame) {}
+    LoggingMainFrame(const wxString& title, int mode, PanelFactory panels, PeriodicSetup periodic,
+                     std::string log)
+        : MainFrame(title, mode, std::move(panels), std::move(periodic)), log_(std::move(log)) {}
     void showNotice(const std::string& title, const std::string& message,
                     const std::string& goUrl) override {
-        auto* balloon = new TaskbarBaloon(&frame_, goUrl.empty() ? 0 : 1, wxString::FromUTF8(title),
-                                          wxString::FromUTF8(message));
-        balloon->start();
+        appendNoticeLine(log_, title, message, goUrl);
+        MainFrame::showNotice(title, message, goUrl);
     }
 
 private:
-    MainFrame& frame_;
+    std::string log_;
 };
+#endif
 
 // The start-up messages as plain message boxes without an owner window.
 class MessageBoxes : public StartupMessages {
@@ -145,14 +146,25 @@ bool HLApp::OnInit() {
     panels.settings = [](MainFrame& frame, int width, int height) -> BasePanel* {
         return new Settings(&frame, width, height);
     };
-    PeriodicJobs jobs;
-    jobs.checkForUpdates = [](MainFrame& frame) { checkForUpdate(&frame); };
-    jobs.checkWeekStates = [](MainFrame& frame) {
-        BalloonNotices notices(frame);
-        WeekStateMonitor::instance().checkWeekStates(notices);
+    PeriodicSetup periodic;
+    periodic.checkForUpdates = [](MainFrame& frame) { checkForUpdate(&frame); };
+    periodic.checkWeekStates = [](MainFrame& frame) {
+        WeekStateMonitor::instance().checkWeekStates(frame);
     };
+    periodic.clock = &clock_;
 
-    auto* frame = new MainFrame("Horalux", static_cast<int>(outcome), panels, jobs);
+    MainFrame* frame = nullptr;
+#ifdef HL_TEST_HOOKS
+    const TestHooks hooks = readTestHooks(std::time(nullptr));
+    hoursClock_.offset = hooks.clockOffset;
+    clock_.offset = hooks.clockOffset;
+    periodic.delayDivisor = hooks.delayDivisor;
+    if (!hooks.noticeLog.empty())
+        frame = new LoggingMainFrame("Horalux", static_cast<int>(outcome), panels, periodic,
+                                     hooks.noticeLog);
+#endif
+    if (frame == nullptr)
+        frame = new MainFrame("Horalux", static_cast<int>(outcome), panels, periodic);
     mainFrame_ = frame;
     if (outcome == StartupOutcome::HoursMode) {
         std::string userName;

@@ -4,6 +4,7 @@
 // its exit hook releases the TLS library.
 #include "hours/HoursClock.h"
 #include "hours/ProjectTimers.h"
+#include "mainwindow/PeriodicChecks.h"
 
 #include <wx/app.h>
 #include <wx/weakref.h>
@@ -14,6 +15,20 @@
 class MainFrame;
 class SingleInstance;
 class WebserviceHours;
+
+// The program's wall clock for the week panel and for the periodic jobs: the system's, moved by
+// `offset` seconds, which only the test build sets.
+class ProgramHoursClock : public SystemHoursClock {
+public:
+    std::int64_t now() const override { return SystemHoursClock::now() + offset; }
+    std::time_t offset = 0;
+};
+
+class ProgramClock : public Clock {
+public:
+    std::time_t now() const override { return std::time(nullptr) + offset; }
+    std::time_t offset = 0;
+};
 
 class HLApp : public wxApp {
 public:
@@ -30,7 +45,8 @@ private:
     // The week panel's service, clock and running timers live as long as the program, so that
     // timers survive a switch to the Settings panel and back.
     std::unique_ptr<WebserviceHours> hoursService_;
-    SystemHoursClock hoursClock_;
+    ProgramHoursClock hoursClock_;
+    ProgramClock clock_;
     ProjectTimers timers_;
 };
 

@@ -279,6 +279,14 @@ void HoursList::setWarningTooltip(const std::vector<std::string>& texts) {
     }
 }
 
+bool HoursList::isSelectedDateToday() const {
+    return view_ != nullptr && view_->isSelectedDateToday();
+}
+
+bool HoursList::hasHoursToday() const {
+    return view_ != nullptr && view_->hasHoursToday();
+}
+
 void HoursList::repaintOwner(bool erase) {
     Refresh(erase);
     if (view_) {

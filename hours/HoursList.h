@@ -2,9 +2,11 @@
 // The week panel: the week bar with the seven days of the selected week, previous and next week,
 // the date line, the project search box, the project list in the middle, and the bottom bar with
 // the status line, the day total, the week number, the week-status check box, the link to the
-// web application and the save button. It holds no service data: the view does.
+// web application and the save button. It holds no service data: the view does, and answers
+// the daily reminder's questions.
 #include "hours/HoursDeps.h"
 #include "hours/HoursListOwner.h"
+#include "hours/WeekPanelQuestions.h"
 #include "ui/BasePanel.h"
 
 #include <wx/bitmap.h>
@@ -19,7 +21,7 @@ class Textbox;
 class wxHyperlinkCtrl;
 class wxStaticText;
 
-class HoursList : public BasePanel, public HoursListOwner {
+class HoursList : public BasePanel, public HoursListOwner, public WeekPanelQuestions {
 public:
     static constexpr int kSaveId = 10001;
     static constexpr int kSearchIconId = 10003;
@@ -42,6 +44,10 @@ public:
     void setStatus(StatusKind kind, const std::string& text) override;
     void setWarningTooltip(const std::vector<std::string>& texts) override;
     void repaintOwner(bool erase) override;
+
+    // The daily reminder's questions, answered by the project list.
+    bool isSelectedDateToday() const override;
+    bool hasHoursToday() const override;
 
     HoursListView* view() const { return view_; }
     Button* saveButton() const { return saveButton_; }

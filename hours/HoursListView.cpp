@@ -1,6 +1,7 @@
 #include "hours/HoursListView.h"
 
 #include "hours/ProjectRow.h"
+#include "hours/WeekPanelQuestions.h"
 #include "hours/WxText.h"
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
@@ -797,6 +798,14 @@ void HoursListView::shiftDate(int days) {
 
 bool HoursListView::isSelectedDateToday() const {
     return sameLocalDay(selectedDate_, deps_.clock.now());
+}
+
+bool HoursListView::hasHoursToday() const {
+    std::vector<const ProjectData*> projects;
+    projects.reserve(rows_.size());
+    for (const auto& row : rows_)
+        projects.push_back(&row->record.project);
+    return hasHoursOn(projects, dateText(deps_.clock.now()));
 }
 
 bool HoursListView::hasEntryLines() const {

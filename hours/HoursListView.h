@@ -47,6 +47,8 @@ public:
 
     bool isSelectedDateToday() const;
     bool hasEntryLines() const;
+    // Hours on today's date in the loaded rows, as the service holds them (saved input counts).
+    bool hasHoursToday() const;
     bool hasUnsavedChanges() const;
     int runningTimers() const;
 

@@ -1,8 +1,8 @@
 #include "mainwindow/MainFrame.h"
 
-#include "config/UserSettings.h"
 #include "config/ValueTable.h"
 #include "mainwindow/Placement.h"
+#include "mainwindow/TaskbarBaloon.h"
 #include "mainwindow/TaskbarIcon.h"
 #include "ui/BasePanel.h"
 
@@ -11,15 +11,22 @@
 
 #include <exception>
 
-MainFrame::MainFrame(const wxString& title, int mode, PanelFactory panels, PeriodicJobs jobs,
-                     TimerPeriods periods)
-    : BaseFrame(title), panels_(std::move(panels)), jobs_(std::move(jobs)), periods_(periods),
-      weekStateTimer_(this, kWeekStateTimer), reminderTimer_(this, kReminderTimer),
-      updateTimer_(this, kUpdateTimer) {
+namespace {
+
+const SystemClock kSystemClock;
+
+} // namespace
+
+MainFrame::MainFrame(const wxString& title, int mode, PanelFactory panels, PeriodicSetup periodic)
+    : BaseFrame(title), panels_(std::move(panels)), periodic_(std::move(periodic)),
+      checks_(*this, ValueTable::instance(),
+              periodic_.clock != nullptr ? *periodic_.clock : kSystemClock, periodic_.delayDivisor),
+      weekStateTimer_(this, kWeekStateTimerId), reminderTimer_(this, kReminderTimerId),
+      updateTimer_(this, kUpdateTimerId) {
     // Bound handlers run before BaseFrame's event table, whose close handler destroys the
     // window; this one decides for itself and never passes the event on.
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
-    Bind(wxEVT_TIMER, &MainFrame::onTimer, this, kWeekStateTimer, kUpdateTimer);
+    Bind(wxEVT_TIMER, &MainFrame::onTimer, this, kWeekStateTimerId, kUpdateTimerId);
 
     trayAvailable_ = wxTaskBarIcon::IsAvailable();
     taskbarIcon_ = new TaskbarIcon(this);
@@ -46,9 +53,8 @@ MainFrame::MainFrame(const wxString& title, int mode, PanelFactory panels, Perio
             showAtCorner();
     }
 
-    weekStateTimer_.StartOnce(periods_.weekStatesFirstMs);
-    reminderTimer_.StartOnce(periods_.reminderFirstMs);
-    updateTimer_.StartOnce(periods_.updatesFirstMs);
+    for (const TimerSchedule& schedule : kTimerSchedules)
+        timerOf(schedule.id).StartOnce(checks_.firstDelayMs(schedule.id));
     SetMinSize(wxSize(kMinWidth, kMinHeight));
 }
 
@@ -60,12 +66,16 @@ MainFrame::~MainFrame() {
     updateTimer_.Stop();
 }
 
-const wxTimer& MainFrame::timer(int id) const {
-    if (id == kWeekStateTimer)
+wxTimer& MainFrame::timerOf(int id) {
+    if (id == kWeekStateTimerId)
         return weekStateTimer_;
-    if (id == kReminderTimer)
+    if (id == kReminderTimerId)
         return reminderTimer_;
     return updateTimer_;
+}
+
+const wxTimer& MainFrame::timer(int id) const {
+    return const_cast<MainFrame*>(this)->timerOf(id);
 }
 
 BasePanel* MainFrame::makePanel(int kind, int width, int height) {
@@ -158,30 +168,31 @@ void MainFrame::showFromTray() {
     Raise();
 }
 
-bool MainFrame::settingOn(const char* name) {
-    int value = 0;
-    return ValueTable::instance().getInt(name, value) && value == 1;
+void MainFrame::onTimer(wxTimerEvent& event) {
+    const int id = event.GetId();
+    const int again = checks_.onTimer(id);
+    if (again > 0)
+        timerOf(id).StartOnce(again);
 }
 
-void MainFrame::onTimer(wxTimerEvent& event) {
-    const bool hoursMode = mode_ == static_cast<int>(PanelKind::Hours);
-    switch (event.GetId()) {
-    case kWeekStateTimer:
-        if (hoursMode && settingOn(UserSettings::kWeekOverviewPopups.name) && jobs_.checkWeekStates)
-            jobs_.checkWeekStates(*this);
-        weekStateTimer_.StartOnce(periods_.weekStatesEveryMs);
-        break;
-    case kReminderTimer:
-        if (hoursMode && settingOn(UserSettings::kHourSubmittingPopups.name) && jobs_.checkReminder)
-            jobs_.checkReminder(*this);
-        reminderTimer_.StartOnce(periods_.reminderEveryMs);
-        break;
-    case kUpdateTimer:
-        if (settingOn(UserSettings::kAutomaticUpdates.name) && jobs_.checkForUpdates)
-            jobs_.checkForUpdates(*this);
-        updateTimer_.StartOnce(periods_.updatesEveryMs);
-        break;
-    default:
-        break;
-    }
+const WeekPanelQuestions* MainFrame::weekPanel() const {
+    if (mode_ != static_cast<int>(PanelKind::Hours))
+        return nullptr;
+    return dynamic_cast<const WeekPanelQuestions*>(panel_);
+}
+
+void MainFrame::checkWeekStates() {
+    if (periodic_.checkWeekStates)
+        periodic_.checkWeekStates(*this);
+}
+
+void MainFrame::checkForUpdates() {
+    if (periodic_.checkForUpdates)
+        periodic_.checkForUpdates(*this);
+}
+
+void MainFrame::showNotice(const std::string& title, const std::string& message,
+                           const std::string& goUrl) {
+    TaskbarBaloon::popUp(this, goUrl.empty() ? 0 : 1, wxString::FromUTF8(title),
+                         wxString::FromUTF8(message));
 }

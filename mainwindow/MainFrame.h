@@ -2,8 +2,10 @@
 // The program's one main window: hosts the week panel (hours mode) or the Settings panel
 // (settings mode), owns the tray icon and the three timers of the periodic jobs, and hides to
 // the tray when closed. Where the desktop has no notification area it iconises instead, so the
-// program can always be reached.
+// program can always be reached. The timers run PeriodicChecks, which decides what runs and when;
+// the window answers its questions and shows its notices as balloons.
 #include "mainwindow/Panels.h"
+#include "mainwindow/PeriodicChecks.h"
 #include "ui/BaseFrame.h"
 
 #include <wx/timer.h>
@@ -13,31 +15,20 @@
 
 class TaskbarIcon;
 
-// The periodic jobs the timers run, each already past its mode and setting checks: the
-// week-state check, the daily reminder check and the update check. An empty job does nothing.
-struct PeriodicJobs {
+// What the periodic jobs need of the program beyond the window: the checks of other subsystems
+// (each called once PeriodicChecks has decided it runs; an empty one does nothing), the clock and
+// how much faster the schedule runs (only the program's test build asks for that).
+struct PeriodicSetup {
+    // Runs the week-state monitor's check with the frame showing its notices.
     std::function<void(MainFrame&)> checkWeekStates;
-    std::function<void(MainFrame&)> checkReminder;
+    // Runs the update check with the frame as owner.
     std::function<void(MainFrame&)> checkForUpdates;
+    const Clock* clock = nullptr; // null: the system clock
+    int delayDivisor = 1;
 };
 
-// When the timers first fire after construction and how long after each run they fire again.
-struct TimerPeriods {
-    int weekStatesFirstMs = 120000;
-    int weekStatesEveryMs = 900000;
-    int reminderFirstMs = 20000;
-    int reminderEveryMs = 59000;
-    int updatesFirstMs = 60000;
-    int updatesEveryMs = 28800000;
-};
-
-class MainFrame : public BaseFrame {
+class MainFrame : public BaseFrame, public PeriodicHost {
 public:
-    enum : int {
-        kWeekStateTimer = 11001,
-        kReminderTimer = 11002,
-        kUpdateTimer = 11003,
-    };
     static constexpr int kWidth = 482;
     static constexpr int kHeight = 640;
     static constexpr int kMinWidth = 380;
@@ -50,7 +41,7 @@ public:
     // mode: 1 hours mode (the window stays hidden), 2 settings mode (the window shows itself at
     // the corner); any other mode hosts no panel.
     MainFrame(const wxString& title, int mode, PanelFactory panels = placeholderPanels(),
-              PeriodicJobs jobs = {}, TimerPeriods periods = {});
+              PeriodicSetup periodic = {});
     ~MainFrame() override;
 
     void draw(wxDC& dc) override;
@@ -65,25 +56,34 @@ public:
     virtual bool hideToTray();
     void onTimer(wxTimerEvent& event);
 
+    // PeriodicHost: the hosted week panel (null in settings mode, or when the hosted panel
+    // answers no reminder questions), the two checks, and notices as balloons (with the go
+    // image when the notice has an address).
+    const WeekPanelQuestions* weekPanel() const override;
+    void checkWeekStates() override;
+    void checkForUpdates() override;
+    void showNotice(const std::string& title, const std::string& message,
+                    const std::string& goUrl) override;
+
     int mode() const { return mode_; }
     TaskbarIcon* taskbarIcon() const { return taskbarIcon_; }
     // Whether the desktop had a notification area when the window was made.
     bool trayAvailable() const { return trayAvailable_; }
+    // The timer of one of the ids of kTimerSchedules.
     const wxTimer& timer(int id) const;
 
 private:
     void installPanel(BasePanel* panel);
     BasePanel* makePanel(int kind, int width, int height);
     void setTrayIcon();
-    // True when the setting in the running settings is 1.
-    static bool settingOn(const char* name);
+    wxTimer& timerOf(int id);
 
     TaskbarIcon* taskbarIcon_ = nullptr; // owned
     int mode_ = 0;
     bool trayAvailable_ = false;
     PanelFactory panels_;
-    PeriodicJobs jobs_;
-    TimerPeriods periods_;
+    PeriodicSetup periodic_;
+    PeriodicChecks checks_;
     wxTimer weekStateTimer_;
     wxTimer reminderTimer_;
     wxTimer updateTimer_;

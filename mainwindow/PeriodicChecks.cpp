@@ -5,6 +5,8 @@
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
 
+#include <algorithm>
+
 namespace {
 
 const TimerSchedule* scheduleOf(int timerId) {
@@ -32,12 +34,13 @@ int dayNumber(const std::tm& date) {
 
 } // namespace
 
-PeriodicChecks::PeriodicChecks(PeriodicHost& host, const ValueTable& values, const Clock& clock)
-    : host_(host), values_(values), clock_(clock) {}
+PeriodicChecks::PeriodicChecks(PeriodicHost& host, const ValueTable& values, const Clock& clock,
+                               int delayDivisor)
+    : host_(host), values_(values), clock_(clock), delayDivisor_(std::max(delayDivisor, 1)) {}
 
-int PeriodicChecks::firstDelayMs(int timerId) {
+int PeriodicChecks::firstDelayMs(int timerId) const {
     const TimerSchedule* schedule = scheduleOf(timerId);
-    return schedule != nullptr ? schedule->firstDelayMs : 0;
+    return schedule != nullptr ? std::max(schedule->firstDelayMs / delayDivisor_, 1) : 0;
 }
 
 int PeriodicChecks::onTimer(int timerId) {
@@ -61,7 +64,7 @@ int PeriodicChecks::onTimer(int timerId) {
     default:
         break;
     }
-    return schedule->periodMs;
+    return std::max(schedule->periodMs / delayDivisor_, 1);
 }
 
 bool PeriodicChecks::reminderDue(std::time_t now) const {
@@ -93,15 +96,4 @@ std::string reminderTitle() {
 
 std::string reminderMessage() {
     return translate("hw_no_hours_written");
-}
-
-bool hasHoursOn(const RecordList<ProjectData>& rows, const std::string& date) {
-    for (const auto& row : rows) {
-        for (const auto& entry : row->UURDATA)
-            if (entry->DATUM == date && entry->UREN != 0)
-                return true;
-        if (hasHoursOn(row->DATA, date))
-            return true;
-    }
-    return false;
 }

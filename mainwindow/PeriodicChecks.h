@@ -1,11 +1,12 @@
 #pragma once
 // The main window's three periodic jobs, driven by its one-shot timers: the week-state check for
 // managers (every 15 minutes), the daily reminder to write hours (checked every 59 seconds) and
-// the automatic update check (every 8 hours). The window's timer handler calls onTimer with the
-// timer's id, then starts that timer again with the delay it returns, so runs never overlap.
-// Without wx: the window answers the few questions through PeriodicHost, the settings come from a
-// ValueTable and the time from a Clock, so tests pass their own.
-#include "service/Records.h"
+// the automatic update check (every 8 hours). The window starts its timers with firstDelayMs;
+// its timer handler calls onTimer with the timer's id, then starts that timer again with the
+// delay it returns, so runs never overlap. The schedule and every decision are here; the window
+// keeps none of its own. Without wx: the window answers the few questions through PeriodicHost,
+// the settings come from a ValueTable and the time from a Clock, so tests pass their own.
+#include "hours/WeekPanelQuestions.h"
 #include "weekstates/NoticeSink.h"
 
 #include <ctime>
@@ -41,16 +42,6 @@ public:
     std::time_t now() const override { return std::time(nullptr); }
 };
 
-// What the reminder asks the week panel's project list.
-class WeekPanelQuestions {
-public:
-    virtual ~WeekPanelQuestions() = default;
-    // The list shows today's date (same day, month and year in local time).
-    virtual bool isSelectedDateToday() const = 0;
-    // Some entry of the shown list has hours on today's date.
-    virtual bool hasHoursToday() const = 0;
-};
-
 // The main window, as the periodic jobs see it. Notices are shown as balloons.
 class PeriodicHost : public NoticeSink {
 public:
@@ -64,10 +55,13 @@ public:
 
 class PeriodicChecks {
 public:
-    PeriodicChecks(PeriodicHost& host, const ValueTable& values, const Clock& clock);
+    // delayDivisor > 1 runs the whole schedule that many times faster; only the program's test
+    // build asks for it, so that tests see days of checks in seconds.
+    PeriodicChecks(PeriodicHost& host, const ValueTable& values, const Clock& clock,
+                   int delayDivisor = 1);
 
     // The delay before a timer's first run; 0 for an id that is none of the three.
-    static int firstDelayMs(int timerId);
+    int firstDelayMs(int timerId) const;
 
     // Does the job of the timer and returns the delay after which to start it again; 0 (do not
     // start it again) for an id that is none of the three.
@@ -84,6 +78,7 @@ private:
     PeriodicHost& host_;
     const ValueTable& values_;
     const Clock& clock_;
+    int delayDivisor_;
     // The local day (year * 10000 + month * 100 + day) of the last reminder shown; 0 for none.
     int lastReminderDay_ = 0;
 };
@@ -91,7 +86,3 @@ private:
 // The reminder's texts.
 std::string reminderTitle();
 std::string reminderMessage();
-
-// Whether any hour entry in the tree of rows, dated `date` ("YYYY-MM-DD"), has hours; for the
-// week panel's hasHoursToday.
-bool hasHoursOn(const RecordList<ProjectData>& rows, const std::string& date);

@@ -2,7 +2,7 @@
 // -u and -p and a throw-away home and installation, against a scripted server and the demo
 // service. What it sends, what it shows on the X server (tray icon, windows, message boxes),
 // how it ends, and that the password never lands in a file in clear.
-#include "support/XWindows.h"
+#include "ProgramFixture.h"
 
 #include "harness/GuiHarness.h"
 #include "service/RequestBuilder.h"
@@ -25,11 +25,13 @@
 
 using hltest::ScriptedExchange;
 using hltest::ScriptedServer;
+using programtest::findTrayIcon;
+using programtest::kClass;
+using programtest::mainWindowShown;
 using xprobe::XWindow;
 
 namespace {
 
-const char* const kClass = "HoraluxDesktop";
 const char* const kPassword = "Pw-in-clear-7319";
 
 std::string httpAnswer(const std::string& body, const std::string& status = "200 OK") {
@@ -64,131 +66,12 @@ std::string addressOf(const ScriptedServer& server) {
     return "http://127.0.0.1:" + std::to_string(server.port()) + "/";
 }
 
-bool findTrayIcon(XWindow& icon) {
-    return xprobe::findTrayIcon(kClass, icon);
-}
-
-bool mainWindowShown(XWindow* found = nullptr) {
-    auto windows = xprobe::viewableWindows(kClass, "Horalux Desktop");
-    if (windows.empty())
-        return false;
-    if (found)
-        *found = windows.front();
-    return true;
-}
-
-class ProgramStart : public ::testing::Test {
+class ProgramStart : public programtest::ProgramTest {
 protected:
-    void SetUp() override {
-        std::filesystem::create_directories(runtime_);
-        ::chmod(runtime_.c_str(), 0700);
-        home_.set("XDG_RUNTIME_DIR", runtime_);
-        home_.set("BROWSER", nullptr);
-    }
-
-    void TearDown() override {
-        if (HasFailure()) {
-            std::cerr << "program " << (running() ? "running" : ended_) << ", output:\n"
-                      << hltest::readFile(log_) << "\nwindows:\n";
-            for (const XWindow& w : xprobe::allWindows())
-                std::cerr << "  " << w.className << " \"" << w.title << "\" " << w.x << "," << w.y
-                          << " " << w.width << "x" << w.height << (w.viewable ? " viewable" : "")
-                          << (w.overrideRedirect ? " override-redirect" : "") << "\n";
-        }
-        if (pid_ > 0)
-            hltest::stopProgram(pid_);
-    }
-
-    // An installation folder with the shipped data, named by the machine-wide store.
-    void install(const std::string& languageList = "") {
-        std::filesystem::create_directories(installation_ + "/Data");
-        if (languageList.empty()) {
-            std::filesystem::create_directory_symlink(gui::sourceDir() + "/Data/Language",
-                                                      installation_ + "/Data/Language");
-        } else {
-            ScratchHome::writeFile(installation_ + "/Data/Language/languages.lns", languageList);
-        }
-        std::filesystem::create_directory_symlink(gui::sourceDir() + "/Data/Graphics",
-                                                  installation_ + "/Data/Graphics");
-        nameInstallation(installation_);
-    }
-    void nameInstallation(const std::string& folder) {
-        ScratchHome::writeFile(home_.machineWideFile(), "[Horalux]\npath=" + folder + "\n");
-    }
-
-    void start(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv{HL_PROGRAM};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        pid_ = hltest::startProgram(argv, log_);
-        ASSERT_GT(pid_, 0);
-    }
     void startAgainst(const std::string& server, const std::string& user = "demo",
                       const std::string& password = kPassword) {
-        start({"-s", server, "-u", user, "-p", password});
+        ProgramTest::startAgainst(server, user, password);
     }
-
-    // Waits for the program to end; its exit status, or -1.
-    int exitStatus(int timeoutMs = gui::kDefaultWaitMs) {
-        int status = 0;
-        bool ended = gui::waitFor(
-            "the program to end", [&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
-            timeoutMs);
-        if (!ended)
-            return -1;
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    // False once the program has ended; how it ended is kept for the test's messages.
-    bool running() {
-        if (pid_ <= 0)
-            return false;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) != pid_)
-            return true;
-        ended_ = WIFEXITED(status) ? "ended with status " + std::to_string(WEXITSTATUS(status))
-                                   : "ended by signal " + std::to_string(WTERMSIG(status));
-        pid_ = -1;
-        return false;
-    }
-
-    // Waits for a message box with this title, saves a screenshot, and confirms it with Enter.
-    void confirmMessageBox(const std::string& title, const std::string& screenshot) {
-        XWindow box;
-        ASSERT_TRUE(gui::waitFor("a message box titled " + title, [&] {
-            auto boxes = xprobe::viewableWindows(kClass, title);
-            for (const XWindow& window : boxes) {
-                if (window.title == title) {
-                    box = window;
-                    return true;
-                }
-            }
-            return false;
-        }));
-        gui::settle(500); // let it paint before the screenshot
-        gui::saveScreenshot(screenshot);
-        wxUIActionSimulator input;
-        input.MouseMove(box.x + box.width / 2, box.y + 10);
-        gui::settle(200);
-        input.Char(WXK_RETURN);
-    }
-
-    // Every byte of every file below the throw-away home and installation.
-    std::string everyFile() const {
-        std::string all;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(
-                 home_.root(), std::filesystem::directory_options::skip_permission_denied)) {
-            if (entry.is_regular_file() && entry.path() != log_)
-                all += hltest::readFile(entry.path().string());
-        }
-        return all;
-    }
-
-    ScratchHome home_;
-    std::string runtime_ = home_.root() + "/runtime";
-    std::string installation_ = home_.root() + "/install";
-    std::string log_ = home_.root() + "/program.log";
-    int pid_ = -1;
-    std::string ended_;
 };
 
 TEST_F(ProgramStart, GoodLoginStartsInTheTrayWithoutAWindow) {

@@ -1,6 +1,7 @@
 // Which rows a project tree and a search answer give, what a search marks, tab visibility,
-// row heights and count texts.
+// row heights and count texts, and whether hours are written on a day.
 #include "hours/HoursRows.h"
+#include "hours/WeekPanelQuestions.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,31 @@ TEST(Tabs, VisibilityCountKeysAndHeights) {
     EXPECT_EQ(rowHeight(RowState::Summary, 4, 90), 65);
     EXPECT_EQ(rowHeight(RowState::Editing, 2, 90), 143);
     EXPECT_EQ(joinedPath({{false, "", ""}, {true, "", "B"}, {true, "", "C"}}), "B / C");
+}
+
+ProjectData projectWith(std::vector<std::pair<std::string, double>> entries) {
+    ProjectData project;
+    for (const auto& [date, hours] : entries) {
+        auto entry = std::make_unique<HourEntry>();
+        entry->DATUM = date;
+        entry->UREN = hours;
+        project.UURDATA.push_back(std::move(entry));
+    }
+    return project;
+}
+
+// The reminder's question: hours on today's date, not on any day of the loaded period.
+TEST(HoursOnADay, OnlyEntriesOfThatDateWithHoursCount) {
+    const ProjectData general = projectWith({{"2026-12-16", 8}});
+    ProjectData backend = projectWith({{"2026-12-15", 2}, {"2026-12-17", 3.5}});
+    const ProjectData empty;
+    const std::vector<const ProjectData*> rows{&general, &empty, &backend};
+    EXPECT_TRUE(hasHoursOn(rows, "2026-12-17")) << "an entry of the last row";
+    EXPECT_TRUE(hasHoursOn(rows, "2026-12-16"));
+    EXPECT_FALSE(hasHoursOn(rows, "2026-12-14")) << "hours on other days of the week do not count";
+    EXPECT_FALSE(hasHoursOn({}, "2026-12-17"));
+    backend.UURDATA.back()->UREN = 0;
+    EXPECT_FALSE(hasHoursOn(rows, "2026-12-17")) << "an entry without hours";
 }
 
 } // namespace

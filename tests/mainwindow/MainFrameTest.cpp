@@ -1,10 +1,12 @@
 // The main window and its tray icon in a real X server with a tray host: start in the tray,
-// close hides, the menu's items, the timers and their jobs, the published sizes.
+// close hides, the menu's items, the timers and their jobs (the reminder's balloon included), the
+// published sizes.
 #include "MainWindowFixture.h"
 
 #include "config/ValueTable.h"
 #include "harness/GuiHarness.h"
 #include "mainwindow/MainFrame.h"
+#include "mainwindow/TaskbarBaloon.h"
 #include "mainwindow/TaskbarIcon.h"
 #include "ui/BasePanel.h"
 
@@ -15,6 +17,41 @@ namespace {
 
 using mwtest::bottomRight;
 
+// A week panel as the daily reminder sees it: it shows today, with or without hours.
+class FakeWeekPanel : public BasePanel, public WeekPanelQuestions {
+public:
+    FakeWeekPanel(MainFrame& frame, int width, int height, const bool& hoursToday)
+        : BasePanel(&frame, width, height), hoursToday_(hoursToday) {}
+    bool isSelectedDateToday() const override { return true; }
+    bool hasHoursToday() const override { return hoursToday_; }
+
+private:
+    const bool& hoursToday_;
+};
+
+// Always 16:45 on 2026-12-17, local time.
+class FixedClock : public Clock {
+public:
+    std::time_t now() const override {
+        std::tm local{};
+        local.tm_year = 126;
+        local.tm_mon = 11;
+        local.tm_mday = 17;
+        local.tm_hour = 16;
+        local.tm_min = 45;
+        local.tm_isdst = -1;
+        return std::mktime(&local);
+    }
+};
+
+int balloonCount() {
+    int count = 0;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (dynamic_cast<TaskbarBaloon*>(window) != nullptr && !window->IsBeingDeleted())
+            ++count;
+    return count;
+}
+
 class MainFrameTest : public mwtest::MainWindowTest {
 protected:
     ~MainFrameTest() override {
@@ -22,8 +59,9 @@ protected:
             gui::destroyAndWait(frame_.get());
     }
 
-    MainFrame* make(int mode, PeriodicJobs jobs = {}, TimerPeriods periods = {}) {
-        frame_ = new MainFrame("Horalux", mode, placeholderPanels(), std::move(jobs), periods);
+    MainFrame* make(int mode, PeriodicSetup periodic = {},
+                    PanelFactory panels = placeholderPanels()) {
+        frame_ = new MainFrame("Horalux", mode, std::move(panels), std::move(periodic));
         return frame_.get();
     }
 
@@ -65,9 +103,8 @@ TEST_F(MainFrameTest, HoursModeStartsInTheTrayAndPublishesItsSizes) {
     EXPECT_FALSE(frame->HasFlag(wxMAXIMIZE_BOX));
 
     // The timers' first runs: week states after 2 minutes, reminder after 20 s, updates 1 min.
-    const std::pair<int, int> firstRuns[] = {{MainFrame::kWeekStateTimer, 120000},
-                                             {MainFrame::kReminderTimer, 20000},
-                                             {MainFrame::kUpdateTimer, 60000}};
+    const std::pair<int, int> firstRuns[] = {
+        {kWeekStateTimerId, 120000}, {kReminderTimerId, 20000}, {kUpdateTimerId, 60000}};
     for (const auto& [id, ms] : firstRuns) {
         EXPECT_TRUE(frame->timer(id).IsRunning()) << id;
         EXPECT_TRUE(frame->timer(id).IsOneShot()) << id;
@@ -133,9 +170,13 @@ TEST_F(MainFrameTest, SettingsModeShowsItselfAtTheCorner) {
 
 TEST_F(MainFrameTest, WebsiteHelpAndExit) {
     MainFrame* frame = make(1);
+    // Each opening is waited for before the next: the browser commands run on their own and
+    // could otherwise record out of order.
     choose(TaskbarIcon::kWebsiteItem);
+    EXPECT_EQ(opened(1), std::vector<std::string>{kServer});
     ValueTable::instance().setInt("validLogin", 0);
     choose(TaskbarIcon::kWebsiteItem);
+    EXPECT_EQ(opened(2).back(), "http://www.horalux.example/");
     choose(TaskbarIcon::kHelpItem);
     const std::string help = wxFileName(wxGetCwd(), "HoraluxHelp.html").GetFullPath().utf8_string();
     EXPECT_EQ(opened(3), (std::vector<std::string>{kServer, "http://www.horalux.example/", help}));
@@ -148,32 +189,56 @@ TEST_F(MainFrameTest, WebsiteHelpAndExit) {
 }
 
 TEST_F(MainFrameTest, TimersRunTheirJobsInTheirModesAndRestart) {
-    int weekStates = 0, reminders = 0, updates = 0;
-    PeriodicJobs jobs{[&](MainFrame&) { ++weekStates; }, [&](MainFrame&) { ++reminders; },
-                      [&](MainFrame&) { ++updates; }};
-    TimerPeriods fast{30, 40, 30, 40, 30, 40};
+    // Static: the window (and its timers) outlive the test body until the fixture destroys it.
+    static int weekStates = 0, updates = 0;
+    static const bool hoursToday = false;
+    static const FixedClock clock;
+    PeriodicSetup periodic;
+    periodic.checkWeekStates = [](MainFrame&) { ++weekStates; };
+    periodic.checkForUpdates = [](MainFrame&) { ++updates; };
+    periodic.clock = &clock;
+    // First runs after 12, 2 and 6 ms, then every 90 ms, 5 ms and 2.88 s.
+    periodic.delayDivisor = 10000;
+    PanelFactory panels = placeholderPanels();
+    panels.hours = [](MainFrame& frame, int width, int height) -> BasePanel* {
+        return new FakeWeekPanel(frame, width, height, hoursToday);
+    };
     ValueTable& table = ValueTable::instance();
     table.setInt("weekOverviewPopups", 1);
     table.setInt("hourSubmittingPopups", 1);
+    table.setInt("hourSubmittingHour", 16);
+    table.setInt("hourSubmittingMinute", 45);
     table.setInt("automaticUpdates", 1);
-    MainFrame* frame = make(1, jobs, fast);
+    MainFrame* frame = make(1, periodic, panels);
+    ASSERT_NE(frame->weekPanel(), nullptr);
 
-    ASSERT_TRUE(gui::waitFor("each job twice",
-                             [&] { return weekStates >= 2 && reminders >= 2 && updates >= 2; }));
-    for (int id : {MainFrame::kWeekStateTimer, MainFrame::kReminderTimer, MainFrame::kUpdateTimer})
-        EXPECT_EQ(frame->timer(id).GetInterval(), 40) << id;
+    // The reminder is due: one balloon, however often the reminder's timer runs in the minute.
+    ASSERT_TRUE(gui::waitFor("each job twice", [&] { return weekStates >= 2 && updates >= 2; }));
+    ASSERT_TRUE(gui::waitFor("the reminder's balloon", [&] { return balloonCount() == 1; }));
+    gui::settle(300); // many more runs of the reminder's timer in the same minute
+    EXPECT_EQ(balloonCount(), 1);
+    gui::saveScreenshot("reminder-balloon");
+    EXPECT_EQ(frame->timer(kWeekStateTimerId).GetInterval(), 90);
+    EXPECT_EQ(frame->timer(kReminderTimerId).GetInterval(), 5);
+    for (int id : {kWeekStateTimerId, kReminderTimerId, kUpdateTimerId})
+        EXPECT_TRUE(frame->timer(id).IsRunning()) << id;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (dynamic_cast<TaskbarBaloon*>(window) != nullptr)
+            window->Destroy();
+    gui::pump();
 
     // Settings mode: only the update check runs; with its setting off, nothing does.
     frame->switchPanel(2);
-    weekStates = reminders = updates = 0;
-    ASSERT_TRUE(gui::waitFor("two update checks", [&] { return updates >= 2; }));
-    EXPECT_EQ(weekStates + reminders, 0);
+    EXPECT_EQ(frame->weekPanel(), nullptr);
+    weekStates = updates = 0;
+    ASSERT_TRUE(gui::waitFor("an update check", [&] { return updates >= 1; }));
     table.setInt("automaticUpdates", 0);
     gui::settle(100);
     updates = 0;
-    gui::settle(300);
+    gui::settle(3000); // more than an update period
     EXPECT_EQ(updates, 0);
-    EXPECT_TRUE(frame->timer(MainFrame::kUpdateTimer).IsRunning());
+    EXPECT_EQ(weekStates, 0);
+    EXPECT_TRUE(frame->timer(kUpdateTimerId).IsRunning());
 }
 
 } // namespace

@@ -81,10 +81,10 @@ protected:
 };
 
 TEST_F(PeriodicChecksTest, TimersStartAndRestartWithTheirDelays) {
-    EXPECT_EQ(PeriodicChecks::firstDelayMs(kWeekStateTimerId), 120000);
-    EXPECT_EQ(PeriodicChecks::firstDelayMs(kReminderTimerId), 20000);
-    EXPECT_EQ(PeriodicChecks::firstDelayMs(kUpdateTimerId), 60000);
-    EXPECT_EQ(PeriodicChecks::firstDelayMs(1), 0);
+    EXPECT_EQ(checks.firstDelayMs(kWeekStateTimerId), 120000);
+    EXPECT_EQ(checks.firstDelayMs(kReminderTimerId), 20000);
+    EXPECT_EQ(checks.firstDelayMs(kUpdateTimerId), 60000);
+    EXPECT_EQ(checks.firstDelayMs(1), 0);
     EXPECT_EQ(checks.onTimer(kWeekStateTimerId), 900000);
     EXPECT_EQ(checks.onTimer(kReminderTimerId), 59000);
     EXPECT_EQ(checks.onTimer(kUpdateTimerId), 28800000);
@@ -92,6 +92,19 @@ TEST_F(PeriodicChecksTest, TimersStartAndRestartWithTheirDelays) {
     EXPECT_EQ(window.weekStateChecks, 1);
     EXPECT_EQ(window.updateChecks, 1);
     EXPECT_EQ(window.notices.size(), 1u);
+}
+
+TEST_F(PeriodicChecksTest, ADivisorRunsTheWholeScheduleFaster) {
+    PeriodicChecks fast(window, values, clock, 1000);
+    EXPECT_EQ(fast.firstDelayMs(kWeekStateTimerId), 120);
+    EXPECT_EQ(fast.firstDelayMs(kReminderTimerId), 20);
+    EXPECT_EQ(fast.onTimer(kWeekStateTimerId), 900);
+    EXPECT_EQ(fast.onTimer(kReminderTimerId), 59);
+    EXPECT_EQ(fast.onTimer(kUpdateTimerId), 28800);
+    EXPECT_EQ(fast.onTimer(11004), 0);
+    // Never a delay of 0, which would stop the timer; a divisor below 1 counts as 1.
+    EXPECT_EQ(PeriodicChecks(window, values, clock, 100000000).firstDelayMs(kReminderTimerId), 1);
+    EXPECT_EQ(PeriodicChecks(window, values, clock, 0).firstDelayMs(kReminderTimerId), 20000);
 }
 
 struct JobCase {
@@ -199,33 +212,6 @@ TEST_F(PeriodicChecksTest, FollowsAChangedReminderTime) {
     EXPECT_TRUE(window.notices.empty());
     remindAt(9, 5, 10);
     EXPECT_EQ(window.notices.size(), 1u);
-}
-
-std::unique_ptr<ProjectData> row(int id, std::vector<std::pair<std::string, double>> entries = {}) {
-    auto project = std::make_unique<ProjectData>();
-    project->ID = id;
-    for (const auto& [date, hours] : entries) {
-        auto entry = std::make_unique<HourEntry>();
-        entry->DATUM = date;
-        entry->UREN = hours;
-        project->UURDATA.push_back(std::move(entry));
-    }
-    return project;
-}
-
-TEST(HoursOnADay, LooksAtEveryEntryOfTheTree) {
-    RecordList<ProjectData> rows;
-    rows.push_back(row(100));
-    rows.back()->DATA.push_back(row(5001, {{"2026-12-16", 8}}));
-    rows.push_back(row(200));
-    rows.back()->DATA.push_back(row(210));
-    rows.back()->DATA.back()->DATA.push_back(row(5004, {{"2026-12-15", 2}, {"2026-12-17", 3.5}}));
-    EXPECT_TRUE(hasHoursOn(rows, "2026-12-17")) << "an entry deep in the tree";
-    EXPECT_TRUE(hasHoursOn(rows, "2026-12-16"));
-    EXPECT_FALSE(hasHoursOn(rows, "2026-12-14")) << "hours on other days of the week do not count";
-    EXPECT_FALSE(hasHoursOn(RecordList<ProjectData>{}, "2026-12-17"));
-    rows.back()->DATA.back()->DATA.back()->UURDATA.back()->UREN = 0;
-    EXPECT_FALSE(hasHoursOn(rows, "2026-12-17")) << "an entry without hours";
 }
 
 } // namespace

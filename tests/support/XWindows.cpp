@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -42,6 +43,44 @@ std::string netWmName(Display* display, Window window) {
     return text;
 }
 
+bool iconicState(Display* display, Window window) {
+    Atom state = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool iconic = false;
+    if (XGetWindowProperty(display, window, state, 0, 2, False, state, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr) {
+        iconic =
+            format == 32 && count >= 1 &&
+            reinterpret_cast<unsigned long*>(data)[0] == static_cast<unsigned long>(IconicState);
+        XFree(data);
+    }
+    return iconic;
+}
+
+// Sends a client message of `type` about `window` to `target` (the root window for the window
+// manager).
+void sendMessage(Window window, const char* type, Window target, long mask,
+                 std::initializer_list<long> values) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, type, False);
+    event.xclient.format = 32;
+    int i = 0;
+    for (long value : values)
+        event.xclient.data.l[i++] = value;
+    XSendEvent(display, target == None ? DefaultRootWindow(display) : target, False, mask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
 void collect(Display* display, Window window, bool docked, std::vector<XWindow>& out) {
     XClassHint hint{};
     bool trayHost = false;
@@ -56,6 +95,7 @@ void collect(Display* display, Window window, bool docked, std::vector<XWindow>&
             found.viewable = attributes.map_state == IsViewable;
             found.overrideRedirect = attributes.override_redirect;
             found.docked = docked;
+            found.iconic = iconicState(display, window);
             found.width = attributes.width;
             found.height = attributes.height;
             Window child = 0;
@@ -116,6 +156,31 @@ int trayIconCount(const std::string& className) {
     for (const XWindow& window : viewableWindows(className))
         count += window.docked ? 1 : 0;
     return count;
+}
+
+std::vector<XWindow> windowsOf(const std::string& className, const std::string& titlePrefix) {
+    std::vector<XWindow> found;
+    for (const XWindow& window : allWindows()) {
+        if (sameIgnoringCase(window.className, className) &&
+            window.title.rfind(titlePrefix, 0) == 0)
+            found.push_back(window);
+    }
+    return found;
+}
+
+void activate(unsigned long window) {
+    // Source 2: a pager or taskbar, which the window manager obeys at once.
+    sendMessage(window, "_NET_ACTIVE_WINDOW", None,
+                SubstructureRedirectMask | SubstructureNotifyMask, {2, CurrentTime, 0});
+}
+
+void requestClose(unsigned long window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return;
+    const long deleteWindow = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    XCloseDisplay(display);
+    sendMessage(window, "WM_PROTOCOLS", window, NoEventMask, {deleteWindow, CurrentTime});
 }
 
 } // namespace xprobe

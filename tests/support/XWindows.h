@@ -13,6 +13,7 @@ struct XWindow {
     bool viewable = false; // mapped and all its parents mapped
     bool overrideRedirect = false;
     bool docked = false; // inside the tray host's window (a tray icon)
+    bool iconic = false; // WM_STATE says iconic (minimised by the window manager)
     int x = 0, y = 0;    // on the screen
     int width = 0, height = 0;
 };
@@ -30,5 +31,14 @@ std::vector<XWindow> viewableWindows(const std::string& className,
 bool findTrayIcon(const std::string& className, XWindow& icon);
 // How many icons of the program the tray host holds.
 int trayIconCount(const std::string& className);
+
+// The windows of the class (mapped or not) whose title starts with `titlePrefix`.
+std::vector<XWindow> windowsOf(const std::string& className, const std::string& titlePrefix);
+
+// Asks the window manager to activate the window, as a click on its taskbar button does (an
+// iconic window is restored).
+void activate(unsigned long window);
+// Asks the window to close, as its title bar's close button does (WM_DELETE_WINDOW).
+void requestClose(unsigned long window);
 
 } // namespace xprobe

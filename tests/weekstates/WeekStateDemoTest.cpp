@@ -8,6 +8,7 @@
 #include "config/ValueTable.h"
 #include "service/Webservice.h"
 #include "support/DemoService.h"
+#include "support/DemoWeeks.h"
 #include "support/ScratchHome.h"
 #include "support/ShippedTexts.h"
 #include "weekstates/WeekStateFile.h"
@@ -51,20 +52,9 @@ protected:
     // `who` (logged in as `name`) sets the state of employee `employee`'s week.
     void setWeek(const std::string& name, int employee, const std::string& monday,
                  const std::string& status, const std::string& remark = "") {
-        Webservice client;
-        int userId = 0;
-        logIn(client, name, userId);
-        SetWeekstateRequest request;
-        request.MEDEWERKERID = employee;
-        request.DATUM = monday;
-        request.STATUS = status;
-        request.RECORD.MEDEWERKERID = employee;
-        request.RECORD.DATUM = monday;
-        request.RECORD.STATUS = status;
-        request.RECORD.OPMERKING = remark;
-        ChangeResult result;
-        ASSERT_EQ(client.setWeekstatus(request, result), CallResult::Ok)
-            << callResultMessage(CallResult::ServiceError, client);
+        ASSERT_EQ(hltest::setDemoWeek(server(), name, employee, monday, status, remark),
+                  CallResult::Ok)
+            << name << " " << monday << " " << status;
     }
     RecordingSink check(WeekStateMonitor& monitor) {
         WebserviceWeekStates source(manager);

@@ -71,7 +71,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    waitForTrayHost();
+    // Without a tray host (run-gui-tests --no-tray) there is nothing to wait for.
+    if (!std::getenv("HL_GUI_NO_TRAY")) {
+        waitForTrayHost();
+    }
     wxApp::SetInstance(new GuiTestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "could not start the wx application\n");

@@ -13,11 +13,14 @@
 #include "hours/HoursList.h"
 #include "hours/HoursService.h"
 #include "hours/ProjectTimers.h"
+#include "hours/TimerFile.h"
 #include "l10n/Translations.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/SingleInstance.h"
+#include "platform/XdgFolders.h"
 #include "service/Webservice.h"
 #include "settings/Settings.h"
+#include "ui/PaintWhileWaiting.h"
 #include "ui/ResourceHolder.h"
 #include "update/UpdateDialogs.h"
 #include "weekstates/WeekStateMonitor.h"
@@ -69,6 +72,13 @@ public:
 [[noreturn]] void endProcess() {
     releaseTlsLibrary();
     std::exit(0);
+}
+
+// The user and server the running timers belong to: those of the settings at the time.
+std::string settingsText(const char* key) {
+    std::string value;
+    ValueTable::instance().getString(key, value);
+    return value;
 }
 
 std::vector<std::string> commandLine(const wxCmdLineArgsArray& argv) {
@@ -134,6 +144,18 @@ bool HLApp::OnInit() {
     wxInitAllImageHandlers();
     ResourceHolder::instance().load();
 
+    // Timers that ran when the program last ended run on, for the same user and server; every
+    // change is written to the file at once, so that a crash loses no running timer.
+    const std::string dataHome = dataFolderBelow(xdgDataHome());
+    timerFile_ = std::make_unique<TimerFile>(dataHome.empty() ? "" : dataHome + "/timers.txt");
+    timerFile_->restore(timers_, settingsText(UserSettings::kUserName),
+                        settingsText(UserSettings::kServer), hoursClock_.monotonicMs(),
+                        hoursClock_.now());
+    timers_.setOnChange([this] {
+        timerFile_->save(timers_, settingsText(UserSettings::kUserName),
+                         settingsText(UserSettings::kServer));
+    });
+
     // The panels and the periodic jobs of the subsystems are handed in here; a kind without
     // its panel yet gets a placeholder, a job not yet given does nothing.
     hoursService_ = std::make_unique<WebserviceHours>(Webservice::instance());
@@ -172,10 +194,13 @@ bool HLApp::OnInit() {
         if (!userName.empty())
             frame->setSubtitle(wxString::FromUTF8(userName));
     }
+    // From here on the windows keep painting while a call waits on the network.
+    paintWhileWaiting_ = std::make_unique<PaintWhileWaiting>();
     return true;
 }
 
 int HLApp::OnExit() {
+    paintWhileWaiting_.reset();
     singleInstance_.reset();
     releaseTlsLibrary();
     return 0;

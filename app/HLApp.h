@@ -13,7 +13,9 @@
 #include <string>
 
 class MainFrame;
+class PaintWhileWaiting;
 class SingleInstance;
+class TimerFile;
 class WebserviceHours;
 
 // The program's wall clock for the week panel and for the periodic jobs: the system's, moved by
@@ -42,12 +44,16 @@ private:
     wxWeakRef<MainFrame> mainFrame_; // owned by the toolkit
     std::string server_;
     std::unique_ptr<SingleInstance> singleInstance_;
+    // Keeps the windows painted while a service call waits (once the windows exist).
+    std::unique_ptr<PaintWhileWaiting> paintWhileWaiting_;
     // The week panel's service, clock and running timers live as long as the program, so that
     // timers survive a switch to the Settings panel and back.
     std::unique_ptr<WebserviceHours> hoursService_;
     ProgramHoursClock hoursClock_;
     ProgramClock clock_;
     ProjectTimers timers_;
+    // Where the running timers are kept between runs.
+    std::unique_ptr<TimerFile> timerFile_;
 };
 
 wxDECLARE_APP(HLApp);

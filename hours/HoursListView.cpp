@@ -721,7 +721,7 @@ void HoursListView::startProjectTimer(ProjectRow& row) {
     if (row.bookingId() == 0 || rowTimerRunning(row)) {
         return;
     }
-    deps_.timers.start(row.bookingId(), deps_.clock.monotonicMs());
+    deps_.timers.start(row.bookingId(), deps_.clock.monotonicMs(), deps_.clock.now());
     refreshTimer_.StartOnce(500);
 }
 

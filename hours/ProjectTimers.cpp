@@ -2,34 +2,69 @@
 
 #include "l10n/Format.h"
 
+#include <algorithm>
 #include <cstdio>
 
-void ProjectTimers::start(int bookingId, std::uint64_t nowMs) {
-    starts_.emplace(bookingId, nowMs);
+void ProjectTimers::start(int bookingId, std::uint64_t nowMs, std::int64_t wallNow) {
+    if (timers_.emplace(bookingId, Timer{static_cast<std::int64_t>(nowMs), wallNow}).second)
+        changed();
+}
+
+void ProjectTimers::resume(int bookingId, std::uint64_t nowMs, std::int64_t wallStart,
+                           std::int64_t wallNow) {
+    const std::int64_t elapsedSeconds = wallNow > wallStart ? wallNow - wallStart : 0;
+    // A start more than a few centuries back is no timer anyone ran; it stays within the range.
+    constexpr std::int64_t kMaxSeconds = std::int64_t{1} << 40;
+    const std::int64_t elapsed = std::min(elapsedSeconds, kMaxSeconds) * 1000;
+    timers_.insert_or_assign(
+        bookingId, Timer{static_cast<std::int64_t>(nowMs) - elapsed, std::min(wallStart, wallNow)});
+    changed();
 }
 
 void ProjectTimers::stop(int bookingId) {
-    starts_.erase(bookingId);
+    if (timers_.erase(bookingId) != 0)
+        changed();
+}
+
+void ProjectTimers::takeOff(std::uint64_t ms, std::uint64_t nowMs) {
+    if (timers_.empty())
+        return;
+    for (auto& [id, timer] : timers_) {
+        const std::int64_t off = static_cast<std::int64_t>(std::min(ms, elapsedMs(id, nowMs)));
+        timer.startMs += off;
+        timer.wallStart += off / 1000;
+    }
+    changed();
 }
 
 bool ProjectTimers::running(int bookingId) const {
-    return starts_.count(bookingId) != 0;
+    return timers_.count(bookingId) != 0;
 }
 
 std::uint64_t ProjectTimers::elapsedMs(int bookingId, std::uint64_t nowMs) const {
-    const auto found = starts_.find(bookingId);
-    if (found == starts_.end() || nowMs < found->second) {
+    const auto found = timers_.find(bookingId);
+    if (found == timers_.end() || static_cast<std::int64_t>(nowMs) < found->second.startMs) {
         return 0;
     }
-    return nowMs - found->second;
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(nowMs) - found->second.startMs);
+}
+
+std::int64_t ProjectTimers::wallStart(int bookingId) const {
+    const auto found = timers_.find(bookingId);
+    return found == timers_.end() ? 0 : found->second.wallStart;
 }
 
 std::vector<int> ProjectTimers::bookingIds() const {
     std::vector<int> ids;
-    for (const auto& [id, start] : starts_) {
+    for (const auto& [id, timer] : timers_) {
         ids.push_back(id);
     }
     return ids;
+}
+
+void ProjectTimers::changed() const {
+    if (onChange_)
+        onChange_();
 }
 
 std::string elapsedText(std::uint64_t elapsedMs) {

@@ -1,7 +1,10 @@
 #include "http/HttpConnection.h"
 
+#include "app/ProductInfo.h"
 #include "http/HttpRequest.h"
 #include "http/HttpResponse.h"
+#include "http/NetworkWait.h"
+#include "http/Proxy.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -127,6 +130,28 @@ int remainingMs(Clock::time_point deadline) {
     return static_cast<int>(std::max<long long>(0, std::min<long long>(left, 1 << 30)));
 }
 
+// Waits until the socket is ready for `events` or `until` has come: 1 when ready, 0 when the time
+// is up, -1 on an error. With a watcher the wait is cut into slices, and the watcher is called
+// between them.
+int waitUntilReady(int fd, short events, Clock::time_point until) {
+    NetworkWaitWatcher* watcher = networkWaitWatcher();
+    for (;;) {
+        const int left = remainingMs(until);
+        const int slice =
+            watcher ? std::min(left, static_cast<int>(kNetworkWaitSlice.count())) : left;
+        pollfd p{fd, events, 0};
+        const int ready = ::poll(&p, 1, slice);
+        if (ready > 0)
+            return 1;
+        if (ready < 0 && errno != EINTR)
+            return -1;
+        if (ready == 0 && slice == left)
+            return 0;
+        if (watcher)
+            watcher->stillWaiting();
+    }
+}
+
 // A TCP connection to host:port, left in non-blocking mode; invalid on any failure or when the
 // connection is not accepted before `deadline`.
 Socket openTcp(const std::string& host, int port, Clock::time_point deadline) {
@@ -141,14 +166,8 @@ Socket openTcp(const std::string& host, int port, Clock::time_point deadline) {
     if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
         errno != EINPROGRESS)
         return Socket();
-    for (;;) {
-        pollfd p{socket.get(), POLLOUT, 0};
-        int ready = ::poll(&p, 1, remainingMs(deadline));
-        if (ready > 0)
-            break;
-        if (ready == 0 || errno != EINTR)
-            return Socket();
-    }
+    if (waitUntilReady(socket.get(), POLLOUT, deadline) != 1)
+        return Socket();
     int error = 0;
     socklen_t size = sizeof error;
     if (getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
@@ -197,6 +216,12 @@ struct HttpConnection::Impl {
     Clock::time_point deadline;
     std::string dialHost;
     int dialPort = 0;
+    // The route chosen at connect, and the server asked for (the proxy needs its name).
+    ProxyChoice route;
+    // The watcher told that this exchange began, told again when it ends.
+    NetworkWaitWatcher* watcher = nullptr;
+    std::string targetHost;
+    int targetPort = 0;
 
     // Waits until the socket is ready for `events`, at most the receive time-out after
     // `lastProgress` and never past the deadline. False when the time is up.
@@ -204,6 +229,11 @@ struct HttpConnection::Impl {
     // Waits for what the last TLS call asked for; false on a TLS error or when the time is up.
     bool waitForTls(int callResult, Clock::time_point& lastProgress);
 
+    // Opens `socket` to the server, or to the proxy and through it a tunnel to the server when
+    // `tunnel` is set. False on any failure.
+    bool openRoute(const std::string& host, int port, bool tunnel);
+    // Asks the proxy on `socket` for a tunnel to host:port; true when it answers 2xx.
+    bool openTunnel(const std::string& host, int port);
     ConnectionResult connectPlain(const std::string& host, int port);
     ConnectionResult connectTls(const std::string& host, int port);
     bool writePlain(const std::string& text);
@@ -212,18 +242,17 @@ struct HttpConnection::Impl {
     ReadOutcome readPlain(char* into, std::size_t room, std::size_t& got);
     ReadOutcome readTls(char* into, std::size_t room, std::size_t& got);
     void release();
+    ConnectionResult connect(const std::string& host, int port);
+    void endExchange() {
+        if (watcher)
+            watcher->exchangeEnds();
+        watcher = nullptr;
+    }
 };
 
 bool HttpConnection::Impl::waitForSocket(short events, Clock::time_point lastProgress) const {
-    const Clock::time_point until = std::min(lastProgress + receiveTimeout, deadline);
-    for (;;) {
-        pollfd p{socket.get(), events, 0};
-        int ready = ::poll(&p, 1, remainingMs(until));
-        if (ready > 0)
-            return true;
-        if (ready == 0 || errno != EINTR)
-            return false;
-    }
+    return waitUntilReady(socket.get(), events,
+                          std::min(lastProgress + receiveTimeout, deadline)) == 1;
 }
 
 bool HttpConnection::Impl::waitForTls(int callResult, Clock::time_point& lastProgress) {
@@ -241,10 +270,52 @@ bool HttpConnection::Impl::waitForTls(int callResult, Clock::time_point& lastPro
     return true;
 }
 
+bool HttpConnection::Impl::openRoute(const std::string& host, int port, bool tunnel) {
+    const Clock::time_point connectDeadline = std::min(Clock::now() + connectTimeout, deadline);
+    if (route.route != ProxyChoice::Route::Proxy) {
+        socket = openTcp(dialHost.empty() ? host : dialHost, port, connectDeadline);
+        return socket.valid();
+    }
+    socket = openTcp(route.proxy.host, route.proxy.port, connectDeadline);
+    if (socket.valid() && tunnel && !openTunnel(host, port))
+        socket.reset();
+    return socket.valid();
+}
+
+bool HttpConnection::Impl::openTunnel(const std::string& host, int port) {
+    for (char c : host) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F)
+            return false; // would end the request line
+    }
+    const bool bracket = host.find(':') != std::string::npos && host.front() != '[';
+    const std::string authority = (bracket ? "[" + host + "]" : host) + ":" + std::to_string(port);
+    std::string text = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority +
+                       "\r\nUser-Agent: " + productNameAndVersion() + "\r\n";
+    if (route.proxy.hasCredentials())
+        text += "Proxy-Authorization: " + route.proxy.authorization() + "\r\n";
+    text += "\r\n";
+    if (!writePlain(text))
+        return false;
+    // One byte at a time: the proxy's header block must be read to its end and not a byte
+    // further, where the server's TLS bytes begin.
+    std::string received;
+    for (;;) {
+        char byte = 0;
+        std::size_t got = 0;
+        if (readPlain(&byte, 1, got) != ReadOutcome::Data)
+            return false;
+        received += byte;
+        const ConnectReply reply = readConnectReply(received);
+        if (reply.state == ConnectReply::State::Malformed)
+            return false;
+        if (reply.state == ConnectReply::State::Complete)
+            return reply.status >= 200 && reply.status < 300;
+    }
+}
+
 ConnectionResult HttpConnection::Impl::connectPlain(const std::string& host, int port) {
-    socket = openTcp(dialHost.empty() ? host : dialHost, port,
-                     std::min(Clock::now() + connectTimeout, deadline));
-    if (!socket.valid())
+    if (!openRoute(host, port, false))
         return ConnectionResult::Failed;
     connected = true;
     return ConnectionResult::Ok;
@@ -293,9 +364,7 @@ ConnectionResult HttpConnection::Impl::connectTls(const std::string& host, int p
 
     // The socket stays non-blocking: every wait of the handshake, and of the reads and writes
     // after it, is a poll bounded by the receive time-out and the exchange's deadline.
-    socket = openTcp(dialHost.empty() ? host : dialHost, port,
-                     std::min(Clock::now() + connectTimeout, deadline));
-    if (!socket.valid() || !SSL_set_fd(tls.get(), socket.get())) {
+    if (!openRoute(host, port, true) || !SSL_set_fd(tls.get(), socket.get())) {
         release();
         return ConnectionResult::Failed;
     }
@@ -423,8 +492,25 @@ ConnectionResult HttpConnection::connect(const std::string& host, int port, bool
         return ConnectionResult::Failed;
     impl_->secure = port == 443 || wantTls;
     impl_->deadline = Clock::now() + impl_->exchangeTimeout;
-    const int dialPort = impl_->dialPort != 0 ? impl_->dialPort : port;
-    return impl_->secure ? impl_->connectTls(host, dialPort) : impl_->connectPlain(host, dialPort);
+    impl_->watcher = networkWaitWatcher();
+    if (impl_->watcher)
+        impl_->watcher->exchangeBegins();
+    const ConnectionResult result = impl_->connect(host, port);
+    if (result != ConnectionResult::Ok)
+        impl_->endExchange();
+    return result;
+}
+
+ConnectionResult HttpConnection::Impl::connect(const std::string& host, int port) {
+    route = chooseProxy(host, secure);
+    targetHost = host;
+    targetPort = port;
+    if (route.route == ProxyChoice::Route::Unusable)
+        return ConnectionResult::Failed;
+    // The dial overrides stand in for the server's address; a proxy is dialled by its own.
+    const int dialled =
+        dialPort != 0 && route.route == ProxyChoice::Route::Direct ? dialPort : port;
+    return secure ? connectTls(host, dialled) : connectPlain(host, dialled);
 }
 
 ConnectionResult HttpConnection::send(HttpRequest& request) {
@@ -432,6 +518,14 @@ ConnectionResult HttpConnection::send(HttpRequest& request) {
         return ConnectionResult::Failed;
     if (impl_->acceptGzip)
         request.setHeader("Accept-Encoding", "gzip");
+    if (impl_->route.route == ProxyChoice::Route::Proxy && !impl_->secure) {
+        // Plain HTTP goes to the proxy whole, with the server's address on the request line.
+        request.setOrigin(
+            "http://" + impl_->targetHost +
+            (impl_->targetPort == 80 ? std::string() : ":" + std::to_string(impl_->targetPort)));
+        if (impl_->route.proxy.hasCredentials())
+            request.setHeader("Proxy-Authorization", impl_->route.proxy.authorization());
+    }
     const std::string& text = request.compose();
     bool written = impl_->secure ? impl_->writeTls(text) : impl_->writePlain(text);
     if (!written) {
@@ -502,6 +596,7 @@ bool HttpConnection::disconnect() {
         return true;
     impl_->release();
     impl_->connected = false;
+    impl_->endExchange();
     return true;
 }
 

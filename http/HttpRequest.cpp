@@ -59,6 +59,11 @@ void HttpRequest::setBody(std::string body) {
     composeNeeded_ = true;
 }
 
+void HttpRequest::setOrigin(const std::string& origin) {
+    origin_ = origin;
+    composeNeeded_ = true;
+}
+
 const std::string& HttpRequest::compose() {
     if (!composeNeeded_)
         return wireText_;
@@ -66,7 +71,7 @@ const std::string& HttpRequest::compose() {
         setHeader("Content-Type", "text/xml; charset=utf-8");
         setHeader("Content-Length", std::to_string(body_.size()));
     }
-    std::size_t size = 3 * path_.size() + body_.size() + 32;
+    std::size_t size = 3 * (origin_.size() + path_.size()) + body_.size() + 32;
     for (const Header& header : headers_)
         size += header.first.size() + header.second.size() + 4;
 
@@ -76,6 +81,7 @@ const std::string& HttpRequest::compose() {
         text += "GET ";
     else if (method_ == Post)
         text += "POST ";
+    appendTarget(text, origin_);
     appendTarget(text, path_);
     text += " HTTP/1.1\r\n";
     for (const Header& header : headers_) {

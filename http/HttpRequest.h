@@ -19,6 +19,9 @@ public:
     void setHeader(const std::string& name, const std::string& value);
     // The body; a POST with a body also gets "Content-Type" and "Content-Length" when composed.
     void setBody(std::string body);
+    // Puts `origin` ("http://host" or "http://host:port") before the path on the request line,
+    // the absolute form a proxy wants; empty gives the path alone again.
+    void setOrigin(const std::string& origin);
 
     // The wire text, composed on the first call after a change. Whatever the texts hold, no control
     // byte reaches the request line or a header: in the path they and blanks are percent-encoded,
@@ -36,6 +39,7 @@ private:
     std::string host_;
     std::string path_;
     std::string body_;
+    std::string origin_;
     std::vector<Header> headers_;
     std::string wireText_;
     bool composeNeeded_ = true;

@@ -13,9 +13,9 @@ namespace {
 
 TEST(ProjectTimers, RunByBookingId) {
     ProjectTimers timers;
-    timers.start(5004, 1000);
-    timers.start(5004, 9000); // a running timer keeps its start
-    timers.start(5001, 2000);
+    timers.start(5004, 1000, 1700000000);
+    timers.start(5004, 9000, 1700000008); // a running timer keeps its start
+    timers.start(5001, 2000, 1700000001);
     EXPECT_EQ(timers.size(), 2u);
     EXPECT_EQ(timers.elapsedMs(5004, 61000), 60000u);
     EXPECT_EQ(timers.elapsedMs(5009, 61000), 0u);

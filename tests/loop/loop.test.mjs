@@ -337,6 +337,8 @@ test('the whole loop: submit in the program, the notice, the decision in Chromiu
     });
 
     await step('the manager sends jan\'s week before back; jan\'s panel shows why', async () => {
+        // The manager's part is done: its next notice (about this week) would cover jan's panel.
+        await managerProgram.stop();
         const browser = await browserAs('manager');
         const { page } = browser;
         try {

@@ -12,6 +12,7 @@
 #include "hours/HoursDeps.h"
 #include "hours/HoursList.h"
 #include "hours/HoursService.h"
+#include "hours/IdleQuestion.h"
 #include "hours/ProjectTimers.h"
 #include "hours/TimerFile.h"
 #include "l10n/Translations.h"
@@ -22,6 +23,7 @@
 #include "settings/Settings.h"
 #include "ui/PaintWhileWaiting.h"
 #include "ui/ResourceHolder.h"
+#include "ui/SessionIdle.h"
 #include "update/UpdateDialogs.h"
 #include "weekstates/WeekStateMonitor.h"
 
@@ -196,10 +198,16 @@ bool HLApp::OnInit() {
     }
     // From here on the windows keep painting while a call waits on the network.
     paintWhileWaiting_ = std::make_unique<PaintWhileWaiting>();
+    sessionIdle_ = std::make_unique<XSessionIdle>();
+    idleQuestion_ =
+        std::make_unique<IdleQuestion>(timers_, hoursClock_, ValueTable::instance(), *sessionIdle_,
+                                       [this]() -> wxWindow* { return mainFrame_.get(); });
     return true;
 }
 
 int HLApp::OnExit() {
+    idleQuestion_.reset();
+    sessionIdle_.reset();
     paintWhileWaiting_.reset();
     singleInstance_.reset();
     releaseTlsLibrary();

@@ -33,6 +33,7 @@ const IntField kIntFields[] = {
     {UserSettings::kAutomaticUpdates, &StartupSettings::automaticUpdates},
     {UserSettings::kHourSubmittingHour, &StartupSettings::hourSubmittingHour},
     {UserSettings::kHourSubmittingMinute, &StartupSettings::hourSubmittingMinute},
+    {UserSettings::kIdleMinutes, &StartupSettings::idleMinutes},
 };
 
 } // namespace

@@ -24,6 +24,7 @@ struct StartupSettings {
     int automaticUpdates = UserSettings::kAutomaticUpdates.defaultValue;
     int hourSubmittingHour = UserSettings::kHourSubmittingHour.defaultValue;
     int hourSubmittingMinute = UserSettings::kHourSubmittingMinute.defaultValue;
+    int idleMinutes = UserSettings::kIdleMinutes.defaultValue;
     int debugFlag = 0;
 };
 

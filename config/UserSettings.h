@@ -20,10 +20,13 @@ inline constexpr IntSetting kHourSubmittingPopups{"hourSubmittingPopups", 0};
 inline constexpr IntSetting kAutomaticUpdates{"automaticUpdates", 1};
 inline constexpr IntSetting kHourSubmittingHour{"hourSubmittingHour", 16};
 inline constexpr IntSetting kHourSubmittingMinute{"hourSubmittingMinute", 45};
+// Minutes of idle session time on a running timer before the question on return; 0: never.
+inline constexpr IntSetting kIdleMinutes{"idleMinutes", 10};
+inline constexpr int kMaxIdleMinutes = 60;
 
 // In the order start-up reads and publishes them.
-inline constexpr IntSetting kIntSettings[] = {kWeekOverviewPopups, kHourSubmittingPopups,
-                                              kAutomaticUpdates, kHourSubmittingHour,
-                                              kHourSubmittingMinute};
+inline constexpr IntSetting kIntSettings[] = {kWeekOverviewPopups,   kHourSubmittingPopups,
+                                              kAutomaticUpdates,     kHourSubmittingHour,
+                                              kHourSubmittingMinute, kIdleMinutes};
 
 } // namespace UserSettings

@@ -76,6 +76,7 @@ public:
     wxStaticBitmap* serverHelp() const { return serverHelp_; }
     wxStaticBitmap* reminderHelp() const { return reminderHelp_; }
     wxStaticBitmap* weekNoticesHelp() const { return weekNoticesHelp_; }
+    wxChoice* idleMinutesChoice() const { return idleMinutes_; }
     Button* checkUpdatesButton() const { return checkUpdatesButton_; }
     Button* applyButton() const { return applyButton_; }
     Button* cancelButton() const { return cancelButton_; }
@@ -115,6 +116,8 @@ private:
     wxStaticBitmap* serverHelp_ = nullptr;
     wxStaticBitmap* reminderHelp_ = nullptr;
     wxStaticBitmap* weekNoticesHelp_ = nullptr;
+    wxChoice* idleMinutes_ = nullptr;
+    wxStaticBitmap* idleHelp_ = nullptr;
     Button* checkUpdatesButton_ = nullptr;
     Button* applyButton_ = nullptr;
     Button* cancelButton_ = nullptr;

@@ -44,6 +44,7 @@ std::vector<IntValue> intValuesOf(const SettingsForm& form) {
         {UserSettings::kHourSubmittingMinute, form.hourSubmittingMinute},
         {UserSettings::kWeekOverviewPopups, form.weekOverviewPopups ? 1 : 0},
         {UserSettings::kAutomaticUpdates, form.automaticUpdates ? 1 : 0},
+        {UserSettings::kIdleMinutes, form.idleMinutes},
     };
 }
 
@@ -123,6 +124,8 @@ SettingsForm formFromTable(const ValueTable& table, const Translations& texts, b
     form.automaticUpdates = tableFlag(table, UserSettings::kAutomaticUpdates);
     form.hourSubmittingHour = tableNumberIn(table, UserSettings::kHourSubmittingHour, 23);
     form.hourSubmittingMinute = tableNumberIn(table, UserSettings::kHourSubmittingMinute, 59);
+    form.idleMinutes =
+        tableNumberIn(table, UserSettings::kIdleMinutes, UserSettings::kMaxIdleMinutes);
     return form;
 }
 

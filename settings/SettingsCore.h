@@ -49,6 +49,7 @@ struct SettingsForm {
     int hourSubmittingMinute = 45;
     bool weekOverviewPopups = false;
     bool automaticUpdates = false;
+    int idleMinutes = 10;
 };
 
 // The part of the web-service client the panel uses.

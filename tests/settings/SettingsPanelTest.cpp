@@ -298,9 +298,9 @@ TEST_F(SettingsPanelTest, DrawsLabelsVersionBarAndStatus) {
             }
         return dark;
     };
-    for (int y : {10, 35, 60, 85, 110, 135, 160, 185, 210})
+    for (int y : {10, 35, 60, 85, 110, 135, 160, 185, 210, 235})
         EXPECT_GT(darkIn(10, y, 150, y + 12), 5) << "label at " << y;
-    EXPECT_EQ(darkIn(10, 230, 150, top - 22), 0)
+    EXPECT_EQ(darkIn(10, 255, 150, top - 22), 0)
         << "nothing between the last label and the version";
     EXPECT_GT(darkIn(10, top - 18, 150, top - 6), 5) << "version line";
 

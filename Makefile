@@ -15,7 +15,7 @@ PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev \
 	openssl ca-certificates python3 locales python3-pil tango-icon-theme \
 	xvfb xauth trayer openbox xdotool x11-apps imagemagick libx11-dev fonts-dejavu-core \
 	clang-format nginx-light php-cli php-soap php-sqlite3 sqlite3 libglib2.0-bin chromium nodejs \
-	dpkg-dev desktop-file-utils libxss-dev libxtst-dev libglib2.0-dev dbus-daemon weston
+	dpkg-dev desktop-file-utils libxss-dev libxtst-dev tesseract-ocr libglib2.0-dev dbus-daemon weston
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -12,6 +12,7 @@
 #include "hours/HoursDeps.h"
 #include "hours/HoursList.h"
 #include "hours/HoursService.h"
+#include "hours/IdleQuestion.h"
 #include "hours/ProjectTimers.h"
 #include "hours/TimerFile.h"
 #include "l10n/Translations.h"
@@ -23,6 +24,7 @@
 #include "settings/Settings.h"
 #include "ui/PaintWhileWaiting.h"
 #include "ui/ResourceHolder.h"
+#include "ui/SessionIdle.h"
 #include "update/UpdateDialogs.h"
 #include "weekstates/WeekStateMonitor.h"
 
@@ -202,6 +204,10 @@ bool HLApp::OnInit() {
     // menu's exit does, from the event loop.
     SetSignalHandler(SIGTERM, &HLApp::endOnSignal);
     SetSignalHandler(SIGINT, &HLApp::endOnSignal);
+    sessionIdle_ = std::make_unique<XSessionIdle>();
+    idleQuestion_ =
+        std::make_unique<IdleQuestion>(timers_, hoursClock_, ValueTable::instance(), *sessionIdle_,
+                                       [this]() -> wxWindow* { return mainFrame_.get(); });
     return true;
 }
 
@@ -216,6 +222,8 @@ void HLApp::endOnSignal(int) {
 }
 
 int HLApp::OnExit() {
+    idleQuestion_.reset();
+    sessionIdle_.reset();
     paintWhileWaiting_.reset();
     singleInstance_.reset();
     releaseTlsLibrary();

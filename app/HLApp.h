@@ -13,7 +13,9 @@
 #include <string>
 
 class MainFrame;
+class IdleQuestion;
 class PaintWhileWaiting;
+class XSessionIdle;
 class SingleInstance;
 class TimerFile;
 class WebserviceHours;
@@ -57,6 +59,9 @@ private:
     ProjectTimers timers_;
     // Where the running timers are kept between runs.
     std::unique_ptr<TimerFile> timerFile_;
+    // The question about idle time on running timers, and where the idle time comes from.
+    std::unique_ptr<XSessionIdle> sessionIdle_;
+    std::unique_ptr<IdleQuestion> idleQuestion_;
 };
 
 wxDECLARE_APP(HLApp);

@@ -34,6 +34,7 @@ const IntField kIntFields[] = {
     {UserSettings::kHourSubmittingHour, &StartupSettings::hourSubmittingHour},
     {UserSettings::kHourSubmittingMinute, &StartupSettings::hourSubmittingMinute},
     {UserSettings::kNativeNotices, &StartupSettings::nativeNotices},
+    {UserSettings::kIdleMinutes, &StartupSettings::idleMinutes},
 };
 
 } // namespace

@@ -25,6 +25,7 @@ struct StartupSettings {
     int hourSubmittingHour = UserSettings::kHourSubmittingHour.defaultValue;
     int hourSubmittingMinute = UserSettings::kHourSubmittingMinute.defaultValue;
     int nativeNotices = UserSettings::kNativeNotices.defaultValue;
+    int idleMinutes = UserSettings::kIdleMinutes.defaultValue;
     int debugFlag = 0;
 };
 

@@ -155,9 +155,10 @@ struct BigService {
     }
 };
 
+// Made on first use and destroyed when the program ends, which stops its demo server.
 BigService& bigService() {
-    static BigService* big = new BigService;
-    return *big;
+    static BigService big;
+    return big;
 }
 
 void WeekReload5000_ours(benchmark::State& state) {

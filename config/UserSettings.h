@@ -23,10 +23,13 @@ inline constexpr IntSetting kHourSubmittingMinute{"hourSubmittingMinute", 45};
 // 1: the reminder and the week notices go to the desktop's notification service even where a
 // balloon could be placed (under Wayland they always do).
 inline constexpr IntSetting kNativeNotices{"nativeNotices", 0};
+// Minutes of idle session time on a running timer before the question on return; 0: never.
+inline constexpr IntSetting kIdleMinutes{"idleMinutes", 10};
+inline constexpr int kMaxIdleMinutes = 60;
 
 // In the order start-up reads and publishes them.
-inline constexpr IntSetting kIntSettings[] = {kWeekOverviewPopups,   kHourSubmittingPopups,
-                                              kAutomaticUpdates,     kHourSubmittingHour,
-                                              kHourSubmittingMinute, kNativeNotices};
+inline constexpr IntSetting kIntSettings[] = {
+    kWeekOverviewPopups,   kHourSubmittingPopups, kAutomaticUpdates, kHourSubmittingHour,
+    kHourSubmittingMinute, kNativeNotices,        kIdleMinutes};
 
 } // namespace UserSettings

@@ -15,7 +15,6 @@
 #include <wx/dc.h>
 #include <wx/hyperlink.h>
 #include <wx/stattext.h>
-#include <wx/tooltip.h>
 
 #include <algorithm>
 
@@ -85,9 +84,6 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
 
     view_->reload(ReloadKind::Initial);
     updateWeekStatus();
-
-    SetToolTip("\r\n");
-    wxToolTip::Enable(false);
 }
 
 void HoursList::buttonClicked(int id) {
@@ -262,7 +258,10 @@ void HoursList::updateWeekStatus() {
 void HoursList::setStatus(StatusKind kind, const std::string& text) {
     statusKind_ = kind;
     statusText_ = text;
-    wxToolTip::Enable(false);
+    // The toolkit's program-wide switch of tool tips does nothing under GTK 3: the warnings'
+    // tool tip goes with the status line that named them, or it would show an old save's
+    // warnings (and an empty tip before any) wherever the pointer rests on the panel.
+    UnsetToolTip();
 }
 
 void HoursList::setWarningTooltip(const std::vector<std::string>& texts) {
@@ -275,7 +274,6 @@ void HoursList::setWarningTooltip(const std::vector<std::string>& texts) {
     }
     if (!joined.empty()) {
         SetToolTip(toWx(joined));
-        wxToolTip::Enable(true);
     }
 }
 

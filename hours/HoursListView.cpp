@@ -11,6 +11,8 @@
 #include "ui/TextFit.h"
 #include "ui/Textbox.h"
 
+#include <algorithm>
+
 #include <wx/dc.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
@@ -83,6 +85,7 @@ HoursListView::HoursListView(wxWindow* parent, HoursListOwner* owner, const Hour
 HoursListView::~HoursListView() {
     refreshTimer_.Stop();
     dayTimer_.Stop();
+    bound_.clear();
     rows_.clear();
 }
 
@@ -98,12 +101,14 @@ void HoursListView::reload(ReloadKind kind) {
     int reopenProjectId = 0;
     for (const auto& old : rows_) {
         if (old->state == RowState::Editing) {
-            reopen = kind != ReloadKind::DateChanged && old->editors.size() >= 2;
+            reopen = kind != ReloadKind::DateChanged && old->record.pageEntryIds.size() >= 2;
             reopenProjectId = old->record.project.ID;
             break;
         }
     }
+    releaseAllWidgets();
     rows_.clear();
+    invalidateSlots();
     rowCount_ = 0;
     dayTotal_ = 0;
     selectedDateText_ = dateText(selectedDate_);
@@ -124,6 +129,8 @@ void HoursListView::reload(ReloadKind kind) {
             return;
         }
         weekState_ = weekStateOf(week.STATUS);
+        weekRemark_ = weekRemarkText(week.STATUS, week.OPMERKING);
+        showWeekRemark();
         const bool search = deps_.service.supports("hpd_search1");
         ProjectdataRequest request;
         request.MEDEWERKERID = userId;
@@ -152,7 +159,7 @@ void HoursListView::reload(ReloadKind kind) {
         const bool locked = weekState_ != WeekState::Open;
         for (RowSource& source : loaded.rows) {
             auto row = std::make_unique<ProjectRow>(std::move(source), rowCount_++);
-            row->createRow(selectedDateText_, this, listArea_, locked);
+            row->createRow(selectedDateText_, locked);
             rows_.push_back(std::move(row));
         }
         if (reopen) {
@@ -206,9 +213,11 @@ void HoursListView::recomputeCountText() {
     }
     const std::string key = countTextKey(currentTab_, n);
     countText_ = key.empty() ? std::string() : translate(key, intToText(n));
+    invalidateSlots();
 }
 
 void HoursListView::applyTabFilter() {
+    invalidateSlots();
     for (auto& row : rows_) {
         if (currentTab_ == ListTab::Recent && row->state == RowState::Collapsed &&
             row->hasEntries) {
@@ -227,6 +236,7 @@ void HoursListView::applyTabFilter() {
 void HoursListView::switchTab(ListTab tab) {
     Freeze();
     currentTab_ = tab;
+    invalidateSlots();
     recomputeCountText();
     applyTabFilter();
     updateLayout();
@@ -240,32 +250,148 @@ void HoursListView::relayoutIfNotFrozen() {
     }
 }
 
-void HoursListView::updateLayout() {
-    Freeze();
-    bool anyVisible = false;
-    int content = 0;
+const std::vector<HoursListView::Slot>& HoursListView::slots() const {
+    if (slotsValid_) {
+        return slots_;
+    }
+    slots_.clear();
     for (const auto& row : rows_) {
         if (rowVisibleNow(*row)) {
-            anyVisible = true;
-            content += row->height() - 1;
+            slots_.push_back({row.get(), 0, row->height()});
         }
     }
-    const bool messageLine = !anyVisible || !countText_.empty();
-    content += messageLine ? 25 : 0;
+    messageLine_ = slots_.empty() || !countText_.empty();
+    int y = messageLine_ ? 24 : 0;
+    contentHeight_ = messageLine_ ? 25 : 0;
+    for (Slot& slot : slots_) {
+        slot.top = y;
+        y += slot.height - 1;
+        contentHeight_ += slot.height - 1;
+    }
+    slotsValid_ = true;
+    return slots_;
+}
+
+std::size_t HoursListView::firstSlotBelow(int y) const {
+    const std::vector<Slot>& all = slots();
+    // Neighbours share a line, so the bottoms rise with the tops.
+    const auto it = std::partition_point(
+        all.begin(), all.end(), [y](const Slot& slot) { return slot.top + slot.height <= y; });
+    return static_cast<std::size_t>(it - all.begin());
+}
+
+void HoursListView::updateLayout() {
+    Freeze();
+    invalidateSlots();
+    const std::vector<Slot>& all = slots();
     listArea_->SetScrollRate(1, 12);
-    listArea_->SetVirtualSize(0, content);
+    listArea_->SetVirtualSize(0, contentHeight_);
     const bool locked = weekState_ != WeekState::Open;
     const int width = listArea_->GetClientSize().x;
-    int y = messageLine ? 24 : 0;
+    syncRowWidgets();
     for (auto& row : rows_) {
         row->applyVisibility(currentTab_, locked);
-        if (rowVisibleNow(*row)) {
-            const int h = row->height();
-            row->layout(y, h, width, listArea_);
-            y += h - 1;
-        }
+    }
+    for (const Slot& slot : all) {
+        slot.row->layout(slot.top, slot.height, width, listArea_);
     }
     Thaw();
+}
+
+void HoursListView::scrolledAreaScrolled() {
+    if (!syncPending_) {
+        syncPending_ = true;
+        CallAfter([this] { syncRowWidgets(); });
+    }
+}
+
+void HoursListView::releaseAllWidgets() {
+    for (ProjectRow* row : bound_) {
+        Button* toggle = nullptr;
+        Textbox* field = nullptr;
+        row->releaseWidgets(toggle, field);
+        spare_.emplace_back(toggle, field);
+    }
+    bound_.clear();
+}
+
+void HoursListView::syncRowWidgets() {
+    syncPending_ = false;
+    const std::vector<Slot>& all = slots();
+    const int viewHeight = listArea_->GetClientSize().y;
+    int viewLeft = 0;
+    int viewTop = 0;
+    listArea_->CalcUnscrolledPosition(0, 0, &viewLeft, &viewTop);
+    // One view height above and below, so that scrolling shows rows that have their widgets.
+    const int from = viewTop - viewHeight;
+    const int to = viewTop + 2 * viewHeight;
+    std::vector<std::size_t> wanted;
+    for (std::size_t k = firstSlotBelow(from); k < all.size() && all[k].top < to; ++k) {
+        if (all[k].row->hasDayField()) {
+            wanted.push_back(k);
+        }
+    }
+    const wxWindow* focus = wxWindow::FindFocus();
+    std::vector<ProjectRow*> kept;
+    for (ProjectRow* row : bound_) {
+        bool keep =
+            focus && (focus == row->dayField || focus == row->toggle) && rowVisibleNow(*row);
+        for (std::size_t k : wanted) {
+            keep = keep || all[k].row == row;
+        }
+        if (keep) {
+            kept.push_back(row);
+            continue;
+        }
+        Button* toggle = nullptr;
+        Textbox* field = nullptr;
+        row->releaseWidgets(toggle, field);
+        spare_.emplace_back(toggle, field);
+    }
+    bound_ = std::move(kept);
+    bool added = false;
+    const bool locked = weekState_ != WeekState::Open;
+    const int width = listArea_->GetClientSize().x;
+    for (std::size_t k : wanted) {
+        ProjectRow* row = all[k].row;
+        if (row->dayField) {
+            continue;
+        }
+        if (spare_.empty()) {
+            auto* toggle = new Button(listArea_, this, row->index);
+            toggle->SetSize(16, 16);
+            toggle->Hide();
+            Textbox* field = Textbox::withHint(Textbox::kColourKeepingHint, listArea_);
+            field->SetMaxLength(5);
+            field->SetSize(45, 20);
+            field->Hide();
+            spare_.emplace_back(toggle, field);
+        }
+        row->bindWidgets(spare_.back().first, spare_.back().second);
+        spare_.pop_back();
+        bound_.push_back(row);
+        row->applyVisibility(currentTab_, locked);
+        row->layout(all[k].top, all[k].height, width, listArea_);
+        added = true;
+    }
+    if (added) {
+        // The keyboard goes from row to row in list order, as when every row had its widgets.
+        std::sort(bound_.begin(), bound_.end(),
+                  [](const ProjectRow* a, const ProjectRow* b) { return a->index < b->index; });
+        wxWindow* previous = nullptr;
+        for (ProjectRow* row : bound_) {
+            std::vector<wxWindow*> order{row->toggle, row->dayField};
+            for (const EntryEditor& page : row->editors) {
+                order.push_back(page.page);
+            }
+            for (wxWindow* window : order) {
+                if (previous) {
+                    window->MoveAfterInTabOrder(previous);
+                }
+                previous = window;
+            }
+        }
+    }
 }
 
 void HoursListView::onSize(wxSizeEvent& event) {
@@ -331,30 +457,17 @@ void HoursListView::drawScrolledArea(wxDC& dc) {
     dc.DrawRectangle(0, viewStartY, size.x, size.y);
     dc.SetFont(font_);
     dc.SetTextForeground(*wxBLACK);
-    int n = 0;
-    for (const auto& row : rows_) {
-        if (rowVisibleNow(*row)) {
-            ++n;
-        }
-    }
-    int y = 0;
-    if (n == 0 || !countText_.empty()) {
+    const std::vector<Slot>& all = slots();
+    if (messageLine_) {
         drawThickFrame(dc, kOrange, kBar, wxRect(1, 2, size.x - 1, 26), 4);
         drawBitmapIfLoaded(dc, info_, 6, 5, true);
-        dc.DrawText(toWx(n > 0 ? countText_ : translate("n_no_projects_found")), 27, 6);
-        y = 24;
+        dc.DrawText(toWx(!all.empty() ? countText_ : translate("n_no_projects_found")), 27, 6);
     }
+    // Only the rows that reach into the visible part cost anything.
     const int top = viewStartY;
     const int bottom = viewStartY + size.y;
-    for (auto& row : rows_) {
-        if (!rowVisibleNow(*row)) {
-            continue;
-        }
-        const int h = row->height();
-        if (!(y + h < top || y >= bottom)) {
-            drawRow(*row, dc, y, h, size.x);
-        }
-        y += h - 1;
+    for (std::size_t k = firstSlotBelow(top - 1); k < all.size() && all[k].top < bottom; ++k) {
+        drawRow(*all[k].row, dc, all[k].top, all[k].height, size.x);
     }
     drawPixelLine(dc, kOrange, {0, 0}, {size.x, 0});
 }
@@ -362,44 +475,25 @@ void HoursListView::drawScrolledArea(wxDC& dc) {
 void HoursListView::scrolledAreaLeftDown(wxMouseEvent& event) {
     const wxPoint at = listArea_->CalcUnscrolledPosition(event.GetPosition());
     const int width = listArea_->GetClientSize().x;
-    bool anyVisible = false;
-    for (const auto& row : rows_) {
-        anyVisible = anyVisible || rowVisibleNow(*row);
-    }
-    int y0 = (!anyVisible || !countText_.empty()) ? 24 : 0;
-    for (auto& row : rows_) {
-        if (!rowVisibleNow(*row)) {
-            continue;
-        }
-        const int h = row->height();
-        if (y0 < at.y && at.y < y0 + h) {
-            wxMouseEvent shifted(event);
-            shifted.m_x = at.x;
-            shifted.m_y = at.y;
-            clickRow(*row, shifted, at.x, at.y, y0, h, width);
-            updateLayout();
-            owner_->repaintOwner(false);
-            break;
-        }
-        y0 += h - 1;
+    const std::vector<Slot>& all = slots();
+    const std::size_t k = firstSlotBelow(at.y);
+    if (k < all.size() && all[k].top < at.y) {
+        const Slot slot = all[k];
+        wxMouseEvent shifted(event);
+        shifted.m_x = at.x;
+        shifted.m_y = at.y;
+        clickRow(*slot.row, shifted, at.x, at.y, slot.top, slot.height, width);
+        updateLayout();
+        owner_->repaintOwner(false);
     }
     listArea_->SetFocus();
 }
 
 int HoursListView::rowTop(const ProjectRow& row) const {
-    bool anyVisible = false;
-    for (const auto& r : rows_) {
-        anyVisible = anyVisible || rowVisibleNow(*r);
-    }
-    int y = (!anyVisible || !countText_.empty()) ? 24 : 0;
-    for (const auto& r : rows_) {
-        if (!rowVisibleNow(*r)) {
-            continue;
+    for (const Slot& slot : slots()) {
+        if (slot.row == &row) {
+            return slot.top;
         }
-        if (r.get() == &row) {
-            return y;
-        }
-        y += r->height() - 1;
     }
     return -1;
 }
@@ -417,15 +511,11 @@ void HoursListView::drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width)
     drawPixelLine(dc, timer ? kTimerFill : kBar, {3, y0 + 3}, {width - 3, y0 + 3});
     dc.SetFont(font_);
     if (row.state == RowState::Collapsed) {
-        int budget = width - 1 - 30;
-        if (row.dayField) {
-            budget = width - 1 - 92;
-        } else if (row.toggle) {
-            budget = width - 1 - 55;
-        }
+        // A row with a day field has a toggle as well.
+        const int budget = row.hasDayField() ? width - 1 - 92 : width - 1 - 30;
         dc.DrawText(elideToFit(dc, toWx(joinedPath(row.path)), budget), 24, y0 + 4);
-        if (row.dayField) {
-            dc.DrawText(row.dayField->GetValue(), width - 51, y0 + 4);
+        if (row.hasDayField()) {
+            dc.DrawText(row.dayShownText(), width - 51, y0 + 4);
         }
         return;
     }
@@ -494,20 +584,17 @@ bool HoursListView::clickTimerBox(ProjectRow& row, int x, int y, int left, int t
 }
 
 void HoursListView::addElapsed(ProjectRow& row) {
-    Textbox* target = nullptr;
-    if (row.entryCount >= 2) {
-        if (!row.editors.empty()) {
-            target = row.editors.back().controls.front().text;
-        }
-    } else {
-        target = row.dayField;
-    }
-    if (!target) {
-        return;
-    }
     const std::uint64_t elapsed =
         deps_.timers.elapsedMs(row.bookingId(), deps_.clock.monotonicMs());
-    target->ChangeValue(toWx(hoursWithElapsed(fromWx(target->textWithoutHint()), elapsed)));
+    if (row.entryCount >= 2) {
+        // Several entries on the day: the time goes to the editor's last page.
+        const int last = static_cast<int>(row.record.pageEntryIds.size()) - 1;
+        if (last >= 0) {
+            row.setPageHoursText(last, hoursWithElapsed(row.pageHoursText(last), elapsed));
+        }
+    } else if (row.hasDayField()) {
+        row.setDayText(hoursWithElapsed(row.dayText(), elapsed));
+    }
 }
 
 void HoursListView::clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y, int y0, int h,
@@ -552,6 +639,7 @@ void HoursListView::clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y,
 }
 
 void HoursListView::showSummary(ProjectRow& row) {
+    invalidateSlots();
     row.state = RowState::Summary;
     if (row.toggle) {
         row.toggle->SetLabel("-");
@@ -560,6 +648,7 @@ void HoursListView::showSummary(ProjectRow& row) {
 }
 
 void HoursListView::collapse(ProjectRow& row) {
+    invalidateSlots();
     row.state = RowState::Collapsed;
     if (row.dayField) {
         row.dayField->Hide();
@@ -576,6 +665,8 @@ void HoursListView::openEditor(ProjectRow& row) {
             showSummary(*other);
         }
     }
+    invalidateSlots();
+    row.makeEditor(listArea_);
     row.state = RowState::Editing;
     if (row.toggle) {
         row.toggle->SetLabel("-");
@@ -586,17 +677,11 @@ void HoursListView::openEditor(ProjectRow& row) {
 void HoursListView::toggleRow(ProjectRow& row) {
     switch (row.state) {
     case RowState::Collapsed:
-        if (!row.dayField || !row.toggle) {
-            const bool hadDayField = row.dayField != nullptr;
-            row.createDayFieldAndToggle(this, listArea_);
-            if (!hadDayField) {
-                row.dayField->ChangeValue(Textbox::kColourKeepingHint);
-            }
-        }
+        row.addDayFieldAndToggle();
         showSummary(row);
         break;
     case RowState::Summary:
-        if (row.toggle && row.toggle->IsShown()) {
+        if (row.hasDayField() && row.toggleShown(currentTab_)) {
             collapse(row);
         }
         break;
@@ -669,12 +754,25 @@ void HoursListView::checkDayChange() {
 // Dates.
 
 bool HoursListView::hasUnsavedChanges() const {
+    // Nothing can be typed into a locked week. Its rows have no "+" page, so a row with one
+    // entry on the day would otherwise read as a new quick entry of the day field's hours.
+    if (weekState_ != WeekState::Open) {
+        return false;
+    }
     for (const auto& row : rows_) {
         if (!planRow(row->record, row->input(), selectedDateText_).ops.empty()) {
             return true;
         }
     }
     return false;
+}
+
+void HoursListView::showWeekRemark() {
+    if (!weekRemark_.empty()) {
+        owner_->setStatus(StatusKind::Warning, weekRemark_);
+        // The whole remark when the status line cuts it short.
+        owner_->setWarningTooltip({weekRemark_});
+    }
 }
 
 void HoursListView::moveDate(int days) {
@@ -704,7 +802,9 @@ void HoursListView::shiftDate(int days) {
     }
     if (days != 0) {
         moveDate(days);
+        // The new week's remark, or an empty status line.
         owner_->setStatus(StatusKind::None, "");
+        showWeekRemark();
     } else {
         owner_->setStatus(StatusKind::None, "");
         applyTabFilter();
@@ -741,6 +841,7 @@ void HoursListView::searchProjects(const std::string& text) {
     for (auto& row : rows_) {
         row->matched = pathMatches(row->path, needle);
     }
+    invalidateSlots();
     recomputeCountText();
     if (currentTab_ == ListTab::Results) {
         updateLayout();
@@ -770,8 +871,8 @@ bool HoursListView::saveRows() {
     CallResult result = CallResult::Ok;
     for (auto& row : rows_) {
         const RowPlan plan = planRow(row->record, row->input(), selectedDateText_);
-        if (plan.writeDayBack && row->dayField) {
-            row->dayField->ChangeValue(toWx(plan.dayWriteBack));
+        if (plan.writeDayBack && row->hasDayField()) {
+            row->setDayText(plan.dayWriteBack);
         }
         for (const SaveOp& op : plan.ops) {
             result = sendOp(deps_.service, row->record, op, warnings);
@@ -781,11 +882,8 @@ bool HoursListView::saveRows() {
             // An update taken from the day field: its page shows the hours now held, so that a
             // later save does not send the page's old value back.
             if (op.kind == SaveOpKind::Update && op.page >= 0 &&
-                op.page < static_cast<int>(row->editors.size())) {
-                Textbox* hours = row->editors[op.page].controls.front().text;
-                if (parseHours(fromWx(hours->textWithoutHint())) != op.entry.UREN) {
-                    hours->ChangeValue(toWx(hoursToText(op.entry.UREN)));
-                }
+                parseHours(row->pageHoursText(op.page)) != op.entry.UREN) {
+                row->setPageHoursText(op.page, hoursToText(op.entry.UREN));
             }
         }
         if (result != CallResult::Ok) {

@@ -18,9 +18,12 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+class Button;
 class ProjectRow;
+class Textbox;
 
 enum class ReloadKind : int { Initial = 0, AfterChange = 1, DateChanged = 2 };
 
@@ -69,6 +72,7 @@ public:
     void updateLayout() override;
     void drawScrolledArea(wxDC& dc) override;
     void scrolledAreaLeftDown(wxMouseEvent& event) override;
+    void scrolledAreaScrolled() override;
 
     void showSummary(ProjectRow& row);
     void collapse(ProjectRow& row);
@@ -77,6 +81,23 @@ public:
     void startProjectTimer(ProjectRow& row);
 
 private:
+    // A row visible in the current tab, where it lies in the list.
+    struct Slot {
+        ProjectRow* row;
+        int top;
+        int height;
+    };
+
+    // The slots, computed again after anything that moves rows.
+    const std::vector<Slot>& slots() const;
+    void invalidateSlots() { slotsValid_ = false; }
+    // The first slot that reaches below y.
+    std::size_t firstSlotBelow(int y) const;
+    // Lends toggles and day fields to the rows in or near the visible part, and takes them back
+    // from the others (a row whose field has the focus keeps it).
+    void syncRowWidgets();
+    void releaseAllWidgets();
+
     bool rowVisibleNow(const ProjectRow& row) const;
     bool anyMatched() const;
     void recomputeCountText();
@@ -86,6 +107,8 @@ private:
     void report(const StatusReport& status);
     bool saveRows();
     void moveDate(int days);
+    // The loaded week's remark on the status line, when it has one.
+    void showWeekRemark();
 
     void drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width);
     void drawTimerBox(ProjectRow& row, wxDC& dc, int left, int top);
@@ -99,6 +122,13 @@ private:
     HoursDeps deps_;
     BaseScrolledWindow* listArea_ = nullptr;
     std::deque<std::unique_ptr<ProjectRow>> rows_;
+    mutable std::vector<Slot> slots_;
+    mutable bool slotsValid_ = false;
+    mutable bool messageLine_ = true;
+    mutable int contentHeight_ = 0;
+    std::vector<ProjectRow*> bound_; // rows that hold a toggle and a day field
+    std::vector<std::pair<Button*, Textbox*>> spare_;
+    bool syncPending_ = false;
     ListTab currentTab_ = ListTab::Recent;
     std::vector<wxString> tabLabels_;
     wxBitmap edit0_, edit1_, edit2_, clock_, clockBw_, headerTab_, headerTabIa_, boxMain_,
@@ -112,6 +142,8 @@ private:
     std::int64_t selectedDate_ = 0;
     std::string selectedDateText_;
     WeekState weekState_ = WeekState::Open;
+    // The status text of the loaded week's remark (a week sent back); empty for none.
+    std::string weekRemark_;
     wxTimer refreshTimer_;
     wxTimer dayTimer_;
     MidnightWatch midnight_;

@@ -84,6 +84,41 @@ bool controlValue(const FieldInfo& field, const ControlInput& control, std::stri
     return true;
 }
 
+} // namespace
+
+PageInput loadedPage(const ProjectData& project, const HourEntry& entry, bool& extraData) {
+    PageInput page;
+    page.hoursText = hoursToText(entry.UREN);
+    if (page.hoursText == kHoursHint) {
+        page.hoursText.clear();
+    }
+    for (const auto& field : project.FIELDS) {
+        const std::string value = valueOf(entry, field->NAAM);
+        ControlInput control;
+        control.name = field->NAAM;
+        if (field->NAAM == "OPMERKING") {
+            control.text = value;
+            extraData = extraData || !value.empty();
+        } else if (!field->options) {
+            control.text = value;
+            extraData = extraData || (!value.empty() && value != "0.00");
+        } else if (!field->options->empty()) {
+            control.isChoice = true;
+            for (std::size_t i = 0; i < field->options->size(); ++i) {
+                if ((*field->options)[i].second == value) {
+                    control.selection = static_cast<int>(i);
+                }
+            }
+        } else {
+            continue;
+        }
+        page.controls.push_back(std::move(control));
+    }
+    return page;
+}
+
+namespace {
+
 HourEntry newEntry(const RowRecord& record, const std::string& dateText, double hours) {
     HourEntry entry;
     entry.ID = 0;

@@ -42,6 +42,15 @@ struct RowInput {
     std::vector<PageInput> pages; // one per page of the record, in page order
 };
 
+// The hours field shows this value as its hint: a field holding it counts as empty.
+inline constexpr const char* kHoursHint = "0.00";
+
+// A page of the entry editor as it first shows an entry (a default entry for the page "+"): the
+// hours, and per field definition its stored value, a choice selecting the option with that
+// value; a SELECT without options gets no control. `extraData` is set when a text field or the
+// remark holds something.
+PageInput loadedPage(const ProjectData& project, const HourEntry& entry, bool& extraData);
+
 enum class SaveOpKind : int { Delete = 0, Update = 1, Insert = 2 };
 
 struct SaveOp {

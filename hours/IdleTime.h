@@ -5,10 +5,6 @@
 // time was; the window asks.
 #include <cstdint>
 
-// The setting: minutes of idle time before the question; 0 switches it off.
-inline constexpr const char* kIdleMinutesSetting = "idleminutes";
-inline constexpr int kDefaultIdleMinutes = 10;
-
 class IdleWatch {
 public:
     enum class Action : int {

@@ -36,63 +36,124 @@ ProjectRow::ProjectRow(RowSource source, int rowIndex)
 
 ProjectRow::~ProjectRow() {
     editor.reset(); // destroys the pages
-    if (toggle) {
-        toggle->Destroy();
-    }
-    if (dayField) {
-        dayField->Destroy();
-    }
 }
 
-void ProjectRow::createRow(const std::string& selectedDateText, Base* listener,
-                           wxScrolledWindow* area, bool locked) {
+void ProjectRow::createRow(const std::string& selectedDateText, bool locked) {
     if (record.project.UURDATA.empty()) {
         return;
     }
     hasEntries = true;
-    editor = std::make_unique<TabStrip>(area);
-    createDayFieldAndToggle(listener, area);
-    toggle->Hide();
-    dayField->Hide();
-    if (locked) {
-        dayField->Disable();
-    }
+    hasDayField_ = true;
     double daySum = 0;
     int k = 0;
     for (const auto& entry : record.project.UURDATA) {
         if (entry->DATUM == selectedDateText) {
             daySum += entry->UREN;
             ++k;
-            addEntryPage(*entry, intToText(k), area);
+            held_.pages.push_back(loadedPage(record.project, *entry, hasExtraData));
+            record.pageEntryIds.push_back(entry->ID);
+            pageLabels_.push_back(intToText(k));
         }
     }
     if (!locked) {
         if (k == 0) {
             k = 1;
         }
-        addEntryPage(HourEntry{}, "+", area);
+        held_.pages.push_back(loadedPage(record.project, HourEntry{}, hasExtraData));
+        record.pageEntryIds.push_back(0);
+        pageLabels_.push_back("+");
     }
-    editor->hidePage(); // adding the first tab showed its page
     entryCount = k;
     const std::string dayText = hoursToText(daySum);
-    dayField->ChangeValue(toWx(dayText));
+    setDayText(dayText);
     record.dayShown = parseHours(dayText);
 }
 
-void ProjectRow::createDayFieldAndToggle(Base* listener, wxScrolledWindow* area) {
-    if (!toggle) {
-        toggle = new Button(area, listener, index);
-        toggle->SetLabel("-");
-        toggle->SetSize(16, 16);
-    }
-    if (!dayField) {
-        dayField = Textbox::withHint(Textbox::kColourKeepingHint, area);
-        dayField->SetMaxLength(5);
-        dayField->SetSize(45, 20);
+void ProjectRow::addDayFieldAndToggle() {
+    if (!hasDayField_) {
+        hasDayField_ = true;
+        setDayText(kHoursHint);
     }
 }
 
-void ProjectRow::addEntryPage(const HourEntry& entry, const std::string& label,
+void ProjectRow::bindWidgets(Button* toggleButton, Textbox* field) {
+    toggle = toggleButton;
+    dayField = field;
+    toggle->setId(index);
+    const wxString label = state == RowState::Collapsed ? "+" : "-";
+    if (toggle->GetLabel() != label) {
+        toggle->SetLabel(label);
+    }
+    const wxString shown = toWx(held_.dayText.empty() ? std::string(kHoursHint) : held_.dayText);
+    if (dayField->GetValue() != shown) {
+        dayField->ChangeValue(shown);
+    }
+}
+
+void ProjectRow::releaseWidgets(Button*& toggleButton, Textbox*& field) {
+    if (dayField) {
+        held_.dayText = fromWx(dayField->textWithoutHint());
+        showWindow(dayField, false);
+    }
+    if (toggle) {
+        showWindow(toggle, false);
+    }
+    toggleButton = toggle;
+    field = dayField;
+    toggle = nullptr;
+    dayField = nullptr;
+}
+
+std::string ProjectRow::dayText() const {
+    return dayField ? fromWx(dayField->textWithoutHint()) : held_.dayText;
+}
+
+wxString ProjectRow::dayShownText() const {
+    if (dayField) {
+        return dayField->GetValue();
+    }
+    return toWx(held_.dayText.empty() ? std::string(kHoursHint) : held_.dayText);
+}
+
+void ProjectRow::setDayText(const std::string& text) {
+    held_.dayText = text == kHoursHint ? std::string() : text;
+    if (dayField) {
+        dayField->ChangeValue(toWx(text));
+    }
+}
+
+std::string ProjectRow::pageHoursText(int page) const {
+    if (page < 0 || page >= static_cast<int>(held_.pages.size())) {
+        return {};
+    }
+    if (page < static_cast<int>(editors.size())) {
+        return fromWx(editors[page].controls.front().text->textWithoutHint());
+    }
+    return held_.pages[page].hoursText;
+}
+
+void ProjectRow::setPageHoursText(int page, const std::string& text) {
+    if (page < 0 || page >= static_cast<int>(held_.pages.size())) {
+        return;
+    }
+    held_.pages[page].hoursText = text == kHoursHint ? std::string() : text;
+    if (page < static_cast<int>(editors.size())) {
+        editors[page].controls.front().text->ChangeValue(toWx(text));
+    }
+}
+
+void ProjectRow::makeEditor(wxScrolledWindow* area) {
+    if (editor || held_.pages.empty()) {
+        return;
+    }
+    editor = std::make_unique<TabStrip>(area);
+    for (std::size_t i = 0; i < held_.pages.size(); ++i) {
+        addEntryPage(held_.pages[i], pageLabels_[i], area);
+    }
+    editor->hidePage(); // adding the first tab showed its page
+}
+
+void ProjectRow::addEntryPage(const PageInput& values, const std::string& label,
                               wxScrolledWindow* area) {
     auto* page = new wxPanel(area, wxID_ANY, wxPoint(-400, -400), wxSize(100, 100),
                              wxTAB_TRAVERSAL | wxBORDER_NONE);
@@ -105,63 +166,48 @@ void ProjectRow::addEntryPage(const HourEntry& entry, const std::string& label,
     hours.label = new wxStaticText(page, wxID_ANY, "Uren:", wxPoint(5, 2));
     hours.text = Textbox::withHint(Textbox::kColourKeepingHint, page);
     hours.text->SetMaxLength(13);
-    hours.text->ChangeValue(toWx(hoursToText(entry.UREN)));
+    hours.text->ChangeValue(toWx(values.hoursText.empty() ? kHoursHint : values.hoursText));
     hours.text->SetSize(85, 2, 100, 20);
     editorPage.controls.push_back(hours);
 
     int lines = 1;
     int pageHeight = 90;
+    std::size_t held = 0;
     for (const auto& field : record.project.FIELDS) {
-        std::string value;
-        for (const auto& [name, text] : entry.extraFields) {
-            if (name == field->NAAM) {
-                value = text;
-                break;
-            }
+        const bool hasControl =
+            field->NAAM == "OPMERKING" || !field->options || !field->options->empty();
+        if (!hasControl || held >= values.controls.size()) {
+            continue;
         }
+        const ControlInput& value = values.controls[held++];
         EntryControl control;
         control.name = field->NAAM;
         if (field->NAAM == "OPMERKING") {
             // The toolkit keeps no maximum length for multi-line fields; remarks longer than 3000
             // characters are cut when they are read for saving.
             control.text = Textbox::multiLine(page);
-            control.text->ChangeValue(toWx(value));
+            control.text->ChangeValue(toWx(value.text));
             control.text->SetSize(210, 2, 231, 66);
-            if (!value.empty()) {
-                hasExtraData = true;
-            }
             editorPage.controls.push_back(control);
             continue;
         }
         const int y = 23 * lines + 2;
         const wxString labelText = toWx(elideByEstimate(field->DESC + ":", 77));
+        control.label = new wxStaticText(page, wxID_ANY, labelText, wxPoint(5, y));
         if (!field->options) {
-            control.label = new wxStaticText(page, wxID_ANY, labelText, wxPoint(5, y));
             control.text = Textbox::quiet(page);
             control.text->SetSize(85, y, 100, 20);
-            control.text->ChangeValue(toWx(value));
+            control.text->ChangeValue(toWx(value.text));
             int length = 0;
             if (fieldInputLength(field->TYPE, length)) {
                 control.text->SetMaxLength(length);
             }
-            if (!value.empty() && value != "0.00") {
-                hasExtraData = true;
-            }
-        } else if (!field->options->empty()) {
-            control.label = new wxStaticText(page, wxID_ANY, labelText, wxPoint(5, y));
-            control.choice = new wxChoice(page, wxID_ANY, wxPoint(85, y), wxSize(100, 20));
-            int selection = wxNOT_FOUND;
-            int i = 0;
-            for (const auto& [name, optionValue] : *field->options) {
-                control.choice->Append(toWx(name));
-                if (optionValue == value) {
-                    selection = i;
-                }
-                ++i;
-            }
-            control.choice->SetSelection(selection);
         } else {
-            continue;
+            control.choice = new wxChoice(page, wxID_ANY, wxPoint(85, y), wxSize(100, 20));
+            for (const auto& option : *field->options) {
+                control.choice->Append(toWx(option.first));
+            }
+            control.choice->SetSelection(value.selection);
         }
         editorPage.controls.push_back(control);
         ++lines;
@@ -171,7 +217,6 @@ void ProjectRow::addEntryPage(const HourEntry& entry, const std::string& label,
     }
     page->Hide();
     editors.push_back(editorPage);
-    record.pageEntryIds.push_back(entry.ID);
     editor->addTab(toWx(label), page);
     editor->setWidth(100);
     editor->setHeight(pageHeight);
@@ -182,6 +227,10 @@ void ProjectRow::addEntryPage(const HourEntry& entry, const std::string& label,
 
 int ProjectRow::height() const {
     return rowHeight(state, static_cast<int>(path.size()), editorHeight());
+}
+
+bool ProjectRow::toggleShown(ListTab tab) const {
+    return tab == ListTab::All || (tab == ListTab::Results && matched);
 }
 
 void ProjectRow::applyVisibility(ListTab tab, bool locked) {
@@ -200,7 +249,6 @@ void ProjectRow::applyVisibility(ListTab tab, bool locked) {
             editor->hidePage();
         }
     }
-    bool toggleShown = false;
     bool dayShown = false;
     bool hideEditor = false;
     switch (tab) {
@@ -209,17 +257,15 @@ void ProjectRow::applyVisibility(ListTab tab, bool locked) {
         hideEditor = state == RowState::Editing && !hasEntries;
         break;
     case ListTab::All:
-        toggleShown = true;
         dayShown = state != RowState::Collapsed;
         break;
     case ListTab::Results:
-        toggleShown = matched;
         dayShown = matched && state != RowState::Collapsed;
         hideEditor = state == RowState::Editing && !matched;
         break;
     }
     if (toggle) {
-        showWindow(toggle, toggleShown);
+        showWindow(toggle, toggleShown(tab));
     }
     if (dayField) {
         showWindow(dayField, dayShown);
@@ -263,9 +309,12 @@ void ProjectRow::layout(int y0, int h, int width, wxScrolledWindow* area) {
 
 RowInput ProjectRow::input() const {
     RowInput in;
-    in.hasDayField = dayField != nullptr;
-    if (dayField) {
-        in.dayText = fromWx(dayField->textWithoutHint());
+    in.hasDayField = hasDayField_;
+    if (hasDayField_) {
+        in.dayText = dayText();
+    }
+    if (editors.empty()) {
+        in.pages = held_.pages; // the editor has not been opened: the pages as loaded
     }
     for (const EntryEditor& page : editors) {
         PageInput pageInput;

@@ -1,8 +1,10 @@
 #pragma once
 // One bookable project of the project list: its path, its day field, its toggle button and its
 // entry editor (a tab strip with one page per hour entry of the day and a page "+" for a new
-// one). The row owns its widgets, children of the list's scrolled area; the list view draws it,
-// passes it clicks and changes its state.
+// one). The row keeps what its fields hold; the toggle and the day field are widgets lent by the
+// list while the row is near the visible part, the editor's pages are made when it first opens
+// (children of the list's scrolled area). The list view draws the row, passes it clicks and
+// changes its state.
 #include "hours/HoursRows.h"
 #include "hours/HoursSave.h"
 #include "ui/TabStrip.h"
@@ -39,20 +41,37 @@ public:
     ProjectRow(const ProjectRow&) = delete;
     ProjectRow& operator=(const ProjectRow&) = delete;
 
-    // Builds the widgets of a row with hour entries in the loaded period; none otherwise.
-    void createRow(const std::string& selectedDateText, Base* listener, wxScrolledWindow* area,
-                   bool locked);
-    // The day field and the toggle button of a row that had none (expanded by the user).
-    void createDayFieldAndToggle(Base* listener, wxScrolledWindow* area);
-    void addEntryPage(const HourEntry& entry, const std::string& label, wxScrolledWindow* area);
+    // Sets up a row with hour entries in the loaded period: its day field, its toggle and the
+    // pages of its entry editor, held as values; no widget is made here.
+    void createRow(const std::string& selectedDateText, bool locked);
+    // Gives a row that had none a day field (showing the hint) and a toggle (expanded by the user).
+    void addDayFieldAndToggle();
+    // Makes the entry editor's pages from the values held, the first time the editor opens.
+    void makeEditor(wxScrolledWindow* area);
+
+    // The row's toggle and day field are widgets only while the row is in or near the visible
+    // part of the list: the list lends them and takes them back, and the row keeps their values
+    // in between.
+    void bindWidgets(Button* toggleButton, Textbox* field);
+    void releaseWidgets(Button*& toggleButton, Textbox*& field);
 
     int height() const;
+    bool toggleShown(ListTab tab) const;
     void applyVisibility(ListTab tab, bool locked);
     void layout(int y0, int h, int width, wxScrolledWindow* area);
     // The user's side of the row, for saving.
     RowInput input() const;
     int bookingId() const { return record.project.bookingId; }
     int editorHeight() const { return editor ? editor->height() : 0; }
+
+    bool hasDayField() const { return hasDayField_; }
+    // The day field's value without its hint, and as the field shows it.
+    std::string dayText() const;
+    wxString dayShownText() const;
+    void setDayText(const std::string& text);
+    // The hours of an editor page, without the hint.
+    std::string pageHoursText(int page) const;
+    void setPageHoursText(int page, const std::string& text);
 
     bool hasEntries = false;
     bool matched = false;
@@ -62,11 +81,19 @@ public:
     RowState state = RowState::Summary;
     int entryCount = 0;
     RowRecord record;
-    Button* toggle = nullptr;    // a child of the list area
-    Textbox* dayField = nullptr; // a child of the list area
-    std::unique_ptr<TabStrip> editor;
+    Button* toggle = nullptr;         // lent by the list while the row is near the visible part
+    Textbox* dayField = nullptr;      // lent by the list while the row is near the visible part
+    std::unique_ptr<TabStrip> editor; // made when the editor first opens
     std::vector<EntryEditor> editors;
     // Where the editor was last laid out, in list coordinates.
     int editorTop = 0;
     int editorBottom = 0;
+
+private:
+    void addEntryPage(const PageInput& values, const std::string& label, wxScrolledWindow* area);
+
+    bool hasDayField_ = false;
+    // What the widgets show while they do not exist: the day field's text and the pages'.
+    RowInput held_;
+    std::vector<std::string> pageLabels_;
 };

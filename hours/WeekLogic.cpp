@@ -30,6 +30,13 @@ const char* weekStateLabelKey(WeekState state) {
     return "submit_lc";
 }
 
+std::string weekRemarkText(const std::string& status, const std::string& remark) {
+    if (weekStateOf(status) != WeekState::Disapproved || remark.empty()) {
+        return std::string();
+    }
+    return translate("hw_week_sent_back", remark);
+}
+
 int weekdayFromMonday(std::int64_t time) {
     const std::tm date = localDate(time);
     return (date.tm_wday + 6) % 7;

@@ -11,6 +11,10 @@ enum class WeekState : int { Open = 0, Submitted = 1, Approved = 2, Disapproved 
 WeekState weekStateOf(const std::string& status);
 // Translation key of the label beside the submit box.
 const char* weekStateLabelKey(WeekState state);
+// What the status line says of a week whose state is `status` and remark `remark`: a week sent
+// back ("W") names the manager's remark, so that the employee sees why; empty for any other
+// week and for a week sent back without a remark.
+std::string weekRemarkText(const std::string& status, const std::string& remark);
 
 // Local weekday of `time`, Monday 0 ... Sunday 6.
 int weekdayFromMonday(std::int64_t time);

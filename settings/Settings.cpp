@@ -2,6 +2,7 @@
 
 #include "app/ProductInfo.h"
 #include "config/FileValueWriter.h"
+#include "config/UserSettings.h"
 #include "config/ValueTable.h"
 #include "l10n/Translations.h"
 #include "platform/Autostart.h"
@@ -57,7 +58,8 @@ constexpr Label kLabels[] = {
     {"st_popup_hoursubmitting_time", 160},
     {"st_popup_weekoverview", 185},
     {"st_automatic_updates", 210},
-    {"st_native_notices", 235},
+    {"st_idle_minutes", 235},
+    {"st_native_notices", 260},
 };
 
 wxChoice* numberChoice(wxWindow* parent, int last, wxPoint position) {
@@ -123,8 +125,11 @@ Settings::Settings(BaseFrame* owner, int width, int height, SettingsEnvironment&
     weekNoticesBox_ = checkBox(this, 185, form.weekOverviewPopups);
     weekNoticesHelp_ = helpIcon(185);
     updatesBox_ = checkBox(this, 210, form.automaticUpdates);
-    nativeNoticesBox_ = checkBox(this, 235, form.nativeNotices);
-    nativeNoticesHelp_ = helpIcon(235);
+    idleMinutes_ = numberChoice(this, UserSettings::kMaxIdleMinutes, wxPoint(kLabelColumn, 235));
+    idleMinutes_->SetSelection(form.idleMinutes);
+    idleHelp_ = helpIcon(235);
+    nativeNoticesBox_ = checkBox(this, 260, form.nativeNotices);
+    nativeNoticesHelp_ = helpIcon(260);
 
     for (const std::string& code : form.languages)
         languageChoice_->Append(text(code));
@@ -169,6 +174,7 @@ void Settings::setTranslatedTexts() {
     serverHelp_->SetToolTip(text(texts.translate("st_server_desc")));
     reminderHelp_->SetToolTip(text(texts.translate("st_popup_hoursubmitting_desc")));
     weekNoticesHelp_->SetToolTip(text(texts.translate("st_popup_weekoverview_desc")));
+    idleHelp_->SetToolTip(text(texts.translate("st_idle_minutes_desc")));
     nativeNoticesHelp_->SetToolTip(text(texts.translate("st_native_notices_desc")));
 }
 
@@ -251,6 +257,7 @@ SettingsForm Settings::readForm() const {
     form.hourSubmittingMinute = reminderMinute_->GetSelection();
     form.weekOverviewPopups = weekNoticesBox_->GetValue();
     form.automaticUpdates = updatesBox_->GetValue();
+    form.idleMinutes = idleMinutes_->GetSelection();
     form.nativeNotices = nativeNoticesBox_->GetValue();
     return form;
 }

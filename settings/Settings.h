@@ -78,6 +78,7 @@ public:
     wxStaticBitmap* reminderHelp() const { return reminderHelp_; }
     wxStaticBitmap* weekNoticesHelp() const { return weekNoticesHelp_; }
     wxStaticBitmap* nativeNoticesHelp() const { return nativeNoticesHelp_; }
+    wxChoice* idleMinutesChoice() const { return idleMinutes_; }
     Button* checkUpdatesButton() const { return checkUpdatesButton_; }
     Button* applyButton() const { return applyButton_; }
     Button* cancelButton() const { return cancelButton_; }
@@ -119,6 +120,8 @@ private:
     wxStaticBitmap* reminderHelp_ = nullptr;
     wxStaticBitmap* weekNoticesHelp_ = nullptr;
     wxStaticBitmap* nativeNoticesHelp_ = nullptr;
+    wxChoice* idleMinutes_ = nullptr;
+    wxStaticBitmap* idleHelp_ = nullptr;
     Button* checkUpdatesButton_ = nullptr;
     Button* applyButton_ = nullptr;
     Button* cancelButton_ = nullptr;

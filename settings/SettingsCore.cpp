@@ -45,6 +45,7 @@ std::vector<IntValue> intValuesOf(const SettingsForm& form) {
         {UserSettings::kWeekOverviewPopups, form.weekOverviewPopups ? 1 : 0},
         {UserSettings::kAutomaticUpdates, form.automaticUpdates ? 1 : 0},
         {UserSettings::kNativeNotices, form.nativeNotices ? 1 : 0},
+        {UserSettings::kIdleMinutes, form.idleMinutes},
     };
 }
 
@@ -125,6 +126,8 @@ SettingsForm formFromTable(const ValueTable& table, const Translations& texts, b
     form.nativeNotices = tableFlag(table, UserSettings::kNativeNotices);
     form.hourSubmittingHour = tableNumberIn(table, UserSettings::kHourSubmittingHour, 23);
     form.hourSubmittingMinute = tableNumberIn(table, UserSettings::kHourSubmittingMinute, 59);
+    form.idleMinutes =
+        tableNumberIn(table, UserSettings::kIdleMinutes, UserSettings::kMaxIdleMinutes);
     return form;
 }
 

@@ -50,6 +50,7 @@ struct SettingsForm {
     bool weekOverviewPopups = false;
     bool automaticUpdates = false;
     bool nativeNotices = false;
+    int idleMinutes = 10;
 };
 
 // The part of the web-service client the panel uses.

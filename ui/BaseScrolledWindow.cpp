@@ -25,3 +25,8 @@ void BaseScrolledWindow::handlePaint(wxPaintEvent&) {
     DoPrepareDC(dc);
     owner_->drawScrolledArea(dc);
 }
+
+void BaseScrolledWindow::ScrollWindow(int dx, int dy, const wxRect* rect) {
+    wxScrolledWindow::ScrollWindow(dx, dy, rect);
+    owner_->scrolledAreaScrolled();
+}

@@ -12,6 +12,8 @@ public:
     virtual void drawScrolledArea(wxDC& dc) = 0;
     // The event position is in window coordinates.
     virtual void scrolledAreaLeftDown(wxMouseEvent& event) = 0;
+    // The visible part moved (by the user or by the program).
+    virtual void scrolledAreaScrolled() {}
 };
 
 // A scrolled area with a vertical scroll bar that paints itself completely through its owner.
@@ -27,6 +29,7 @@ public:
                              position) {}
 
     ScrolledAreaOwner* owner() const { return owner_; }
+    void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
 
 private:
     void handleLeftDown(wxMouseEvent& event);

@@ -16,6 +16,8 @@ public:
     Button(wxWindow* parent, Base* listener, int id);
 
     int id() const { return id_; }
+    // A button reused for another purpose reports the new id.
+    void setId(int id) { id_ = id; }
     Base* listener() const { return listener_; }
 
 private:

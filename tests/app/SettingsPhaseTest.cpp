@@ -78,9 +78,10 @@ TEST_F(SettingsPhaseTest, EmptyStoreGivesDefaultsAndPublishesThem) {
     struct Case {
         const char* name;
         int value;
-    } ints[] = {{"weekOverviewPopups", 0},  {"hourSubmittingPopups", 0},  {"automaticUpdates", 1},
-                {"hourSubmittingHour", 16}, {"hourSubmittingMinute", 45}, {"debugMode", 0},
-                {"nativeNotices", 0}};
+    } ints[] = {{"weekOverviewPopups", 0},    {"hourSubmittingPopups", 0},
+                {"automaticUpdates", 1},      {"hourSubmittingHour", 16},
+                {"hourSubmittingMinute", 45}, {"idleMinutes", 10},
+                {"nativeNotices", 0},         {"debugMode", 0}};
     for (const Case& c : ints) {
         int value = -1;
         EXPECT_TRUE(table_.getInt(c.name, value)) << c.name;

@@ -142,6 +142,41 @@ TEST(SavePlan, OneEntryRow) {
     }
 }
 
+// The pages of an editor that was never opened are what the entries hold: they match what the
+// widgets show, and a save of them sends nothing.
+TEST(LoadedPage, ShowsTheEntryAndSendsNothingUntouched) {
+    for (bool twoEntries : {false, true}) {
+        RowRecord r = record(twoEntries);
+        RowInput in;
+        in.hasDayField = true;
+        in.dayText = twoEntries ? "5.50" : "3.50";
+        r.dayShown = twoEntries ? 5.5 : 3.5;
+        bool extraData = false;
+        for (const auto& entry : r.project.UURDATA) {
+            in.pages.push_back(loadedPage(r.project, *entry, extraData));
+        }
+        in.pages.push_back(loadedPage(r.project, HourEntry{}, extraData));
+        EXPECT_TRUE(extraData); // KM and the remark of entry 9001
+        const PageInput expected = unchanged9001();
+        ASSERT_EQ(in.pages[0].controls.size(), expected.controls.size()); // no LOCATIE
+        EXPECT_EQ(in.pages[0].hoursText, expected.hoursText);
+        for (std::size_t i = 0; i < expected.controls.size(); ++i) {
+            EXPECT_EQ(in.pages[0].controls[i].name, expected.controls[i].name);
+            EXPECT_EQ(in.pages[0].controls[i].isChoice, expected.controls[i].isChoice);
+            EXPECT_EQ(in.pages[0].controls[i].text, expected.controls[i].text);
+            EXPECT_EQ(in.pages[0].controls[i].selection, expected.controls[i].selection);
+        }
+        EXPECT_EQ(in.pages.back().hoursText, ""); // the hint "0.00" counts as empty
+        EXPECT_EQ(in.pages.back().controls[1].selection, -1);
+        EXPECT_TRUE(planRow(r, in, kDate).ops.empty()) << twoEntries;
+    }
+    bool none = false;
+    RowRecord bare = record(false);
+    bare.project.UURDATA[0]->extraFields = {{"KM", "0.00"}};
+    loadedPage(bare.project, *bare.project.UURDATA[0], none);
+    EXPECT_FALSE(none);
+}
+
 TEST(SavePlan, RecordsSentKeepValuesAndNormaliseFields) {
     RowRecord r = record(false);
     RowInput in{true, "3.50", {unchanged9001(), emptyPlus()}};

@@ -61,6 +61,9 @@ CallResult VanishingService::deleteUur(int id, ChangeResult& result) {
 
 HoursWindowTest::HoursWindowTest() : demo_("2026-12-17") {}
 
+HoursWindowTest::HoursWindowTest(const std::vector<std::string>& options, std::string user)
+    : user_(std::move(user)), demo_("2026-12-17", options) {}
+
 void HoursWindowTest::SetUp() {
     note("service started");
     ASSERT_TRUE(demo_.ok()) << demo_.log();
@@ -72,18 +75,19 @@ void HoursWindowTest::SetUp() {
     }
     const std::string address = "http://127.0.0.1:" + std::to_string(demo_.port()) + "/";
     service_.setServer(address);
-    service_.userName = "demo";
-    service_.userPassword = "demo";
+    service_.userName = user_;
+    service_.userPassword = user_;
     LoginRequest login{};
-    login.userName = "demo";
-    login.password = "demo";
+    login.userName = user_;
+    login.password = user_;
     int userId = 0;
     ASSERT_EQ(service_.login(login, userId), CallResult::Ok);
+    userId_ = userId;
     hours_ = std::make_unique<VanishingService>(service_, address);
     settings_.setInt("userid", userId);
     settings_.setInt("size_mf_barheight", 46);
     settings_.setString("server", address);
-    settings_.setString("username", "demo");
+    settings_.setString("username", user_);
     clock_.now_ = localNoon(2026, 12, 17);
 }
 
@@ -164,10 +168,10 @@ void HoursWindowTest::save() {
 std::vector<HourEntry> HoursWindowTest::entriesOn(int bookingId, const std::string& date) {
     Webservice reader;
     reader.setServer("http://127.0.0.1:" + std::to_string(demo_.port()) + "/");
-    reader.userName = "demo";
-    reader.userPassword = "demo";
+    reader.userName = user_;
+    reader.userPassword = user_;
     ProjectdataRequest request;
-    request.MEDEWERKERID = 1;
+    request.MEDEWERKERID = userId_;
     request.DATUM = date;
     request.DAGEN = 1;
     ProjectdataResult result;

@@ -60,6 +60,8 @@ private:
 class HoursWindowTest : public ::testing::Test {
 protected:
     HoursWindowTest();
+    // The demo service started with further options, logged in as `user` (password the same).
+    HoursWindowTest(const std::vector<std::string>& options, std::string user);
     void SetUp() override;
     void TearDown() override;
 
@@ -78,6 +80,8 @@ protected:
     std::vector<HourEntry> entriesOn(int bookingId, const std::string& date);
     int listWidth() const;
 
+    std::string user_ = "demo";
+    int userId_ = 0;
     svctest::DemoService demo_;
     Webservice service_;
     std::unique_ptr<VanishingService> hours_;

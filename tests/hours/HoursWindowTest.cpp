@@ -2,6 +2,7 @@
 #include "HoursWindowFixture.h"
 
 #include "l10n/Translations.h"
+#include "support/XWindows.h"
 #include "ui/Button.h"
 #include "ui/Checkbox.h"
 #include "ui/Textbox.h"
@@ -11,7 +12,9 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
+#include <wx/timer.h>
 #include <wx/tooltip.h>
+#include <wx/uiaction.h>
 
 using gui::pixelAt;
 using gui::Rgb;
@@ -64,9 +67,12 @@ TEST_F(HoursWindowTest, EntryEditorPagesFieldKindsUpdateDeleteAndNewEntry) {
     open();
     ProjectRow* backend = row(5004);
     ASSERT_TRUE(backend);
-    ASSERT_EQ(backend->editors.size(), 3u);      // entries 9001, 9002 and the page "+"
+    // Entries 9001, 9002 and the page "+"; the pages are made when the editor first opens.
+    ASSERT_EQ(backend->record.pageEntryIds.size(), 3u);
+    EXPECT_TRUE(backend->editors.empty());
     clickRow(5004, -14, backend->height() - 12); // the edit icon
     ASSERT_EQ(backend->state, RowState::Editing);
+    ASSERT_EQ(backend->editors.size(), 3u);
     gui::saveScreenshot("03-editor", frame_);
     ASSERT_TRUE(backend->editor && backend->editor->visible());
     // Page 1: hours, KM int(4), KOSTEN float(5,2), ACTIVITEIT choice, remark.
@@ -122,11 +128,19 @@ TEST_F(HoursWindowTest, LockedWeekAndSubmission) {
         if (r->dayField) {
             EXPECT_FALSE(r->dayField->IsEnabled());
         }
-        for (std::size_t i = 0; i < r->editors.size(); ++i) {
-            EXPECT_NE(r->record.pageEntryIds[i], 0) << "a page \"+\" in a locked week";
+        for (int id : r->record.pageEntryIds) {
+            EXPECT_NE(id, 0) << "a page \"+\" in a locked week";
         }
     }
     (void)algemeen;
+    // Monday: one entry on Algemeen, and no "+" page in a locked week. Nothing is unsaved, so
+    // leaving the day asks nothing.
+    view()->shiftDate(-3);
+    ASSERT_TRUE(row(5001) && row(5001)->dayField);
+    EXPECT_EQ(row(5001)->dayField->GetValue(), "8.00");
+    EXPECT_EQ(row(5001)->entryCount, 1);
+    EXPECT_FALSE(view()->hasUnsavedChanges());
+    view()->shiftDate(3);
 
     // Back to the open week and submit it after the confirmation.
     gui::clickOn(list_->nextButton());
@@ -174,6 +188,35 @@ TEST_F(HoursWindowTest, WarningsInTheStatusLineAndToolTip) {
     ASSERT_TRUE(list_->GetToolTip());
     EXPECT_TRUE(list_->GetToolTip()->GetTip().Contains("\r\n"));
     gui::saveScreenshot("08-two-warnings", frame_);
+    // A save without warnings takes the old warnings' tip away with their status line.
+    typeInto(row(5001)->dayField, "1");
+    save();
+    EXPECT_EQ(list_->statusKind(), StatusKind::Ok) << list_->statusText();
+    EXPECT_FALSE(list_->GetToolTip());
+}
+
+TEST_F(HoursWindowTest, AWeekSentBackNamesTheRemarkUntilTheDateMovesOn) {
+    open();
+    // No tip of its own before anything was said: the panel would show an empty one.
+    EXPECT_FALSE(list_->GetToolTip());
+    const WeekState before[] = {WeekState::Submitted, WeekState::Approved, WeekState::Disapproved};
+    for (WeekState state : before) {
+        gui::clickOn(list_->previousButton());
+        gui::waitFor("the week before", [&] { return view()->weekState() == state; });
+    }
+    gui::saveScreenshot("14-sent-back", frame_);
+    EXPECT_EQ(list_->statusLabel()->GetLabel(), translate("disapproved_lc"));
+    EXPECT_EQ(list_->statusKind(), StatusKind::Warning);
+    const std::string remark = "Sent back: Reistijd ontbreekt, graag aanvullen";
+    EXPECT_EQ(list_->statusText(), remark);
+    ASSERT_TRUE(list_->GetToolTip());
+    EXPECT_EQ(list_->GetToolTip()->GetTip().utf8_string(), remark);
+
+    gui::clickOn(list_->nextButton());
+    gui::waitFor("the approved week", [&] { return view()->weekState() == WeekState::Approved; });
+    EXPECT_EQ(list_->statusKind(), StatusKind::None);
+    EXPECT_EQ(list_->statusText(), "");
+    EXPECT_FALSE(list_->GetToolTip());
 }
 
 TEST_F(HoursWindowTest, SearchShowsResultsUntilTheNextReload) {
@@ -258,6 +301,63 @@ TEST_F(HoursWindowTest, PixelsOfTheWeekBarBottomBarAndRows) {
     EXPECT_EQ(pixelAt(list2, top.x + 6, top.y + 30), kBar);
     (void)list;
     gui::saveScreenshot("11-pixels", frame_);
+}
+
+// Stands in for the user at a message box: keeps its caption and text, and answers OK.
+class ReadMessageBox : public wxExpectModalBase<wxMessageDialog, ReadMessageBox> {
+public:
+    ReadMessageBox(wxString& caption, wxString& message) : caption_(caption), message_(message) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override {
+        caption_ = box->GetCaption();
+        message_ = box->GetMessage();
+        return wxID_OK;
+    }
+
+private:
+    wxString& caption_;
+    wxString& message_;
+};
+
+// A save the service refuses with a SOAP fault that carries a detail: the detail in an error
+// box, the status line on error, and the input kept for the next try.
+TEST_F(HoursWindowTest, RefusedSaveShowsTheFaultDetailInABox) {
+    open();
+    typeInto(row(5003)->dayField, "25"); // the service takes at most 24 hours per entry
+    wxString caption;
+    wxString message;
+    wxTEST_DIALOG(save(), ReadMessageBox(caption, message));
+    EXPECT_EQ(caption, "Horalux - Error");
+    EXPECT_EQ(message, "An hour entry holds more than 0 and at most 24 hours.");
+    EXPECT_EQ(list_->statusKind(), StatusKind::Error);
+    ASSERT_TRUE(row(5003));
+    EXPECT_EQ(row(5003)->dayField->GetValue(), "25");
+    EXPECT_TRUE(entriesOn(5003, "2026-12-17").empty());
+
+    // The real box, once more: while its modal loop runs, find it on the screen, let it paint,
+    // keep a picture and press Return with the pointer over it.
+    wxImage box;
+    int looks = 0;
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (const xprobe::XWindow& window : xprobe::allWindows()) {
+            if (window.viewable && window.title == "Horalux - Error" && ++looks >= 3) {
+                box = gui::grabScreen(wxRect(window.x, window.y, window.width, window.height));
+                gui::saveImage("14-fault-detail-box", box);
+                wxUIActionSimulator input;
+                input.MouseMove(window.x + window.width / 2, window.y + window.height / 2);
+                input.Char(WXK_RETURN);
+                answer.Stop();
+                return;
+            }
+        }
+    });
+    answer.Start(200);
+    save();
+    ASSERT_TRUE(box.IsOk());
+    EXPECT_GT(box.GetWidth(), 100);
+    EXPECT_EQ(list_->statusKind(), StatusKind::Error);
 }
 
 // Mended: a failed save keeps what was typed, and sends only what did not go through.
@@ -352,6 +452,64 @@ TEST_F(HoursWindowTest, ChangedTextChoiceIsSaved) {
     auto entries = entriesOn(5007, "2026-12-14");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(extraValue(entries[0], "FASE"), "NZ");
+}
+
+// A big account: 60 of its 960 projects have hours this week, more rows than fit.
+class BigAccountWindowTest : public HoursWindowTest {
+protected:
+    BigAccountWindowTest() : HoursWindowTest({"--big-account", "960"}, "big") {}
+
+    void scrollTo(int y) {
+        view()->listArea()->Scroll(0, y / 12);
+        gui::pump();
+    }
+};
+
+// Only rows in or near the visible part have widgets; a value typed into a day field stays with
+// its row while the row is scrolled away and back, and is saved from there.
+TEST_F(BigAccountWindowTest, TypedDayValueSurvivesScrollingAndIsSaved) {
+    open();
+    ASSERT_EQ(view()->countText(), translate("rt_recent_projects", "60"));
+    ProjectRow* first = row(200000);
+    ASSERT_TRUE(first && first->dayField);
+    EXPECT_EQ(first->dayField->GetValue(), "0.25");
+    EXPECT_LT(view()->listArea()->GetChildren().size(), 60u);
+    typeInto(first->dayField, "3");
+    // The focus leaves the field; then the list scrolls to its end.
+    gui::clickOn(list_->searchBox());
+    gui::waitForFocus(list_->searchBox());
+    const int end = view()->listArea()->GetVirtualSize().y;
+    scrollTo(end);
+    gui::waitFor("the first row's widgets given back", [&] { return !first->dayField; });
+    EXPECT_EQ(first->dayText(), "3");
+    EXPECT_EQ(first->dayShownText(), "3");
+    gui::saveScreenshot("15-big-account-end", frame_);
+    ProjectRow* last = view()->rows().back().get();
+    for (const auto& r : view()->rows()) {
+        if (r->hasEntries) {
+            last = r.get();
+        }
+    }
+    ASSERT_TRUE(last->dayField) << "the last row near the visible part has its day field";
+    EXPECT_TRUE(last->dayField->IsShown());
+    EXPECT_LT(view()->listArea()->GetChildren().size(), 60u);
+
+    scrollTo(0);
+    gui::waitFor("the first row's widgets back", [&] { return first->dayField != nullptr; });
+    EXPECT_EQ(first->dayField->GetValue(), "3");
+    EXPECT_TRUE(first->dayField->IsShown());
+    EXPECT_EQ(view()->rowTop(*first), 24);
+    gui::saveScreenshot("16-big-account-back", frame_);
+
+    // Saved while the row is out of view.
+    scrollTo(end);
+    gui::waitFor("the first row's widgets given back", [&] { return !first->dayField; });
+    save();
+    // The big account's day is over 24 hours: saved with a warning.
+    EXPECT_EQ(list_->statusKind(), StatusKind::Warning) << list_->statusText();
+    auto entries = entriesOn(200000, "2026-12-17");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_DOUBLE_EQ(entries[0].UREN, 3);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "hours/WeekLogic.h"
 
 #include "l10n/Format.h"
+#include "support/ShippedTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,24 @@ TEST(WeekLogic, StatesAndLabels) {
     EXPECT_EQ(weekStateOf("O"), WeekState::Open);
     EXPECT_EQ(weekStateOf(""), WeekState::Open);
     EXPECT_STREQ(weekStateLabelKey(WeekState::Approved), "approved_lc");
+}
+
+TEST(WeekLogic, OnlyAWeekSentBackNamesItsRemark) {
+    ASSERT_TRUE(hltest::useShippedEnglishTexts());
+    struct Case {
+        const char* status;
+        const char* remark;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"W", "Reistijd ontbreekt", "Sent back: Reistijd ontbreekt"},
+        {"W", "", ""}, // sent back without a word: the label says "rejected" alone
+        {"G", "Akkoord", ""},
+        {"R", "Week compleet", ""}, // the employee's own remark at submission
+        {"O", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(weekRemarkText(c.status, c.remark), c.text) << c.status << " " << c.remark;
 }
 
 class LocalTime : public ::testing::Test {

@@ -106,6 +106,7 @@ TEST_F(SettingsCoreTest, FormShowsTheRunningSettings) {
     table_.setInt("hourSubmittingHour", 7);
     table_.setInt("hourSubmittingMinute", 0);
     table_.setInt("nativeNotices", 1);
+    table_.setInt("idleMinutes", 0);
     SettingsForm form = formFromTable(table_, Translations::instance(), true);
     EXPECT_EQ(form.server, "https://h.example.com/");
     EXPECT_EQ(form.userName, "jan");
@@ -119,11 +120,14 @@ TEST_F(SettingsCoreTest, FormShowsTheRunningSettings) {
     EXPECT_TRUE(form.nativeNotices);
     EXPECT_EQ(form.hourSubmittingHour, 7);
     EXPECT_EQ(form.hourSubmittingMinute, 0);
+    EXPECT_EQ(form.idleMinutes, 0); // 0 switches the idle question off
 
     // Times outside the lists keep the default 16:45; nothing set gives the defaults.
     table_.setInt("hourSubmittingHour", 24);
     table_.setInt("hourSubmittingMinute", -1);
+    table_.setInt("idleMinutes", 61);
     form = formFromTable(table_, Translations::instance(), false);
+    EXPECT_EQ(form.idleMinutes, 10);
     EXPECT_EQ(form.hourSubmittingHour, 16);
     EXPECT_EQ(form.hourSubmittingMinute, 45);
     ValueTable empty;
@@ -133,6 +137,7 @@ TEST_F(SettingsCoreTest, FormShowsTheRunningSettings) {
     EXPECT_FALSE(form.weekOverviewPopups);
     EXPECT_FALSE(form.nativeNotices);
     EXPECT_EQ(form.hourSubmittingHour, 16);
+    EXPECT_EQ(form.idleMinutes, 10);
 }
 
 TEST_F(SettingsCoreTest, FocusLostHints) {

@@ -229,11 +229,12 @@ TEST_F(SettingsPanelTest, ControlsSitWhereTheLayoutPutsThem) {
         {"minute", panel_->reminderMinute(), {220, 160}, {40, 20}},
         {"week notices", panel_->weekNoticesBox(), {175, 185}, {-1, -1}},
         {"updates", panel_->updatesBox(), {175, 210}, {-1, -1}},
-        {"desktop notices", panel_->nativeNoticesBox(), {175, 235}, {-1, -1}},
+        {"idle minutes", panel_->idleMinutesChoice(), {175, 235}, {-1, -1}},
+        {"desktop notices", panel_->nativeNoticesBox(), {175, 260}, {-1, -1}},
         {"server help", panel_->serverHelp(), {175 - 16 - 5, 10}, {16, 16}},
         {"reminder help", panel_->reminderHelp(), {175 - 16 - 5, 135}, {16, 16}},
         {"week help", panel_->weekNoticesHelp(), {175 - 16 - 5, 185}, {16, 16}},
-        {"desktop notices help", panel_->nativeNoticesHelp(), {175 - 16 - 5, 235}, {16, 16}},
+        {"desktop notices help", panel_->nativeNoticesHelp(), {175 - 16 - 5, 260}, {16, 16}},
         {"check updates", panel_->checkUpdatesButton(), {w - 144, h - b - 22}, {140, 20}},
         {"apply", panel_->applyButton(), {w - 84, h - 24}, {80, 20}},
         {"cancel", panel_->cancelButton(), {w - 168, h - 24}, {80, 20}},
@@ -300,9 +301,9 @@ TEST_F(SettingsPanelTest, DrawsLabelsVersionBarAndStatus) {
             }
         return dark;
     };
-    for (int y : {10, 35, 60, 85, 110, 135, 160, 185, 210, 235})
+    for (int y : {10, 35, 60, 85, 110, 135, 160, 185, 210, 235, 260})
         EXPECT_GT(darkIn(10, y, 150, y + 12), 5) << "label at " << y;
-    EXPECT_EQ(darkIn(10, 255, 150, top - 22), 0)
+    EXPECT_EQ(darkIn(10, 280, 150, top - 22), 0)
         << "nothing between the last label and the version";
     EXPECT_GT(darkIn(10, top - 18, 150, top - 6), 5) << "version line";
 

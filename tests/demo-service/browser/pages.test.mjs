@@ -3,105 +3,21 @@
 // employee meets, and a form posted from another site. Screenshots go to HL_SCREENSHOT_DIR.
 
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import fs from 'node:fs';
-import { createRequire } from 'node:module';
-import net from 'node:net';
-import os from 'node:os';
-import path from 'node:path';
 import test from 'node:test';
 
-const require = createRequire(path.join(process.env.HL_NODE_DIR, 'package.json'));
-const { chromium } = require('playwright-core');
+import { browserAs, follow, shot as shotIn, startService } from './browser.mjs';
 
-const SOURCE = process.env.HL_SOURCE_DIR;
 const SHOTS = process.env.HL_SCREENSHOT_DIR;
-const CHROMIUM = process.env.HL_CHROMIUM || '/usr/bin/chromium';
-const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 const OVERVIEWS = 'main.php?path=urenmanagement/weekoverzichten';
 const W1 = '2026-12-07'; // the week before the seed day 2026-12-17: jan's and demo's submitted weeks
 const W1_WEDNESDAY = Date.UTC(2026, 11, 9, 12) / 1000;
 
-function freePort() {
-    return new Promise((resolve, reject) => {
-        const server = net.createServer();
-        server.once('error', reject);
-        server.listen(0, '127.0.0.1', () => {
-            const { port } = server.address();
-            server.close(() => resolve(port));
-        });
-    });
-}
-
-/** scripts/demo-service on a free port with a fresh seeded database; stop() ends it. */
-async function startService() {
-    const port = await freePort();
-    const child = spawn(path.join(SOURCE, 'scripts', 'demo-service'), ['--port', String(port), '--today', '2026-12-17'],
-        { detached: true, stdio: ['ignore', 'ignore', 'pipe'] });
-    let log = '';
-    const ended = new Promise((resolve) => child.once('exit', resolve));
-    await new Promise((resolve, reject) => {
-        const timer = setTimeout(() => reject(new Error(`demo service did not start:\n${log}`)), 60000);
-        child.stderr.on('data', (data) => {
-            log += data;
-            if (log.includes('listening on')) {
-                clearTimeout(timer);
-                resolve();
-            }
-        });
-        child.once('exit', () => {
-            clearTimeout(timer);
-            reject(new Error(`demo service ended at start:\n${log}`));
-        });
-    });
-    return {
-        base: `http://127.0.0.1:${port}/`,
-        async stop() {
-            try {
-                process.kill(-child.pid, 'SIGTERM');
-            } catch { /* already gone */ }
-            await ended;
-        },
-    };
-}
-
-/** A browser with a fresh profile, signed in as user (HTTP Basic) unless user is null. */
-async function browserAs(user) {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'horalux-chromium-'));
-    const context = await chromium.launchPersistentContext(profile, {
-        executablePath: CHROMIUM,
-        headless: true,
-        args: FLAGS,
-        viewport: { width: 1100, height: 700 },
-        httpCredentials: user ? { username: user, password: user } : undefined,
-    });
-    const page = context.pages()[0] ?? await context.newPage();
-    return {
-        page,
-        async close() {
-            await context.close();
-            fs.rmSync(profile, { recursive: true, force: true });
-        },
-    };
-}
-
-async function shot(page, name) {
-    fs.mkdirSync(SHOTS, { recursive: true });
-    await page.screenshot({ path: path.join(SHOTS, `${name}.png`), fullPage: true });
-}
-
-/** Clicks what leads to another page and waits until that page is there. */
-async function follow(page, target) {
-    const locator = typeof target === 'string' ? page.locator(target) : target;
-    const [response] = await Promise.all([page.waitForNavigation(), locator.click()]);
-    return response;
-}
+const shot = (page, name) => shotIn(page, SHOTS, name);
 
 const row = (page, employee, week) => page.locator(`tr[data-employee="${employee}"][data-week="${week}"]`);
 
 test('web pages in Chromium', async (t) => {
-    const service = await startService();
+    const service = await startService({ today: '2026-12-17' });
     t.after(() => service.stop());
     const weekOfJan = `${service.base}main.php?path=urenregistratie&nieuwetijd=${W1_WEDNESDAY}`;
 

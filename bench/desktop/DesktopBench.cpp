@@ -90,9 +90,10 @@ struct Setting {
     }
 };
 
+// Destroyed when the program ends, which stops the demo service and the scripted server.
 Setting& setting() {
-    static Setting* instance = new Setting;
-    return *instance;
+    static Setting instance;
+    return instance;
 }
 
 struct Figures {

@@ -20,7 +20,7 @@ PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev \
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps configure build test unit-test fuzz sanitize bench run demo clean format \
-	format-check package
+	format-check layers-check package
 
 all: build
 
@@ -57,7 +57,7 @@ sanitize: deps
 	cmake --build $(SANITIZE_BUILD) --target hl_sanitize_tests -j $(SANITIZE_JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -L sanitize -j $(SANITIZE_JOBS)
 
-test: format-check unit-test sanitize fuzz
+test: format-check layers-check unit-test sanitize fuzz
 
 # The Debian package horalux-desktop_<version>_<arch>.deb in $(BUILD)/.
 package: build
@@ -88,6 +88,11 @@ format: deps
 format-check: deps
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 	scripts/check-headers
+
+# Every include of a project library names a header of its own or of a library its
+# hl_library(... MAY_LINK ...) line allows (scripts/check-layers, over what configure records).
+layers-check: configure
+	scripts/check-layers $(BUILD)/hl-layers.txt
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)

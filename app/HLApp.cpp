@@ -1,14 +1,15 @@
 #include "app/HLApp.h"
+#include "foundation/ProductInfo.h"
 
-#include "app/DataFolder.h"
 #include "app/SettingsPhase.h"
 #include "app/StartupSequence.h"
 #include "app/TestHooks.h"
-#include "app/TlsLibrary.h"
 #include "config/FileValueWriter.h"
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
-#include "hours/HoursClock.h"
+#include "foundation/Clock.h"
+#include "foundation/DataFolder.h"
+#include "foundation/TlsLibrary.h"
 #include "hours/HoursDeps.h"
 #include "hours/HoursList.h"
 #include "hours/HoursService.h"
@@ -47,8 +48,8 @@ char** processArgv = nullptr;
 // The test build's main window: every notice is also written to the notice log.
 class LoggingMainFrame : public MainFrame {
 public:
-    LoggingMainFrame(const wxString& title, int mode, PanelFactory panels, PeriodicSetup periodic,
-                     std::string log)
+    LoggingMainFrame(const wxString& title, PanelKind mode, PanelFactory panels,
+                     PeriodicSetup periodic, std::string log)
         : MainFrame(title, mode, std::move(panels), std::move(periodic)), log_(std::move(log)) {}
     void showNotice(const std::string& title, const std::string& message,
                     const std::string& goUrl) override {
@@ -123,8 +124,8 @@ bool HLApp::OnInit() {
     }
     // A settings store that others may change is not used; say why, then go on without it.
     if (!settings.storeProblem.empty())
-        wxMessageBox(wxString::FromUTF8(settings.storeProblem), "Horalux Desktop",
-                     wxOK | wxICON_WARNING, nullptr);
+        wxMessageBox(wxString::FromUTF8(settings.storeProblem), kProductName, wxOK | wxICON_WARNING,
+                     nullptr);
     // The password given with -p is read; other local users no longer see it.
     if (processArgv != nullptr) {
         wipePasswordArguments(processArgc, processArgv);
@@ -142,8 +143,9 @@ bool HLApp::OnInit() {
         messages,
         [](const std::string& folder) { wxSetWorkingDirectory(wxString::FromUTF8(folder)); }};
     const StartupOutcome outcome = runStartupSequence(settings, context);
-    if (outcome == StartupOutcome::EndProcess)
+    if (!outcome.panel)
         endProcess();
+    const PanelKind startPanel = *outcome.panel;
 
     wxInitAllImageHandlers();
     ResourceHolder::instance().load();
@@ -153,8 +155,7 @@ bool HLApp::OnInit() {
     const std::string dataHome = dataFolderBelow(xdgDataHome());
     timerFile_ = std::make_unique<TimerFile>(dataHome.empty() ? "" : dataHome + "/timers.txt");
     timerFile_->restore(timers_, settingsText(UserSettings::kUserName),
-                        settingsText(UserSettings::kServer), hoursClock_.monotonicMs(),
-                        hoursClock_.now());
+                        settingsText(UserSettings::kServer), clock_.monotonicMs(), clock_.now());
     timers_.setOnChange([this] {
         timerFile_->save(timers_, settingsText(UserSettings::kUserName),
                          settingsText(UserSettings::kServer));
@@ -165,32 +166,35 @@ bool HLApp::OnInit() {
     hoursService_ = std::make_unique<WebserviceHours>(Webservice::instance());
     PanelFactory panels = placeholderPanels();
     panels.hours = [this](MainFrame& frame, int width, int height) -> BasePanel* {
-        return new HoursList(
-            &frame, HoursDeps{*hoursService_, ValueTable::instance(), hoursClock_, timers_}, width,
-            height);
+        return new HoursList(&frame,
+                             HoursDeps{*hoursService_, ValueTable::instance(), clock_, timers_},
+                             width, height);
     };
     panels.settings = [](MainFrame& frame, int width, int height) -> BasePanel* {
         return new Settings(&frame, width, height);
     };
     PeriodicSetup periodic;
     periodic.checkForUpdates = [](MainFrame& frame) { checkForUpdate(&frame); };
-    periodic.checkWeekStates = [](MainFrame& frame) {
-        WeekStateMonitor::instance().checkWeekStates(frame);
+    periodic.checkWeekStates = [this](MainFrame& frame) {
+        // Made at the first check, so that only a manager's program has the file.
+        if (weekStates_ == nullptr)
+            weekStates_ =
+                std::make_unique<WeekStateMonitor>(WeekStateMonitor::programFilePath(),
+                                                   Webservice::instance(), ValueTable::instance());
+        weekStates_->checkWeekStates(frame);
     };
     periodic.clock = &clock_;
 
     MainFrame* frame = nullptr;
 #ifdef HL_TEST_HOOKS
     const TestHooks hooks = readTestHooks(std::time(nullptr));
-    hoursClock_.offset = hooks.clockOffset;
     clock_.offset = hooks.clockOffset;
     periodic.delayDivisor = hooks.delayDivisor;
     if (!hooks.noticeLog.empty())
-        frame = new LoggingMainFrame("Horalux", static_cast<int>(outcome), panels, periodic,
-                                     hooks.noticeLog);
+        frame = new LoggingMainFrame("Horalux", startPanel, panels, periodic, hooks.noticeLog);
 #endif
     if (frame == nullptr)
-        frame = new MainFrame("Horalux", static_cast<int>(outcome), panels, periodic);
+        frame = new MainFrame("Horalux", startPanel, panels, periodic);
     mainFrame_ = frame;
     if (outcome == StartupOutcome::HoursMode) {
         std::string userName;
@@ -206,7 +210,7 @@ bool HLApp::OnInit() {
     SetSignalHandler(SIGINT, &HLApp::endOnSignal);
     sessionIdle_ = std::make_unique<XSessionIdle>();
     idleQuestion_ =
-        std::make_unique<IdleQuestion>(timers_, hoursClock_, ValueTable::instance(), *sessionIdle_,
+        std::make_unique<IdleQuestion>(timers_, clock_, ValueTable::instance(), *sessionIdle_,
                                        [this]() -> wxWindow* { return mainFrame_.get(); });
     return true;
 }

@@ -2,7 +2,7 @@
 // The application object of HoraluxDesktop: one per process, made by the toolkit. Its
 // initialisation runs the settings phase and the start-up sequence and creates the main window;
 // its exit hook releases the TLS library.
-#include "hours/HoursClock.h"
+#include "foundation/Clock.h"
 #include "hours/ProjectTimers.h"
 #include "mainwindow/PeriodicChecks.h"
 
@@ -18,20 +18,15 @@ class PaintWhileWaiting;
 class XSessionIdle;
 class SingleInstance;
 class TimerFile;
+class WeekStateMonitor;
 class WebserviceHours;
 
-// The program's wall clock for the week panel and for the periodic jobs: the system's, moved by
-// `offset` seconds, which only the test build sets.
-class ProgramHoursClock : public SystemHoursClock {
+// The program's clock: the system's, its wall time moved by `offset` seconds, which only the test
+// build sets.
+class ProgramClock : public SystemClock {
 public:
-    std::int64_t now() const override { return SystemHoursClock::now() + offset; }
-    std::time_t offset = 0;
-};
-
-class ProgramClock : public Clock {
-public:
-    std::time_t now() const override { return std::time(nullptr) + offset; }
-    std::time_t offset = 0;
+    std::int64_t now() const override { return SystemClock::now() + offset; }
+    std::int64_t offset = 0;
 };
 
 class HLApp : public wxApp {
@@ -54,7 +49,6 @@ private:
     // The week panel's service, clock and running timers live as long as the program, so that
     // timers survive a switch to the Settings panel and back.
     std::unique_ptr<WebserviceHours> hoursService_;
-    ProgramHoursClock hoursClock_;
     ProgramClock clock_;
     ProjectTimers timers_;
     // Where the running timers are kept between runs.
@@ -62,6 +56,8 @@ private:
     // The question about idle time on running timers, and where the idle time comes from.
     std::unique_ptr<XSessionIdle> sessionIdle_;
     std::unique_ptr<IdleQuestion> idleQuestion_;
+    // The manager's week-state notices; made at the first check.
+    std::unique_ptr<WeekStateMonitor> weekStates_;
 };
 
 wxDECLARE_APP(HLApp);

@@ -89,7 +89,7 @@ StartupSettings runSettingsPhase(ValueWriter& perUserStore,
     applyCommandLine(arguments, settings);
 
     table.setString(UserSettings::kServer, settings.server);
-    table.setInt("debugMode", settings.debugFlag);
+    TableValues::setDebugMode(table, settings.debugFlag);
     table.setString(UserSettings::kUserName, settings.userName);
     table.setString(UserSettings::kPassword, settings.password);
     for (const IntField& entry : kIntFields)

@@ -40,7 +40,7 @@ struct StartupSettings {
 void applyCommandLine(const std::vector<std::string>& arguments, StartupSettings& settings);
 
 // The settings phase after the TLS library's set-up: the application object calls
-// initialiseTlsLibrary() (app/TlsLibrary.h) first, before anything can allocate through it.
+// initialiseTlsLibrary() (foundation/TlsLibrary.h) first, before anything can allocate through it.
 // Reads the per-user store through the given writer (it is opened with openOrCreateKey on
 // "Horalux" and closed again), unscrambles the credentials, applies the command line and
 // publishes the settings in the table. When the key can be neither opened nor created, nothing is

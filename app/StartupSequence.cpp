@@ -1,6 +1,7 @@
 #include "app/StartupSequence.h"
 
 #include "config/MachineSettings.h"
+#include "config/UserSettings.h"
 #include "config/ValueTable.h"
 #include "config/ValueWriter.h"
 #include "l10n/Translations.h"
@@ -43,7 +44,7 @@ StartupOutcome runStartupSequence(const StartupSettings& settings, StartupContex
         int userId = 0;
         loginResult = service.login(login, userId);
         loginFailed = loginResult != CallResult::Ok;
-        context.table.setInt("userid", userId);
+        TableValues::setUserId(context.table, userId);
     }
 
     ValueWriter& machine = context.machineStore;
@@ -74,10 +75,10 @@ StartupOutcome runStartupSequence(const StartupSettings& settings, StartupContex
     }
 
     if (loginFailed) {
-        context.table.setInt("validLogin", 0);
-        context.table.setInt("loginError", static_cast<int>(loginResult));
+        TableValues::setValidLogin(context.table, false);
+        TableValues::setLoginError(context.table, loginResult);
         return StartupOutcome::SettingsMode;
     }
-    context.table.setInt("validLogin", 1);
+    TableValues::setValidLogin(context.table, true);
     return StartupOutcome::HoursMode;
 }

@@ -3,8 +3,11 @@
 // the languages, and the choice of the main window's mode. Nothing here shows a window: the
 // fixed English messages go to a StartupMessages the application object supplies.
 #include "app/SettingsPhase.h"
+#include "foundation/PanelKind.h"
 
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 
 class Translations;
@@ -30,12 +33,25 @@ public:
     virtual void show(const StartupMessage& message) = 0;
 };
 
-// How start-up ends. The values are the main window's modes.
-enum class StartupOutcome : int {
-    EndProcess = 0,   // a message was shown; the process ends with status 0
-    HoursMode = 1,    // logged in: the week panel, the window hidden in the tray
-    SettingsMode = 2, // not logged in: the Settings panel, shown
+// How start-up ends: with the panel the main window opens with, or with the end of the process.
+struct StartupOutcome {
+    std::optional<PanelKind> panel; // none: a message was shown; the process ends with status 0
+
+    static const StartupOutcome EndProcess;
+    static const StartupOutcome HoursMode;    // logged in: the week panel, hidden in the tray
+    static const StartupOutcome SettingsMode; // not logged in: the Settings panel, shown
+
+    bool operator==(const StartupOutcome& other) const { return panel == other.panel; }
+    bool operator!=(const StartupOutcome& other) const { return panel != other.panel; }
 };
+inline const StartupOutcome StartupOutcome::EndProcess{std::nullopt};
+inline const StartupOutcome StartupOutcome::HoursMode{PanelKind::Hours};
+inline const StartupOutcome StartupOutcome::SettingsMode{PanelKind::Settings};
+
+// "EndProcess", or the panel's kind (tests' messages).
+inline void PrintTo(const StartupOutcome& outcome, std::ostream* out) {
+    *out << (outcome.panel ? panelKindName(*outcome.panel) : "EndProcess");
+}
 
 StartupMessage notInstalledMessage();
 StartupMessage languagesFileMessage();

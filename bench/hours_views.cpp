@@ -6,6 +6,7 @@
 // display they are skipped.
 #include "../tests/service/ServiceTestFixtures.h"
 
+#include "config/UserSettings.h"
 #include "config/ValueTable.h"
 #include "hours/HoursList.h"
 #include "hours/HoursListView.h"
@@ -112,7 +113,7 @@ void pumpEvents() {
     wxTheApp->ProcessIdle();
 }
 
-class FixedClock : public HoursClock {
+class FixedClock : public Clock {
 public:
     std::int64_t now() const override { return now_; }
     std::uint64_t monotonicMs() const override { return 1000; }
@@ -173,8 +174,8 @@ void WeekReload5000_ours(benchmark::State& state) {
     }
     WebserviceHours hours(big.service);
     ValueTable settings;
-    settings.setInt("userid", big.userId);
-    settings.setInt("size_mf_barheight", 46);
+    settings.setInt(RunValues::kUserId, big.userId);
+    settings.setInt(RunValues::kBarHeight, 46);
     FixedClock clock;
     clock.now_ = thursdayNoon();
     ProjectTimers timers;
@@ -300,7 +301,7 @@ void repaint(benchmark::State& state, int rows) {
     }
     TreeService service(rows);
     ValueTable settings;
-    settings.setInt("size_mf_barheight", 46);
+    settings.setInt(RunValues::kBarHeight, 46);
     FixedClock clock;
     clock.now_ = thursdayNoon();
     ProjectTimers timers;

@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/XdgFolders.h"
 
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -285,4 +286,28 @@ bool FileValueWriter::writeInt(const std::string& valueName, int number) {
 
 bool FileValueWriter::deleteValue(const std::string& valueName) {
     return change([&](StoreKey& key) { return key.remove(valueName); });
+}
+
+const char* storeRefusalName(StoreRefusal value) {
+    switch (value) {
+    case StoreRefusal::None:
+        return "None";
+    case StoreRefusal::FolderOfAnotherUser:
+        return "FolderOfAnotherUser";
+    case StoreRefusal::FolderWritableByOthers:
+        return "FolderWritableByOthers";
+    case StoreRefusal::FileOfAnotherUser:
+        return "FileOfAnotherUser";
+    case StoreRefusal::FileWritableByOthers:
+        return "FileWritableByOthers";
+    case StoreRefusal::LockFileIsALink:
+        return "LockFileIsALink";
+    case StoreRefusal::LockUnavailable:
+        return "LockUnavailable";
+    }
+    return "?";
+}
+
+void PrintTo(StoreRefusal value, std::ostream* out) {
+    *out << storeRefusalName(value) << " (" << static_cast<int>(value) << ")";
 }

@@ -7,6 +7,7 @@
 // replaces the whole file atomically, so other processes and a crash never see half a store.
 #include "config/ValueWriter.h"
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,10 @@ enum class StoreRefusal : int {
     LockFileIsALink = 5,        // the lock file is a symbolic link
     LockUnavailable = 6,        // the lock file could not be opened or locked
 };
+// The value's name ("None"), for logs and test messages; "?" for a value outside the list.
+const char* storeRefusalName(StoreRefusal value);
+// What GoogleTest prints for a value: its name and number.
+void PrintTo(StoreRefusal value, std::ostream* out);
 
 // A sentence for the user naming the path, in English (the languages may not be loaded yet when
 // start-up shows it). Empty for None.

@@ -2,13 +2,13 @@
 // What the hours views are given by the window that hosts them: the service, the running
 // settings, the clocks and the project timers (which outlive the views).
 #include "config/ValueTable.h"
-#include "hours/HoursClock.h"
+#include "foundation/Clock.h"
 #include "hours/HoursService.h"
 #include "hours/ProjectTimers.h"
 
 struct HoursDeps {
     HoursService& service;
     ValueTable& settings;
-    const HoursClock& clock;
+    const Clock& clock;
     ProjectTimers& timers;
 };

@@ -1,5 +1,6 @@
 #include "hours/HoursList.h"
 
+#include "config/UserSettings.h"
 #include "hours/HoursListView.h"
 #include "hours/WxText.h"
 #include "l10n/Format.h"
@@ -31,7 +32,7 @@ int searchBoxWidth(int w) {
 HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int height)
     : BasePanel(parent, width, height), deps_(deps) {
     SetBackgroundColour(wxColour(255, 255, 255));
-    deps_.settings.getInt("size_mf_barheight", barHeight_);
+    barHeight_ = TableValues::barHeight(deps_.settings).value_or(barHeight_);
     const int w = width;
     const int h = height;
     const int b = barHeight_;
@@ -62,8 +63,8 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
     nextButton_->SetLabel(">");
 
     if (auto* frame = dynamic_cast<BaseFrame*>(wxGetTopLevelParent(parent))) {
-        std::string user;
-        if (deps_.settings.getString("username", user) && !user.empty()) {
+        const std::string user = TableValues::userName(deps_.settings);
+        if (!user.empty()) {
             frame->setSubtitle(toWx(user));
         } else {
             frame->clearSubtitle();
@@ -74,8 +75,7 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
     submitBox_->Move(65, h - 20);
     statusLabel_ = new wxStaticText(this, wxID_ANY, wxString(), wxPoint(85, h - 20));
     statusLabel_->SetBackgroundColour(barColour_);
-    std::string server;
-    deps_.settings.getString("server", server);
+    const std::string server = TableValues::server(deps_.settings);
     websiteLink_ = new wxHyperlinkCtrl(this, wxID_ANY, toWx(translate("open_website")) + ">>",
                                        toWx(server), wxPoint(w - 80 - 115, h - 20));
     websiteLink_->SetNormalColour(wxColour(25, 10, 200));
@@ -249,8 +249,7 @@ void HoursList::updateWeekStatus() {
         submitBox_->SetValue(true);
         submitBox_->Disable();
     }
-    std::string server;
-    deps_.settings.getString("server", server);
+    const std::string server = TableValues::server(deps_.settings);
     websiteLink_->SetURL(toWx(websiteTarget(server, view_->selectedDate())));
     Refresh(false);
 }

@@ -4,6 +4,7 @@
 // the status line, the day total, the week number, the week-status check box, the link to the
 // web application and the save button. It holds no service data: the view does, and answers
 // the daily reminder's questions.
+#include "foundation/WindowIds.h"
 #include "hours/HoursDeps.h"
 #include "hours/HoursListOwner.h"
 #include "hours/WeekPanelQuestions.h"
@@ -23,10 +24,10 @@ class wxStaticText;
 
 class HoursList : public BasePanel, public HoursListOwner, public WeekPanelQuestions {
 public:
-    static constexpr int kSaveId = 10001;
-    static constexpr int kSearchIconId = 10003;
-    static constexpr int kPreviousId = 10004;
-    static constexpr int kNextId = 10005;
+    static constexpr int kSaveId = WindowIds::kSaveButton;
+    static constexpr int kSearchIconId = WindowIds::kSearchIcon;
+    static constexpr int kPreviousId = WindowIds::kPreviousWeekButton;
+    static constexpr int kNextId = WindowIds::kNextWeekButton;
 
     // Fills `parent` (the main window) with the given client size; loads the view at once.
     HoursList(wxWindow* parent, const HoursDeps& deps, int width, int height);

@@ -1,5 +1,6 @@
 #include "hours/HoursListView.h"
 
+#include "config/UserSettings.h"
 #include "hours/ProjectRow.h"
 #include "hours/WeekPanelQuestions.h"
 #include "hours/WxText.h"
@@ -114,8 +115,7 @@ void HoursListView::reload(ReloadKind kind) {
     selectedDateText_ = dateText(selectedDate_);
     const std::string periodStartText =
         dateText(selectedDate_ - static_cast<std::int64_t>(daysBack_) * 86400);
-    int userId = 0;
-    deps_.settings.getInt("userid", userId);
+    const int userId = TableValues::userId(deps_.settings).value_or(0);
 
     auto build = [&]() {
         GetWeekstateRequest weekRequest;
@@ -696,7 +696,7 @@ void HoursListView::buttonClicked(int id) {
         saveAll();
         return;
     }
-    if (id <= 10000) {
+    if (id >= WindowIds::kFirstRow && id <= WindowIds::kLastRow) {
         for (auto& row : rows_) {
             if (row->index == id) {
                 toggleRow(*row);
@@ -914,16 +914,16 @@ bool HoursListView::submitWeek() {
     if (ask.ShowModal() != wxID_YES) {
         return false;
     }
-    int userId = 0;
-    if (!deps_.settings.getInt("userid", userId)) {
+    const std::optional<int> userId = TableValues::userId(deps_.settings);
+    if (!userId) {
         return false;
     }
     SetWeekstateRequest request;
-    request.MEDEWERKERID = userId;
+    request.MEDEWERKERID = *userId;
     request.DATUM = selectedDateText_;
     request.PROJECTID = 0;
     request.STATUS = "R";
-    request.RECORD.MEDEWERKERID = userId;
+    request.RECORD.MEDEWERKERID = *userId;
     request.RECORD.DATUM = selectedDateText_;
     request.RECORD.STATUS = "R";
     ChangeResult result;

@@ -3,6 +3,7 @@
 // list of project rows. It holds the selected date, its week state and day total, loads all of it
 // from the service in one go, draws the rows that are in view and passes clicks to them, and
 // runs the search, the project timers, saving and submitting.
+#include "foundation/WindowIds.h"
 #include "hours/HoursDeps.h"
 #include "hours/HoursListOwner.h"
 #include "hours/HoursRows.h"
@@ -29,9 +30,9 @@ enum class ReloadKind : int { Initial = 0, AfterChange = 1, DateChanged = 2 };
 
 class HoursListView : public BasePanel, public ScrolledAreaOwner {
 public:
-    static constexpr int kRefreshTimerId = 11001;
-    static constexpr int kDayTimerId = 11002;
-    static constexpr int kSaveId = 10001;
+    static constexpr int kRefreshTimerId = WindowIds::kRefreshTimer;
+    static constexpr int kDayTimerId = WindowIds::kDayTimer;
+    static constexpr int kSaveId = WindowIds::kSaveButton;
 
     HoursListView(wxWindow* parent, HoursListOwner* owner, const HoursDeps& deps);
     ~HoursListView() override;

@@ -2,16 +2,15 @@
 
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
-#include "hours/HoursClock.h"
+#include "foundation/Clock.h"
 #include "hours/ProjectTimers.h"
 #include "l10n/Translations.h"
 #include "ui/SessionIdle.h"
 
 #include <wx/msgdlg.h>
 
-IdleQuestion::IdleQuestion(ProjectTimers& timers, const HoursClock& clock,
-                           const ValueTable& settings, SessionIdleSource& idle,
-                           std::function<wxWindow*()> parent)
+IdleQuestion::IdleQuestion(ProjectTimers& timers, const Clock& clock, const ValueTable& settings,
+                           SessionIdleSource& idle, std::function<wxWindow*()> parent)
     : timers_(timers), clock_(clock), settings_(settings), idle_(idle), parent_(std::move(parent)),
       timer_(this) {
     Bind(wxEVT_TIMER, &IdleQuestion::onTimer, this);

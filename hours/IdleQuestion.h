@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class HoursClock;
+class Clock;
 class ProjectTimers;
 class SessionIdleSource;
 class ValueTable;
@@ -20,7 +20,7 @@ public:
     static constexpr int kCheckEveryMs = 5000;
 
     // `parent` gives the window the question belongs to (nullptr: none).
-    IdleQuestion(ProjectTimers& timers, const HoursClock& clock, const ValueTable& settings,
+    IdleQuestion(ProjectTimers& timers, const Clock& clock, const ValueTable& settings,
                  SessionIdleSource& idle, std::function<wxWindow*()> parent);
     ~IdleQuestion() override;
     IdleQuestion(const IdleQuestion&) = delete;
@@ -33,7 +33,7 @@ private:
     void onTimer(wxTimerEvent& event);
 
     ProjectTimers& timers_;
-    const HoursClock& clock_;
+    const Clock& clock_;
     const ValueTable& settings_;
     SessionIdleSource& idle_;
     std::function<wxWindow*()> parent_;

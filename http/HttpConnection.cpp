@@ -1,6 +1,6 @@
 #include "http/HttpConnection.h"
 
-#include "app/ProductInfo.h"
+#include "foundation/ProductInfo.h"
 #include "http/HttpRequest.h"
 #include "http/HttpResponse.h"
 #include "http/NetworkWait.h"
@@ -16,6 +16,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <ostream>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -630,4 +631,24 @@ void HttpConnection::setDialPortForTesting(int port) {
 
 void HttpConnection::setDialHostForTesting(const std::string& host) {
     impl_->dialHost = host;
+}
+
+const char* connectionResultName(ConnectionResult value) {
+    switch (value) {
+    case ConnectionResult::Ok:
+        return "Ok";
+    case ConnectionResult::Failed:
+        return "Failed";
+    case ConnectionResult::Closed:
+        return "Closed";
+    case ConnectionResult::Redirect:
+        return "Redirect";
+    case ConnectionResult::CertificateRejected:
+        return "CertificateRejected";
+    }
+    return "?";
+}
+
+void PrintTo(ConnectionResult value, std::ostream* out) {
+    *out << connectionResultName(value) << " (" << static_cast<int>(value) << ")";
 }

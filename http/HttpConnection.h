@@ -3,6 +3,7 @@
 // time: connect, send, receive (until the server closes), disconnect.
 #include <chrono>
 #include <cstddef>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,10 @@ enum class ConnectionResult : int {
     Redirect = 3,            // 301, 302 or 303 with "Location"; location() holds the target
     CertificateRejected = 4, // the server's certificate failed verification (connect only)
 };
+// The value's name ("Ok"), for logs and test messages; "?" for a value outside the list.
+const char* connectionResultName(ConnectionResult value);
+// What GoogleTest prints for a value: its name and number.
+void PrintTo(ConnectionResult value, std::ostream* out);
 
 class HttpConnection {
 public:

@@ -1,6 +1,6 @@
 #include "http/HttpRequest.h"
 
-#include "app/ProductInfo.h"
+#include "foundation/ProductInfo.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "http/Gzip.h"
 
 #include <algorithm>
+#include <ostream>
 
 namespace {
 
@@ -173,4 +174,24 @@ bool HttpResponse::parse() {
     data_ = std::move(decoded);
     bodyOffset_ = 0;
     return true;
+}
+
+const char* responseFaultName(ResponseFault value) {
+    switch (value) {
+    case ResponseFault::None:
+        return "None";
+    case ResponseFault::BadGzip:
+        return "BadGzip";
+    case ResponseFault::HeaderBlockTooLarge:
+        return "HeaderBlockTooLarge";
+    case ResponseFault::BodyCut:
+        return "BodyCut";
+    case ResponseFault::BadContentLength:
+        return "BadContentLength";
+    }
+    return "?";
+}
+
+void PrintTo(ResponseFault value, std::ostream* out) {
+    *out << responseFaultName(value) << " (" << static_cast<int>(value) << ")";
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,10 @@ enum class ResponseFault : int {
     BodyCut = 3,             // fewer body bytes than "Content-Length" announced
     BadContentLength = 4,    // a "Content-Length" that is no number, or two that differ
 };
+// The value's name ("None"), for logs and test messages; "?" for a value outside the list.
+const char* responseFaultName(ResponseFault value);
+// What GoogleTest prints for a value: its name and number.
+void PrintTo(ResponseFault value, std::ostream* out);
 
 class HttpResponse {
 public:

@@ -2,6 +2,8 @@
 
 #include "platform/Files.h"
 
+#include <ostream>
+
 namespace {
 
 // The whole file; false when it cannot be read (missing, a folder, no access).
@@ -85,4 +87,20 @@ std::string translate(const std::string& key, const std::string& s1) {
 
 std::string translate(const std::string& key, const std::string& s1, const std::string& s2) {
     return Translations::instance().translate(key, {{"%s1", s1}, {"%s2", s2}});
+}
+
+const char* languageResultName(LanguageResult value) {
+    switch (value) {
+    case LanguageResult::Selected:
+        return "Selected";
+    case LanguageResult::NoLanguages:
+        return "NoLanguages";
+    case LanguageResult::DefaultUsed:
+        return "DefaultUsed";
+    }
+    return "?";
+}
+
+void PrintTo(LanguageResult value, std::ostream* out) {
+    *out << languageResultName(value) << " (" << static_cast<int>(value) << ")";
 }

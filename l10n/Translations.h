@@ -5,6 +5,7 @@
 // folder. GUI thread only.
 #include "l10n/LanguageFile.h"
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ enum class LanguageResult : int {
     NoLanguages = 1, // the list is empty; nothing changed
     DefaultUsed = 2, // unknown code or unreadable file: the first code was used
 };
+// The value's name ("Selected"), for logs and test messages; "?" for a value outside the list.
+const char* languageResultName(LanguageResult value);
+// What GoogleTest prints for a value: its name and number.
+void PrintTo(LanguageResult value, std::ostream* out);
 
 class Translations {
 public:

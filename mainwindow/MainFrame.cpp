@@ -1,5 +1,7 @@
 #include "mainwindow/MainFrame.h"
+#include "foundation/ProductInfo.h"
 
+#include "config/UserSettings.h"
 #include "config/ValueTable.h"
 #include "mainwindow/NoticeRoute.h"
 #include "mainwindow/Notices.h"
@@ -19,8 +21,9 @@ const SystemClock kSystemClock;
 
 } // namespace
 
-MainFrame::MainFrame(const wxString& title, int mode, PanelFactory panels, PeriodicSetup periodic)
-    : BaseFrame(title), panels_(std::move(panels)), periodic_(std::move(periodic)),
+MainFrame::MainFrame(const wxString& title, PanelKind mode, PanelFactory panels,
+                     PeriodicSetup periodic)
+    : BaseFrame(title), mode_(mode), panels_(std::move(panels)), periodic_(std::move(periodic)),
       checks_(*this, ValueTable::instance(),
               periodic_.clock != nullptr ? *periodic_.clock : kSystemClock, periodic_.delayDivisor),
       weekStateTimer_(this, kWeekStateTimerId), reminderTimer_(this, kReminderTimerId),
@@ -32,27 +35,21 @@ MainFrame::MainFrame(const wxString& title, int mode, PanelFactory panels, Perio
 
     tray_ = makeTray(*this);
     trayAvailable_ = tray_->canHide();
-    setTitle(kShownTitle);
+    setTitle(kProductName);
     setIconFromFile(kIconFile);
     setTrayIcon();
-    mode_ = mode;
 
-    ValueTable& table = ValueTable::instance();
-    table.setInt("size_mf_width", clientWidth_);
-    table.setInt("size_mf_height", clientHeight_);
-    table.setInt("size_mf_barheight", kBarHeight);
+    TableValues::setMainFrameSize(ValueTable::instance(), clientWidth_, clientHeight_, kBarHeight);
 
-    if (mode == static_cast<int>(PanelKind::Hours)) {
-        installPanel(makePanel(mode, clientWidth_, clientHeight_));
+    installPanel(makePanel(mode, clientWidth_, clientHeight_));
+    if (mode == PanelKind::Hours) {
         if (!trayAvailable_) {
             // Nowhere to hide: start as a minimised window instead.
             Iconize(true);
             Show();
         }
-    } else if (mode == static_cast<int>(PanelKind::Settings)) {
-        installPanel(makePanel(mode, clientWidth_, clientHeight_));
-        if (!IsShown())
-            showAtCorner();
+    } else if (!IsShown()) {
+        showAtCorner();
     }
 
     for (const TimerSchedule& schedule : kTimerSchedules)
@@ -83,12 +80,10 @@ const wxTimer& MainFrame::timer(int id) const {
     return const_cast<MainFrame*>(this)->timerOf(id);
 }
 
-BasePanel* MainFrame::makePanel(int kind, int width, int height) {
-    const PanelMaker& maker =
-        kind == static_cast<int>(PanelKind::Hours) ? panels_.hours : panels_.settings;
-    const PanelMaker fallback = kind == static_cast<int>(PanelKind::Hours)
-                                    ? placeholderPanels().hours
-                                    : placeholderPanels().settings;
+BasePanel* MainFrame::makePanel(PanelKind kind, int width, int height) {
+    const PanelMaker& maker = kind == PanelKind::Hours ? panels_.hours : panels_.settings;
+    const PanelMaker fallback =
+        kind == PanelKind::Hours ? placeholderPanels().hours : placeholderPanels().settings;
     return maker ? maker(*this, width, height) : fallback(*this, width, height);
 }
 
@@ -111,13 +106,10 @@ void MainFrame::setTrayIcon() {
         tray_->setIcon(wxBitmapBundle(icon_), shownTitle_);
 }
 
-void MainFrame::switchPanel(int kind) {
+void MainFrame::switchPanel(PanelKind kind) {
     GetClientSize(&clientWidth_, &clientHeight_);
-    if (kind == static_cast<int>(PanelKind::Settings) ||
-        kind == static_cast<int>(PanelKind::Hours)) {
-        installPanel(makePanel(kind, clientWidth_, clientHeight_));
-        mode_ = kind;
-    }
+    installPanel(makePanel(kind, clientWidth_, clientHeight_));
+    mode_ = kind;
     if (!IsShown())
         showAtCorner();
     Refresh(true);
@@ -187,7 +179,7 @@ void MainFrame::onTimer(wxTimerEvent& event) {
 }
 
 const WeekPanelQuestions* MainFrame::weekPanel() const {
-    if (mode_ != static_cast<int>(PanelKind::Hours))
+    if (mode_ != PanelKind::Hours)
         return nullptr;
     return dynamic_cast<const WeekPanelQuestions*>(panel_);
 }

@@ -37,19 +37,17 @@ public:
     static constexpr int kMinHeight = 300;
     // Height of the header bar the panels draw at their top ("size_mf_barheight").
     static constexpr int kBarHeight = 46;
-    static constexpr const char* kShownTitle = "Horalux Desktop";
     static constexpr const char* kIconFile = "Data/Graphics/hl.png";
 
-    // mode: 1 hours mode (the window stays hidden), 2 settings mode (the window shows itself at
-    // the corner); any other mode hosts no panel.
-    MainFrame(const wxString& title, int mode, PanelFactory panels = placeholderPanels(),
+    // mode: hours (the window stays hidden) or settings (the window shows itself at the corner).
+    MainFrame(const wxString& title, PanelKind mode, PanelFactory panels = placeholderPanels(),
               PeriodicSetup periodic = {});
     ~MainFrame() override;
 
     void draw(wxDC& dc) override;
     // Kind 1 the week panel, kind 2 the Settings panel, always a fresh one; shows the window at
     // the corner if it is hidden.
-    void switchPanel(int kind) override;
+    void switchPanel(PanelKind kind) override;
 
     virtual void onClose(wxCloseEvent& event);
     // Shows the window at the corner and brings it to the front (flashing it if minimised).
@@ -67,7 +65,7 @@ public:
     void showNotice(const std::string& title, const std::string& message,
                     const std::string& goUrl) override;
 
-    int mode() const { return mode_; }
+    PanelKind mode() const { return mode_; }
     // The panel's way to the program, chosen when the window was made (Tray.h).
     Tray& tray() const { return *tray_; }
     // The toolkit's tray icon; null when the tray is of another kind.
@@ -79,12 +77,12 @@ public:
 
 private:
     void installPanel(BasePanel* panel);
-    BasePanel* makePanel(int kind, int width, int height);
+    BasePanel* makePanel(PanelKind kind, int width, int height);
     void setTrayIcon();
     wxTimer& timerOf(int id);
 
     std::unique_ptr<Tray> tray_;
-    int mode_ = 0;
+    PanelKind mode_;
     bool trayAvailable_ = false;
     PanelFactory panels_;
     PeriodicSetup periodic_;

@@ -1,4 +1,5 @@
 #include "mainwindow/Notices.h"
+#include "foundation/ProductInfo.h"
 
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
@@ -17,8 +18,8 @@
 void noticeTextClicked(MainFrame* owner, bool hasGoButton) {
     if (hasGoButton || owner == nullptr || owner->IsBeingDeleted())
         return;
-    if (owner->mode() != static_cast<int>(PanelKind::Hours))
-        owner->switchPanel(static_cast<int>(PanelKind::Hours));
+    if (owner->mode() != PanelKind::Hours)
+        owner->switchPanel(PanelKind::Hours);
     if (!owner->IsShown())
         owner->showAtCorner();
 }
@@ -56,7 +57,7 @@ void ProgramNotices::showNotice(const std::string& title, const std::string& mes
             desktop_ = std::make_unique<DesktopNotifications>(
                 [this](std::uint32_t id, const std::string& action) { onAction(id, action); });
         DesktopNotice notice;
-        notice.appName = MainFrame::kShownTitle;
+        notice.appName = kProductName;
         std::error_code error;
         notice.icon = std::filesystem::absolute(MainFrame::kIconFile, error).string();
         notice.title = title;

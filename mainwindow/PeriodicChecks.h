@@ -6,6 +6,8 @@
 // delay it returns, so runs never overlap. The schedule and every decision are here; the window
 // keeps none of its own. Without wx: the window answers the few questions through PeriodicHost,
 // the settings come from a ValueTable and the time from a Clock, so tests pass their own.
+#include "foundation/Clock.h"
+#include "foundation/WindowIds.h"
 #include "hours/WeekPanelQuestions.h"
 #include "weekstates/NoticeSink.h"
 
@@ -15,9 +17,9 @@
 class ValueTable;
 
 // Timer ids and their delays in milliseconds.
-inline constexpr int kWeekStateTimerId = 11001;
-inline constexpr int kReminderTimerId = 11002;
-inline constexpr int kUpdateTimerId = 11003;
+inline constexpr int kWeekStateTimerId = WindowIds::kWeekStateTimer;
+inline constexpr int kReminderTimerId = WindowIds::kReminderTimer;
+inline constexpr int kUpdateTimerId = WindowIds::kUpdateTimer;
 
 struct TimerSchedule {
     int id;
@@ -28,18 +30,6 @@ inline constexpr TimerSchedule kTimerSchedules[] = {
     {kWeekStateTimerId, 120000, 900000},
     {kReminderTimerId, 20000, 59000},
     {kUpdateTimerId, 60000, 28800000},
-};
-
-// The wall clock, as seconds since 1970 (broken down in local time by the user).
-class Clock {
-public:
-    virtual ~Clock() = default;
-    virtual std::time_t now() const = 0;
-};
-
-class SystemClock : public Clock {
-public:
-    std::time_t now() const override { return std::time(nullptr); }
 };
 
 // The main window, as the periodic jobs see it. Notices are shown as balloons.

@@ -1,4 +1,5 @@
 // The tray icon as a StatusNotifierItem, where the session bus has a watcher with a host.
+#include "foundation/ProductInfo.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/Tray.h"
 #include "mainwindow/TrayMenu.h"
@@ -36,7 +37,7 @@ public:
                                      [&owner](int id) { trayMenuChosen(owner, id); },
                                      [&owner] { owner.showFromTray(); }}) {}
 
-    bool start() { return item_.start("horalux-desktop", MainFrame::kShownTitle); }
+    bool start() { return item_.start("horalux-desktop", kProductName); }
 
     Kind kind() const override { return Kind::StatusNotifier; }
     bool canHide() const override { return true; }

@@ -28,17 +28,14 @@ void trayMenuChosen(MainFrame& owner, int id) {
         break;
     case kTrayWebsiteItem: {
         const ValueTable& table = ValueTable::instance();
-        int validLogin = 0;
-        table.getInt("validLogin", validLogin);
-        std::string server;
-        table.getString(UserSettings::kServer, server);
-        openWebAddress(
-            websiteAddress(validLogin, server, machineSetting(MachineSetting::VendorWebsite)));
+        const int validLogin = TableValues::validLogin(table).value_or(false) ? 1 : 0;
+        openWebAddress(websiteAddress(validLogin, TableValues::server(table),
+                                      machineSetting(MachineSetting::VendorWebsite)));
         break;
     }
     case kTraySettingsItem:
-        if (owner.mode() != static_cast<int>(PanelKind::Settings))
-            owner.switchPanel(static_cast<int>(PanelKind::Settings));
+        if (owner.mode() != PanelKind::Settings)
+            owner.switchPanel(PanelKind::Settings);
         break;
     case kTrayHelpItem:
         openDocument(kHelpDocument);

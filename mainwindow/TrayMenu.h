@@ -2,6 +2,7 @@
 // The tray's menu, the same for every kind of tray: open the main window, the web site, the
 // settings, the help, and exit. Its texts are taken in the current language each time it is
 // built, and a chosen entry does the same whichever tray showed it.
+#include "foundation/WindowIds.h"
 #include "platform/StatusNotifierItem.h"
 
 #include <vector>
@@ -9,11 +10,11 @@
 class MainFrame;
 
 enum TrayMenuItem : int {
-    kTrayOpenItem = 1,
-    kTrayExitItem = 2,
-    kTrayWebsiteItem = 4,
-    kTraySettingsItem = 5,
-    kTrayHelpItem = 6,
+    kTrayOpenItem = WindowIds::kTrayOpenItem,
+    kTrayExitItem = WindowIds::kTrayExitItem,
+    kTrayWebsiteItem = WindowIds::kTrayWebsiteItem,
+    kTraySettingsItem = WindowIds::kTraySettingsItem,
+    kTrayHelpItem = WindowIds::kTrayHelpItem,
 };
 
 // The entries in order, separators (id 0) included, in the current language.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ostream>
 
 extern char** environ;
 
@@ -21,7 +22,7 @@ const char* childStartResultName(ChildStartResult result) {
     case ChildStartResult::ForkFailed:
         return "fork failed";
     }
-    return "unknown";
+    return "?";
 }
 
 // Two forks: the middle process ends at once and is reaped here, so the program's process is
@@ -93,4 +94,8 @@ ChildStartResult startDetachedProcess(const std::vector<std::string>& arguments)
     if (got == 1)
         return static_cast<ChildStartResult>(code);
     return ChildStartResult::Started;
+}
+
+void PrintTo(ChildStartResult value, std::ostream* out) {
+    *out << childStartResultName(value) << " (" << static_cast<int>(value) << ")";
 }

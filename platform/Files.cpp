@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ostream>
 
 namespace {
 
@@ -161,4 +162,20 @@ FileLock::FileLock(const std::string& lockPath, mode_t mode) {
 FileLock::~FileLock() {
     if (fd_ >= 0)
         ::close(fd_); // closing releases the lock
+}
+
+const char* fileReadResultName(FileReadResult value) {
+    switch (value) {
+    case FileReadResult::Ok:
+        return "Ok";
+    case FileReadResult::Missing:
+        return "Missing";
+    case FileReadResult::Failed:
+        return "Failed";
+    }
+    return "?";
+}
+
+void PrintTo(FileReadResult value, std::ostream* out) {
+    *out << fileReadResultName(value) << " (" << static_cast<int>(value) << ")";
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reading and writing for the program's small files (settings, week states).
+#include <iosfwd>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -10,6 +11,10 @@ enum class FileReadResult : int {
     Missing = 1, // no such file (or a folder on its path is missing)
     Failed = 2,  // exists but cannot be read: no access, not a regular file, too large, I/O error
 };
+// The value's name ("Ok"), for logs and test messages; "?" for a value outside the list.
+const char* fileReadResultName(FileReadResult value);
+// What GoogleTest prints for a value: its name and number.
+void PrintTo(FileReadResult value, std::ostream* out);
 
 // Reads a regular file of at most maxBytes. Never blocks on a FIFO or a device. out is set only
 // on Ok.

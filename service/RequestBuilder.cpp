@@ -73,9 +73,8 @@ std::string buildGetWeekstatus(const GetWeekstateRequest& request) {
 }
 
 std::string buildInsertUur(const HourEntry& entry) {
-    return buildRequest("hl:insertUur", [&](TiXmlElement* call) {
-        Serializer::instance().writeHourEntry(call, entry);
-    });
+    return buildRequest("hl:insertUur",
+                        [&](TiXmlElement* call) { Serializer().writeHourEntry(call, entry); });
 }
 
 std::string buildLogin(const LoginRequest& request) {
@@ -103,13 +102,13 @@ std::string buildSetWeekstatus(const SetWeekstateRequest& request) {
         Serializer::addTextElement(call, "DATUM", request.DATUM);
         Serializer::addNumberElement(call, "PROJECTID", request.PROJECTID);
         Serializer::addTextElement(call, "STATUS", request.STATUS);
-        Serializer::instance().writeWeekstate(call, request.RECORD);
+        Serializer().writeWeekstate(call, request.RECORD);
     });
 }
 
 std::string buildUpdateUur(const UpdateHourRequest& request) {
     return buildRequest("hl:updateUur", [&](TiXmlElement* call) {
         Serializer::addNumberElement(call, "ID", request.ID);
-        Serializer::instance().writeHourEntry(call, request.RECORD);
+        Serializer().writeHourEntry(call, request.RECORD);
     });
 }

@@ -31,7 +31,7 @@ bool readResponse(std::string_view body, const char* responseName, KeptFault& ke
 // The one required number of an answer (RESULT or ID); `number` is written only when present.
 bool readRequiredNumber(const TiXmlElement* response, const char* name, int& number) {
     const FieldTable table{{name, true}};
-    Serializer& serializer = Serializer::instance();
+    Serializer serializer;
     if (!serializer.readFields(table, response))
         return false;
     number = Models::textToNumber(serializer.slot(0));
@@ -44,7 +44,7 @@ bool readChange(std::string_view body, const char* responseName, ChangeResult& r
     return readResponse(body, responseName, kept, [&](const TiXmlElement* response) {
         if (!readRequiredNumber(response, "RESULT", result.RESULT))
             return false;
-        Serializer::instance().readWarnings(response, result.warnings);
+        Serializer().readWarnings(response, result.warnings);
         return true;
     });
 }
@@ -72,7 +72,7 @@ bool readFault(const TiXmlElement* element, SoapFault& fault) {
         return false;
     static const FieldTable kTable{
         {"faultcode", true}, {"faultstring", true}, {"faultactor", true}, {"detail", true}};
-    Serializer& serializer = Serializer::instance();
+    Serializer serializer;
     if (!serializer.readFields(kTable, element))
         return false;
     fault.faultcode = serializer.slot(0);
@@ -104,7 +104,7 @@ bool readInsertUurResponse(std::string_view body, InsertResult& result, KeptFaul
     return readResponse(body, "ns1:insertUurResponse", kept, [&](const TiXmlElement* response) {
         if (!readRequiredNumber(response, "ID", result.ID))
             return false;
-        Serializer::instance().readWarnings(response, result.warnings);
+        Serializer().readWarnings(response, result.warnings);
         return true;
     });
 }
@@ -112,7 +112,7 @@ bool readInsertUurResponse(std::string_view body, InsertResult& result, KeptFaul
 bool readGetWeekstatusResponse(std::string_view body, Weekstate& state, KeptFault& kept) {
     return readResponse(body, "ns1:getWeekstatusResponse", kept, [&](const TiXmlElement* response) {
         const TiXmlElement* record = response->FirstChildElement("RECORD");
-        return record && Serializer::instance().readWeekstate(record, state);
+        return record && Serializer().readWeekstate(record, state);
     });
 }
 
@@ -121,7 +121,7 @@ bool readGetMedewerkersWeekstatussenResponse(std::string_view body,
                                              KeptFault& kept) {
     return readResponse(body, "ns1:getMedewerkersWeekstatussenResponse", kept,
                         [&](const TiXmlElement* response) {
-                            Serializer::instance().readRecordList(response, "DATA", states);
+                            Serializer().readRecordList(response, "DATA", states);
                             return true;
                         });
 }
@@ -130,7 +130,7 @@ bool readGetUrenschrijvenProjectdataResponse(std::string_view body, ProjectdataR
                                              KeptFault& kept) {
     return readResponse(body, "ns1:getUrenschrijvenProjectdataResponse", kept,
                         [&](const TiXmlElement* response) {
-                            Serializer& serializer = Serializer::instance();
+                            Serializer serializer;
                             serializer.readRecordList(response, "DATA", result.rows);
                             serializer.readWarnings(response, result.warnings);
                             return true;
@@ -141,7 +141,7 @@ bool readSearchUrenschrijvenProjectdataResponse(std::string_view body, SearchRes
                                                 KeptFault& kept) {
     return readResponse(body, "ns1:searchUrenschrijvenProjectdataResponse", kept,
                         [&](const TiXmlElement* response) {
-                            Serializer& serializer = Serializer::instance();
+                            Serializer serializer;
                             serializer.readRecordList(response, "DATA", result.items);
                             serializer.readWarnings(response, result.warnings);
                             return true;

@@ -93,11 +93,6 @@ std::string elementText(const TiXmlNode* element) {
     return text ? text->ValueStr() : std::string();
 }
 
-Serializer& Serializer::instance() {
-    static Serializer* const serializer = new Serializer(); // lives until the process ends
-    return *serializer;
-}
-
 Serializer::Serializer()
     : fieldInfoTable_{{"NAAM", true},
                       {"DESC", true},

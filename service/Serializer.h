@@ -26,9 +26,6 @@ class Serializer {
 public:
     static constexpr std::size_t kSlotCount = 11;
 
-    // The one serializer of the process, created on first use.
-    static Serializer& instance();
-
     Serializer();
     virtual ~Serializer();
     Serializer(const Serializer&) = delete;

@@ -4,6 +4,7 @@
 #include "config/FileValueWriter.h"
 #include "config/MachineSettings.h"
 #include "config/ServerAddress.h"
+#include "config/UserSettings.h"
 #include "config/ValueTable.h"
 #include "http/HttpConnection.h"
 #include "http/HttpRequest.h"
@@ -13,6 +14,7 @@
 #include "service/RequestBuilder.h"
 
 #include <algorithm>
+#include <ostream>
 
 Webservice& Webservice::instance() {
     static Webservice* const service = new Webservice(); // lives until the process ends
@@ -138,10 +140,10 @@ bool Webservice::moveToRedirectTarget() {
     if (serverHost(newAddress).empty() || !isFollowableAddress(newAddress) ||
         hasControlOrBlank(location))
         return false;
-    ValueTable::instance().setString("server", newAddress);
+    TableValues::setServer(ValueTable::instance(), newAddress);
     FileValueWriter writer(ValueStore::PerUser);
     if (writer.openOrCreateKey(kHoraluxKey)) {
-        writer.writeString("server", newAddress);
+        writer.writeString(UserSettings::kServer, newAddress);
         writer.closeKey();
     }
     setServer(newAddress);
@@ -286,4 +288,40 @@ std::string callResultMessage(CallResult result, bool faultPresent, const SoapFa
 
 std::string callResultMessage(CallResult result, const Webservice& service) {
     return callResultMessage(result, service.faultPresent(), service.fault());
+}
+
+const char* callResultName(CallResult value) {
+    switch (value) {
+    case CallResult::Ok:
+        return "Ok";
+    case CallResult::ConnectionFailed:
+        return "ConnectionFailed";
+    case CallResult::InvalidCredentials:
+        return "InvalidCredentials";
+    case CallResult::ServiceError:
+        return "ServiceError";
+    case CallResult::InvalidCertificate:
+        return "InvalidCertificate";
+    }
+    return "?";
+}
+
+void PrintTo(CallResult value, std::ostream* out) {
+    *out << callResultName(value) << " (" << static_cast<int>(value) << ")";
+}
+
+const char* wsdlResultName(WsdlResult value) {
+    switch (value) {
+    case WsdlResult::Read:
+        return "Read";
+    case WsdlResult::ConnectionFailed:
+        return "ConnectionFailed";
+    case WsdlResult::NotADescription:
+        return "NotADescription";
+    }
+    return "?";
+}
+
+void PrintTo(WsdlResult value, std::ostream* out) {
+    *out << wsdlResultName(value) << " (" << static_cast<int>(value) << ")";
 }

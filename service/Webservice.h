@@ -8,6 +8,7 @@
 #include "service/ResponseReader.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ enum class CallResult : int {
     ServiceError = 3,       // an answer came but was a SOAP fault or not the expected response
     InvalidCertificate = 4, // login only: the server's certificate was rejected
 };
+// The value's name ("Ok"), for logs and test messages; "?" for a value outside the list.
+const char* callResultName(CallResult value);
+// What GoogleTest prints for a value: its name and number.
+void PrintTo(CallResult value, std::ostream* out);
 
 // The result of Webservice::loadWsdl.
 enum class WsdlResult : int {
@@ -30,6 +35,10 @@ enum class WsdlResult : int {
     ConnectionFailed = 1, // no connection, nothing sent, or no usable answer
     NotADescription = 3,  // an answer came but was not a service description
 };
+// The value's name ("Read"), for logs and test messages; "?" for a value outside the list.
+const char* wsdlResultName(WsdlResult value);
+// What GoogleTest prints for a value: its name and number.
+void PrintTo(WsdlResult value, std::ostream* out);
 
 class Webservice {
 public:

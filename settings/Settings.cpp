@@ -1,9 +1,9 @@
 #include "settings/Settings.h"
 
-#include "app/ProductInfo.h"
 #include "config/FileValueWriter.h"
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
+#include "foundation/ProductInfo.h"
 #include "l10n/Translations.h"
 #include "platform/Autostart.h"
 #include "settings/CompactChoice.h"
@@ -101,7 +101,7 @@ Settings::Settings(BaseFrame* owner, int width, int height, SettingsEnvironment&
     : BasePanel(owner, width, height), owner_(owner), environment_(environment) {
     // Labels and the status line are drawn at 8 points; the controls keep the theme's font.
     SetOwnFont(wxFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
-    environment_.table.getInt("size_mf_barheight", barHeight_);
+    barHeight_ = TableValues::barHeight(environment_.table).value_or(barHeight_);
 
     successImage_ = loadPng("Data/Graphics/ok16.png");
     errorImage_ = loadPng("Data/Graphics/Error16.png");
@@ -316,7 +316,7 @@ void Settings::apply(bool okButton) {
         switchToWeekPanelLater();
 }
 
-void Settings::showLoginError(int code) {
+void Settings::showLoginError(CallResult code) {
     status_ = loginErrorStatus(code, environment_.table, environment_.service);
     cancelButton_->Disable();
 }
@@ -350,7 +350,7 @@ void Settings::switchToWeekPanelLater() {
     wxWeakRef<BaseFrame> owner(owner_);
     owner_->CallAfter([self, owner] {
         if (self && owner && owner->panel() == self.get())
-            owner->switchPanel(kWeekPanelKind);
+            owner->switchPanel(PanelKind::Hours);
     });
 }
 

@@ -56,7 +56,7 @@ public:
     void onSize(wxSizeEvent& event) override;
     void draw(wxDC& dc) override;
     // Puts the reason of a failed login into the status line and disables cancel.
-    void showLoginError(int code);
+    void showLoginError(CallResult code);
 
     SettingsStatusKind statusKind() const { return status_.kind; }
     const std::string& statusText() const { return status_.text; }

@@ -8,12 +8,9 @@
 #include "config/ValueWriter.h"
 #include "l10n/Translations.h"
 
-namespace {
+#include <ostream>
 
-// Values of the current run that the login handling publishes.
-constexpr const char* kValidLogin = "validLogin";
-constexpr const char* kLoginError = "loginError";
-constexpr const char* kUserId = "userid";
+namespace {
 
 // The message shown when the per-user store cannot be opened or written at apply.
 constexpr const char* kStoreFailedKey = "e_settings_not_saved";
@@ -75,14 +72,14 @@ StatusLine storeFailedStatus(const Translations& texts) {
                             {{"%s1", FileValueWriter::defaultFilePath(ValueStore::PerUser)}})};
 }
 
-CallResult callResultOf(int code) {
+// The kind of message a stored login error gets; a code the program does not know is a service
+// error.
+CallResult shownLoginError(CallResult code) {
     switch (code) {
-    case static_cast<int>(CallResult::ConnectionFailed):
-        return CallResult::ConnectionFailed;
-    case static_cast<int>(CallResult::InvalidCredentials):
-        return CallResult::InvalidCredentials;
-    case static_cast<int>(CallResult::InvalidCertificate):
-        return CallResult::InvalidCertificate;
+    case CallResult::ConnectionFailed:
+    case CallResult::InvalidCredentials:
+    case CallResult::InvalidCertificate:
+        return code;
     default:
         return CallResult::ServiceError;
     }
@@ -134,8 +131,7 @@ SettingsForm formFromTable(const ValueTable& table, const Translations& texts, b
 OpeningState openingState(const SettingsForm& form, ValueTable& table, const Translations& texts,
                           const SettingsService& service) {
     OpeningState state;
-    int validLogin = 1;
-    if (!table.getInt(kValidLogin, validLogin) || validLogin != 0)
+    if (TableValues::validLogin(table).value_or(true))
         return state;
     state.cancelEnabled = false;
     if (form.server.empty() || form.userName.empty() || form.password.empty()) {
@@ -144,16 +140,15 @@ OpeningState openingState(const SettingsForm& form, ValueTable& table, const Tra
                                                                 : "st_enter_username_password");
         return state;
     }
-    int code = static_cast<int>(CallResult::ServiceError);
-    table.getInt(kLoginError, code);
-    state.status = loginErrorStatus(code, table, service);
+    state.status = loginErrorStatus(
+        TableValues::loginError(table).value_or(CallResult::ServiceError), table, service);
     return state;
 }
 
-StatusLine loginErrorStatus(int code, ValueTable& table, const SettingsService& service) {
-    StatusLine status{SettingsStatusKind::Error, service.failureMessage(callResultOf(code))};
-    table.setInt(kValidLogin, 0);
-    table.setInt(kLoginError, code);
+StatusLine loginErrorStatus(CallResult code, ValueTable& table, const SettingsService& service) {
+    StatusLine status{SettingsStatusKind::Error, service.failureMessage(shownLoginError(code))};
+    TableValues::setValidLogin(table, false);
+    TableValues::setLoginError(table, code);
     return status;
 }
 
@@ -201,14 +196,14 @@ ApplyOutcome applySettings(const SettingsForm& form, bool autostartAtStart, bool
     const CallResult result = context.service.login(request, userId);
     if (result != CallResult::Ok) {
         outcome.result = ApplyResult::LoginFailed;
-        outcome.status = loginErrorStatus(static_cast<int>(result), context.table, context.service);
+        outcome.status = loginErrorStatus(result, context.table, context.service);
         outcome.cancelEnabled = false;
     } else {
         outcome.result = ApplyResult::LoggedIn;
         outcome.status = {SettingsStatusKind::Success,
                           context.texts.translate("st_settings_saved") + "."};
-        context.table.setInt(kUserId, userId);
-        context.table.setInt(kValidLogin, 1);
+        TableValues::setUserId(context.table, userId);
+        TableValues::setValidLogin(context.table, true);
         outcome.cancelEnabled = true;
         outcome.setSubtitle = true;
         outcome.subtitle = form.userName;
@@ -221,4 +216,20 @@ ApplyOutcome applySettings(const SettingsForm& form, bool autostartAtStart, bool
         outcome.startRunner = true;
     }
     return outcome;
+}
+
+const char* applyResultName(ApplyResult value) {
+    switch (value) {
+    case ApplyResult::LoggedIn:
+        return "LoggedIn";
+    case ApplyResult::LoginFailed:
+        return "LoginFailed";
+    case ApplyResult::StoreFailed:
+        return "StoreFailed";
+    }
+    return "?";
+}
+
+void PrintTo(ApplyResult value, std::ostream* out) {
+    *out << applyResultName(value) << " (" << static_cast<int>(value) << ")";
 }

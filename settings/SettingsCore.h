@@ -2,10 +2,12 @@
 // The decisions of the Settings panel, without a window: what the form shows when the panel is
 // built, what the status line says, and what apply stores, publishes, logs in with and starts.
 // The panel (Settings.h) keeps the controls, draws and forwards to these functions.
+#include "foundation/WindowIds.h"
 #include "service/Records.h"
 #include "service/Webservice.h"
 
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,14 +17,11 @@ class ValueTable;
 class ValueWriter;
 
 namespace SettingsIds {
-inline constexpr int kApplyButton = 10001;
-inline constexpr int kCancelButton = 10002;
-inline constexpr int kOkButton = 10003;
-inline constexpr int kCheckUpdatesButton = 10004;
+inline constexpr int kApplyButton = WindowIds::kApplyButton;
+inline constexpr int kCancelButton = WindowIds::kCancelButton;
+inline constexpr int kOkButton = WindowIds::kOkButton;
+inline constexpr int kCheckUpdatesButton = WindowIds::kCheckUpdatesButton;
 } // namespace SettingsIds
-
-// The panel kinds a frame switches between.
-inline constexpr int kWeekPanelKind = 1;
 
 // Selects the status icon: information, success or error.
 enum class SettingsStatusKind : int { Information = 0, Success = 1, Error = 2 };
@@ -100,7 +99,7 @@ OpeningState openingState(const SettingsForm& form, ValueTable& table, const Tra
 
 // The status of a failed login, and the table's "validLogin" := 0, "loginError" := code. Codes
 // other than ConnectionFailed, InvalidCredentials and InvalidCertificate are service errors.
-StatusLine loginErrorStatus(int code, ValueTable& table, const SettingsService& service);
+StatusLine loginErrorStatus(CallResult code, ValueTable& table, const SettingsService& service);
 
 // The status after one of the text fields lost the focus: the server hint, else the
 // user name/password hint, else an information status cleared; success and error stay.
@@ -113,6 +112,10 @@ enum class ApplyResult : int {
     LoginFailed = 1, // stored and published; the login failed
     StoreFailed = 2, // the per-user store could not be opened or written: no login was made
 };
+// The value's name ("LoggedIn"), for logs and test messages; "?" for a value outside the list.
+const char* applyResultName(ApplyResult value);
+// What GoogleTest prints for a value: its name and number.
+void PrintTo(ApplyResult value, std::ostream* out);
 
 // Everything apply changes on the panel and its owner.
 struct ApplyOutcome {

@@ -56,7 +56,7 @@ void BaseFrame::setIconFromFile(const wxString& path) {
 
 void BaseFrame::onLeftDown(wxMouseEvent&) {}
 void BaseFrame::draw(wxDC&) {}
-void BaseFrame::switchPanel(int) {}
+void BaseFrame::switchPanel(PanelKind) {}
 
 void BaseFrame::handleClose(wxCloseEvent&) {
     Destroy();

@@ -1,6 +1,7 @@
 #pragma once
 // The base of the program's top-level windows: a frame that paints itself and hosts one panel.
 
+#include "foundation/PanelKind.h"
 #include "ui/Base.h"
 
 #include <wx/frame.h>
@@ -33,7 +34,7 @@ public:
     virtual void onLeftDown(wxMouseEvent& event);
     virtual void draw(wxDC& dc);
     // Replaces the hosted panel by one of the given kind; nothing here.
-    virtual void switchPanel(int kind);
+    virtual void switchPanel(PanelKind kind);
 
 protected:
     wxString title_;

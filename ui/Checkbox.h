@@ -1,16 +1,19 @@
 #pragma once
 // The program's check box, which reports clicks to its panel.
 
+#include "foundation/WindowIds.h"
+
 #include <wx/checkbox.h>
 
 class Base;
 class BasePanel;
 
-// A native check box that reports every click to its parent panel as checkboxClicked(10006).
-// All check boxes share that id: a listener with several reads their states.
+// A native check box that reports every click to its parent panel as
+// checkboxClicked(WindowIds::kCheckbox). All check boxes share that id: a listener with several
+// reads their states.
 class Checkbox : public wxCheckBox {
 public:
-    static constexpr int kClickedId = 10006;
+    static constexpr int kClickedId = WindowIds::kCheckbox;
 
     explicit Checkbox(BasePanel* parent);
 

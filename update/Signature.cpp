@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -55,4 +56,22 @@ SignatureCheck verifySignature(std::string_view publicKeyPem, std::string_view d
         context.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
         reinterpret_cast<const unsigned char*>(data.data()), data.size());
     return verified == 1 ? SignatureCheck::Valid : SignatureCheck::Mismatch;
+}
+
+const char* signatureCheckName(SignatureCheck value) {
+    switch (value) {
+    case SignatureCheck::Valid:
+        return "Valid";
+    case SignatureCheck::KeyUnusable:
+        return "KeyUnusable";
+    case SignatureCheck::Malformed:
+        return "Malformed";
+    case SignatureCheck::Mismatch:
+        return "Mismatch";
+    }
+    return "?";
+}
+
+void PrintTo(SignatureCheck value, std::ostream* out) {
+    *out << signatureCheckName(value) << " (" << static_cast<int>(value) << ")";
 }

@@ -1,7 +1,7 @@
 #include "update/UpdateCheck.h"
 
-#include "app/ProductInfo.h"
 #include "config/MachineSettings.h"
+#include "foundation/ProductInfo.h"
 #include "http/HttpConnection.h"
 #include "http/HttpRequest.h"
 #include "http/HttpResponse.h"
@@ -11,6 +11,8 @@
 #include "update/InstallerFile.h"
 #include "update/Signature.h"
 #include "update/Version.h"
+
+#include <iostream>
 
 namespace {
 
@@ -107,11 +109,41 @@ bool checkForUpdate(Webservice& service, const UpdateSource& source, UpdateUserI
         return false;
     if (!ui.askToInstall(manifest.version, manifest.date))
         return true;
-    installUpdate(source, manifest, ui);
+    ui.logInstallerResult(installUpdate(source, manifest, ui));
     return true;
 }
 
 bool checkForUpdate(UpdateUserInterface& ui) {
     return checkForUpdate(Webservice::instance(), UpdateSource::fromInstallation(), ui,
                           productVersion());
+}
+
+const char* installerResultName(InstallerResult value) {
+    switch (value) {
+    case InstallerResult::Started:
+        return "Started";
+    case InstallerResult::NoPrivateFolder:
+        return "NoPrivateFolder";
+    case InstallerResult::DownloadFailed:
+        return "DownloadFailed";
+    case InstallerResult::SaveFailed:
+        return "SaveFailed";
+    case InstallerResult::NoSigningKey:
+        return "NoSigningKey";
+    case InstallerResult::SignatureMissing:
+        return "SignatureMissing";
+    case InstallerResult::SignatureInvalid:
+        return "SignatureInvalid";
+    case InstallerResult::StartFailed:
+        return "StartFailed";
+    }
+    return "?";
+}
+
+void PrintTo(InstallerResult value, std::ostream* out) {
+    *out << installerResultName(value) << " (" << static_cast<int>(value) << ")";
+}
+
+void UpdateUserInterface::logInstallerResult(InstallerResult result) {
+    std::cerr << kProductName << ": update installer: " << installerResultName(result) << std::endl;
 }

@@ -6,9 +6,12 @@
 #include "service/Manifest.h"
 
 #include <chrono>
+#include <iosfwd>
 #include <string>
 
 class Webservice;
+
+enum class InstallerResult : int;
 
 // What the check asks of the user and of the program's main window.
 class UpdateUserInterface {
@@ -25,6 +28,8 @@ public:
     // Ends the program's main window (and with it the program); called right after the installer
     // was started.
     virtual void closeMainWindow() = 0;
+    // How an accepted installation ended, for the log: by default a line on standard error.
+    virtual void logInstallerResult(InstallerResult result);
 };
 
 // Where updates come from and how they are checked: the installation's settings.
@@ -53,6 +58,10 @@ enum class InstallerResult : int {
     SignatureInvalid = 6, // the signature does not fit the saved file (or is malformed)
     StartFailed = 7,      // the verified file could not be started
 };
+// The value's name ("Started"), for logs and test messages; "?" for a value outside the list.
+const char* installerResultName(InstallerResult value);
+// What GoogleTest prints for a value: its name and number.
+void PrintTo(InstallerResult value, std::ostream* out);
 
 // The largest installer (or signature) accepted: the transport's own limit.
 std::size_t maxInstallerBytes();

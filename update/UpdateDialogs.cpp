@@ -1,4 +1,5 @@
 #include "update/UpdateDialogs.h"
+#include "foundation/ProductInfo.h"
 
 #include "l10n/Translations.h"
 #include "update/UpdateCheck.h"
@@ -19,7 +20,7 @@ public:
                             wxYES_NO | wxICON_QUESTION) == wxYES;
     }
     void showUpdateError() override {
-        wxMessageBox(wxString::FromUTF8(translate("e_update_error")), "Horalux Desktop",
+        wxMessageBox(wxString::FromUTF8(translate("e_update_error")), kProductName,
                      wxOK | wxICON_ERROR);
     }
     void closeMainWindow() override {

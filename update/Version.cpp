@@ -1,6 +1,6 @@
 #include "update/Version.h"
 
-#include "app/ProductInfo.h"
+#include "foundation/ProductInfo.h"
 
 #include <algorithm>
 #include <string_view>

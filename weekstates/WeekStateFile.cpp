@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <ostream>
 
 namespace {
 
@@ -183,4 +184,18 @@ std::string printWeekStateFile(const std::vector<const EmployeeWeekstate*>& reco
     }
     out += kFileEnd;
     return out;
+}
+
+const char* weekStateFileResultName(WeekStateFileResult value) {
+    switch (value) {
+    case WeekStateFileResult::Ok:
+        return "Ok";
+    case WeekStateFileResult::Malformed:
+        return "Malformed";
+    }
+    return "?";
+}
+
+void PrintTo(WeekStateFileResult value, std::ostream* out) {
+    *out << weekStateFileResultName(value) << " (" << static_cast<int>(value) << ")";
 }

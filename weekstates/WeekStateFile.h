@@ -19,6 +19,7 @@
 // the field (so no field reads as a marker). A reader drops a CR before each LF.
 #include "service/Records.h"
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ enum class WeekStateFileResult {
     Ok = 0,        // every record up to the end marker was read, and nothing follows it
     Malformed = 1, // a line out of place, no end marker, or anything after it
 };
+// The value's name ("Ok"), for logs and test messages; "?" for a value outside the list.
+const char* weekStateFileResultName(WeekStateFileResult value);
+// What GoogleTest prints for a value: its name and number.
+void PrintTo(WeekStateFileResult value, std::ostream* out);
 
 struct WeekStateFileContents {
     WeekStateFileResult result = WeekStateFileResult::Malformed;

@@ -1,8 +1,8 @@
 #include "weekstates/WeekStateMonitor.h"
 
-#include "app/DataFolder.h"
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
+#include "foundation/DataFolder.h"
 #include "l10n/Translations.h"
 #include "platform/Files.h"
 #include "weekstates/WeekStateFile.h"
@@ -25,13 +25,19 @@ CallResult WebserviceWeekStates::employeeWeekStates(int managerId,
     return service_.getMedewerkersWeekstatussen(managerId, states);
 }
 
-WeekStateMonitor& WeekStateMonitor::instance() {
-    static WeekStateMonitor* monitor = new WeekStateMonitor(filePathIn(dataFolder()));
-    return *monitor;
-}
-
 WeekStateMonitor::WeekStateMonitor(std::string filePath) : filePath_(std::move(filePath)) {
     firstRun_ = !load();
+}
+
+WeekStateMonitor::WeekStateMonitor(std::string filePath, Webservice& service,
+                                   const ValueTable& values)
+    : WeekStateMonitor(std::move(filePath)) {
+    source_ = std::make_unique<WebserviceWeekStates>(service);
+    values_ = &values;
+}
+
+std::string WeekStateMonitor::programFilePath() {
+    return filePathIn(dataFolder());
 }
 
 std::string WeekStateMonitor::filePathIn(const std::string& folder) {
@@ -103,24 +109,21 @@ bool WeekStateMonitor::takeNotice(const std::string& serverAddress, WeekStateNot
 }
 
 void WeekStateMonitor::checkWeekStates(NoticeSink& owner) {
-    WebserviceWeekStates source(Webservice::instance());
-    checkWeekStates(source, ValueTable::instance(), owner);
+    if (source_ != nullptr && values_ != nullptr)
+        checkWeekStates(*source_, *values_, owner);
 }
 
 void WeekStateMonitor::checkWeekStates(WeekStateSource& source, const ValueTable& values,
                                        NoticeSink& owner) {
-    int userId = 0;
-    values.getInt("userid", userId);
+    const int userId = TableValues::userId(values).value_or(0);
     RecordList<EmployeeWeekstate> states;
     if (source.employeeWeekStates(userId, states) != CallResult::Ok)
         return;
     for (const auto& state : states)
         merge(*state);
     save(); // a file that cannot be written costs only repeated notices after a restart
-    std::string server;
-    values.getString(UserSettings::kServer, server);
     WeekStateNotice notice;
-    if (takeNotice(server, notice))
+    if (takeNotice(TableValues::server(values), notice))
         owner.showNotice(notice.title, notice.message, notice.goUrl);
 }
 

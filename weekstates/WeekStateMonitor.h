@@ -8,6 +8,7 @@
 #include "service/Webservice.h"
 #include "weekstates/NoticeSink.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,18 +47,20 @@ struct WeekStateNotice {
 
 class WeekStateMonitor {
 public:
-    // The process-wide monitor, created on the first call: its file is "weekstates.txt" in
-    // dataFolder(), which is made when missing (it works in memory only when that fails).
-    static WeekStateMonitor& instance();
-
     // A monitor keeping its states in the file at `filePath` (empty: in memory only), loaded now.
     explicit WeekStateMonitor(std::string filePath);
+    // The program's monitor: its checks ask `service`, with the settings of `values`.
+    WeekStateMonitor(std::string filePath, Webservice& service, const ValueTable& values);
+
+    // "weekstates.txt" in dataFolder(), which is made when missing; empty (in memory only) when
+    // that fails.
+    static std::string programFilePath();
 
     // The file path in `folder`, which is made (mode 0700) when missing; empty when `folder` is
     // empty or cannot be made.
     static std::string filePathIn(const std::string& folder);
 
-    // One check with the process-wide service and settings.
+    // One check with the service and settings given at construction; nothing without them.
     void checkWeekStates(NoticeSink& owner);
     // One check: asks `source` for the week states of the user "userid" of `values` manages,
     // merges them, saves the file and shows at most one notice. A failed call changes nothing.
@@ -80,6 +83,8 @@ private:
     bool load();
 
     std::string filePath_;
+    std::unique_ptr<WebserviceWeekStates> source_; // the program's; null in tests
+    const ValueTable* values_ = nullptr;
     bool firstRun_ = true;
     std::vector<KnownWeekState> entries_;
 };

@@ -1,5 +1,5 @@
 #include "app/SettingsPhase.h"
-#include "app/TlsLibrary.h"
+#include "foundation/TlsLibrary.h"
 
 #include "config/Credentials.h"
 #include "config/FileValueWriter.h"

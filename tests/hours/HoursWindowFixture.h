@@ -12,6 +12,7 @@
 #include "ui/BaseFrame.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <ctime>
 #include <memory>
@@ -19,7 +20,7 @@
 
 namespace hourstest {
 
-class TestClock : public HoursClock {
+class TestClock : public Clock {
 public:
     std::int64_t now() const override { return now_; }
     std::uint64_t monotonicMs() const override { return ms_; }
@@ -31,8 +32,8 @@ public:
 class TestFrame : public BaseFrame {
 public:
     TestFrame() : BaseFrame("Horalux Desktop") {}
-    void switchPanel(int kind) override { switched_ = kind; }
-    int switched_ = -1;
+    void switchPanel(PanelKind kind) override { switched_ = kind; }
+    std::optional<PanelKind> switched_;
 };
 
 // Local noon of a date.

@@ -49,7 +49,8 @@ protected:
     }
 
     hltest::TestNotificationServer server_;
-    wxWeakRef<MainFrame> frame_ = new MainFrame("Horalux", 2, placeholderPanels());
+    wxWeakRef<MainFrame> frame_ =
+        new MainFrame("Horalux", PanelKind::Settings, placeholderPanels());
 };
 
 TEST_F(DesktopNoticesTest, OnX11TheBalloonStaysUnlessTheSettingAsks) {
@@ -78,7 +79,7 @@ TEST_F(DesktopNoticesTest, TheReminderArrivesAndItsActionBringsUpTheWeekPanel) {
 
     ASSERT_TRUE(server_.invoke(notice.id, "default"));
     ASSERT_TRUE(gui::waitFor("the week panel shown", [&] { return frame_->IsShown(); }));
-    EXPECT_EQ(frame_->mode(), 1);
+    EXPECT_EQ(frame_->mode(), PanelKind::Hours);
 }
 
 TEST_F(DesktopNoticesTest, AWeekNoticeCarriesTheGoActionWhichOpensTheWeekOverviews) {

@@ -32,6 +32,7 @@ private:
 // Always 16:45 on 2026-12-17, local time.
 class FixedClock : public Clock {
 public:
+    std::uint64_t monotonicMs() const override { return 0; }
     std::time_t now() const override {
         std::tm local{};
         local.tm_year = 126;
@@ -59,7 +60,7 @@ protected:
             gui::destroyAndWait(frame_.get());
     }
 
-    MainFrame* make(int mode, PeriodicSetup periodic = {},
+    MainFrame* make(PanelKind mode, PeriodicSetup periodic = {},
                     PanelFactory panels = placeholderPanels()) {
         frame_ = new MainFrame("Horalux", mode, std::move(panels), std::move(periodic));
         return frame_.get();
@@ -81,7 +82,7 @@ protected:
 };
 
 TEST_F(MainFrameTest, HoursModeStartsInTheTrayAndPublishesItsSizes) {
-    MainFrame* frame = make(1);
+    MainFrame* frame = make(PanelKind::Hours);
     frame->setSubtitle("demo");
     gui::pump();
 
@@ -90,7 +91,7 @@ TEST_F(MainFrameTest, HoursModeStartsInTheTrayAndPublishesItsSizes) {
     EXPECT_TRUE(frame->taskbarIcon()->IsIconInstalled());
     EXPECT_EQ(frame->taskbarIcon()->tooltip(), "Horalux Desktop");
     EXPECT_EQ(frame->GetTitle(), "Horalux Desktop - demo");
-    EXPECT_EQ(frame->mode(), 1);
+    EXPECT_EQ(frame->mode(), PanelKind::Hours);
     ASSERT_NE(frame->panel(), nullptr);
 
     int width = 0, height = 0, bar = 0;
@@ -113,7 +114,7 @@ TEST_F(MainFrameTest, HoursModeStartsInTheTrayAndPublishesItsSizes) {
 }
 
 TEST_F(MainFrameTest, CloseHidesToTheTrayAndOpenShowsAtTheCorner) {
-    MainFrame* frame = make(1);
+    MainFrame* frame = make(PanelKind::Hours);
     choose(TaskbarIcon::kOpenItem);
     ASSERT_TRUE(gui::waitFor("the window shown", [&] { return frame->IsShown(); }));
     frame->setSubtitle("demo");
@@ -136,10 +137,10 @@ TEST_F(MainFrameTest, CloseHidesToTheTrayAndOpenShowsAtTheCorner) {
 }
 
 TEST_F(MainFrameTest, SettingsItemSwitchesToTheSettingsPanelOnlyOnce) {
-    MainFrame* frame = make(1);
+    MainFrame* frame = make(PanelKind::Hours);
     BasePanel* hoursPanel = frame->panel();
     choose(TaskbarIcon::kSettingsItem);
-    EXPECT_EQ(frame->mode(), 2);
+    EXPECT_EQ(frame->mode(), PanelKind::Settings);
     EXPECT_NE(frame->panel(), hoursPanel);
     EXPECT_TRUE(frame->IsShown());
     EXPECT_TRUE(atCorner());
@@ -154,22 +155,22 @@ TEST_F(MainFrameTest, SettingsItemSwitchesToTheSettingsPanelOnlyOnce) {
     EXPECT_EQ(frame->panel(), settingsPanel);
     choose(TaskbarIcon::kOpenItem);
     EXPECT_TRUE(frame->IsShown());
-    EXPECT_EQ(frame->mode(), 2);
+    EXPECT_EQ(frame->mode(), PanelKind::Settings);
 
     // A switch to the kind already shown still gives a fresh panel, filling the client area.
-    frame->switchPanel(2);
+    frame->switchPanel(PanelKind::Settings);
     EXPECT_NE(frame->panel(), settingsPanel);
     EXPECT_EQ(frame->panel()->GetSize(), frame->GetClientSize());
 }
 
 TEST_F(MainFrameTest, SettingsModeShowsItselfAtTheCorner) {
-    MainFrame* frame = make(2);
+    MainFrame* frame = make(PanelKind::Settings);
     EXPECT_TRUE(frame->IsShown());
     EXPECT_TRUE(atCorner());
 }
 
 TEST_F(MainFrameTest, WebsiteHelpAndExit) {
-    MainFrame* frame = make(1);
+    MainFrame* frame = make(PanelKind::Hours);
     // Each opening is waited for before the next: the browser commands run on their own and
     // could otherwise record out of order.
     choose(TaskbarIcon::kWebsiteItem);
@@ -209,7 +210,7 @@ TEST_F(MainFrameTest, TimersRunTheirJobsInTheirModesAndRestart) {
     table.setInt("hourSubmittingHour", 16);
     table.setInt("hourSubmittingMinute", 45);
     table.setInt("automaticUpdates", 1);
-    MainFrame* frame = make(1, periodic, panels);
+    MainFrame* frame = make(PanelKind::Hours, periodic, panels);
     ASSERT_NE(frame->weekPanel(), nullptr);
 
     // The reminder is due: one balloon, however often the reminder's timer runs in the minute.
@@ -228,7 +229,7 @@ TEST_F(MainFrameTest, TimersRunTheirJobsInTheirModesAndRestart) {
     gui::pump();
 
     // Settings mode: only the update check runs; with its setting off, nothing does.
-    frame->switchPanel(2);
+    frame->switchPanel(PanelKind::Settings);
     EXPECT_EQ(frame->weekPanel(), nullptr);
     weekStates = updates = 0;
     ASSERT_TRUE(gui::waitFor("an update check", [&] { return updates >= 1; }));

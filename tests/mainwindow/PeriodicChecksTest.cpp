@@ -14,6 +14,7 @@ namespace {
 
 class TestClock : public Clock {
 public:
+    std::uint64_t monotonicMs() const override { return 0; }
     std::time_t now() const override { return now_; }
     // Local time.
     void set(int year, int month, int day, int hour, int minute, int second) {

@@ -39,7 +39,8 @@ protected:
         return balloon_.get();
     }
 
-    wxWeakRef<MainFrame> frame_ = new MainFrame("Horalux", 2, placeholderPanels());
+    wxWeakRef<MainFrame> frame_ =
+        new MainFrame("Horalux", PanelKind::Settings, placeholderPanels());
     wxWeakRef<TaskbarBaloon> balloon_;
 };
 
@@ -78,7 +79,7 @@ TEST_F(TaskbarBaloonTest, ClosesItselfAfterItsLife) {
     popUp(0, 400);
     EXPECT_TRUE(balloon_);
     EXPECT_TRUE(gui::waitFor("the balloon to close", [&] { return !balloon_; }));
-    EXPECT_FALSE(frame_->IsShown() && frame_->mode() == 1); // nothing else happened
+    EXPECT_FALSE(frame_->IsShown() && frame_->mode() == PanelKind::Hours); // nothing else happened
 }
 
 TEST_F(TaskbarBaloonTest, TextClickShowsTheWeekPanel) {
@@ -86,7 +87,7 @@ TEST_F(TaskbarBaloonTest, TextClickShowsTheWeekPanel) {
     TaskbarBaloon* balloon = popUp(0);
     gui::clickOn(balloon->messageText());
     ASSERT_TRUE(gui::waitFor("the balloon closed", [&] { return !balloon_; }));
-    EXPECT_EQ(frame_->mode(), 1);
+    EXPECT_EQ(frame_->mode(), PanelKind::Hours);
     EXPECT_TRUE(frame_->IsShown());
     const wxRect area = workArea();
     EXPECT_EQ(mwtest::bottomRight(frame_.get()),
@@ -105,7 +106,7 @@ TEST_F(TaskbarBaloonTest, WeekNoticeOpensTheWeekOverviewsOnlyFromItsGoImage) {
     gui::clickOn(balloon, wxPoint(200, 50));
     gui::settle();
     ASSERT_TRUE(balloon_);
-    EXPECT_EQ(frame_->mode(), 2);
+    EXPECT_EQ(frame_->mode(), PanelKind::Settings);
 
     gui::clickOn(balloon->goImage());
     ASSERT_TRUE(gui::waitFor("the balloon closed", [&] { return !balloon_; }));
@@ -119,7 +120,7 @@ TEST_F(TaskbarBaloonTest, CloseImageOnlyCloses) {
     gui::clickOn(balloon->closeImage());
     ASSERT_TRUE(gui::waitFor("the balloon closed", [&] { return !balloon_; }));
     EXPECT_FALSE(frame_->IsShown());
-    EXPECT_EQ(frame_->mode(), 2);
+    EXPECT_EQ(frame_->mode(), PanelKind::Settings);
 }
 
 TEST_F(TaskbarBaloonTest, ExitWithABalloonOpenLeavesTheBalloonToItsLife) {

@@ -24,7 +24,7 @@ protected:
         Translations::instance().selectLanguage("en");
     }
 
-    MainFrame* make(int mode) {
+    MainFrame* make(PanelKind mode) {
         frame_ = new MainFrame("Horalux", mode);
         return frame_.get();
     }
@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(TrayKindsTest, WithoutAWatcherTheToolkitIconIsUsed) {
-    MainFrame* frame = make(1);
+    MainFrame* frame = make(PanelKind::Hours);
     gui::pump();
     EXPECT_EQ(frame->tray().kind(), Tray::Kind::Toolkit);
     ASSERT_NE(frame->taskbarIcon(), nullptr);
@@ -56,7 +56,7 @@ TEST_F(TrayKindsTest, WithoutAWatcherTheToolkitIconIsUsed) {
     gui::destroyAndWait(frame);
     hltest::TestStatusNotifierWatcher withoutHost(false);
     ASSERT_TRUE(withoutHost.ok());
-    frame = make(1);
+    frame = make(PanelKind::Hours);
     EXPECT_EQ(frame->tray().kind(), Tray::Kind::Toolkit);
     gui::settle(300);
     EXPECT_TRUE(withoutHost.items().empty());
@@ -65,7 +65,7 @@ TEST_F(TrayKindsTest, WithoutAWatcherTheToolkitIconIsUsed) {
 TEST_F(TrayKindsTest, WithAWatcherTheItemCarriesTheMenuInTheCurrentLanguage) {
     hltest::TestStatusNotifierWatcher watcher;
     ASSERT_TRUE(watcher.ok());
-    MainFrame* frame = make(1);
+    MainFrame* frame = make(PanelKind::Hours);
     frame->setSubtitle("demo");
     ASSERT_EQ(frame->tray().kind(), Tray::Kind::StatusNotifier);
     EXPECT_EQ(frame->taskbarIcon(), nullptr);
@@ -93,13 +93,13 @@ TEST_F(TrayKindsTest, WithAWatcherTheItemCarriesTheMenuInTheCurrentLanguage) {
 
 TEST_F(TrayKindsTest, ActivationOpensTheWindowAndTheMenuDoesWhatTheToolkitMenuDoes) {
     hltest::TestStatusNotifierWatcher watcher;
-    MainFrame* frame = make(1);
+    MainFrame* frame = make(PanelKind::Hours);
     const std::string item = registeredItem(watcher);
     ASSERT_FALSE(item.empty());
 
     ASSERT_TRUE(watcher.activate(item));
     ASSERT_TRUE(gui::waitFor("the main window", [&] { return frame->IsShown(); }));
-    EXPECT_EQ(frame->mode(), 1);
+    EXPECT_EQ(frame->mode(), PanelKind::Hours);
     gui::settle(300);
     gui::saveScreenshot("status-notifier-open", frame);
 
@@ -109,7 +109,8 @@ TEST_F(TrayKindsTest, ActivationOpensTheWindowAndTheMenuDoesWhatTheToolkitMenuDo
     EXPECT_FALSE(frame->IsShown());
 
     ASSERT_TRUE(watcher.choose(item, TaskbarIcon::kSettingsItem));
-    ASSERT_TRUE(gui::waitFor("the Settings panel", [&] { return frame->mode() == 2; }));
+    ASSERT_TRUE(
+        gui::waitFor("the Settings panel", [&] { return frame->mode() == PanelKind::Settings; }));
     EXPECT_TRUE(frame->IsShown());
 
     ASSERT_TRUE(watcher.choose(item, TaskbarIcon::kWebsiteItem));

@@ -242,7 +242,7 @@ TEST_F(SettingsCoreTest, OpeningState) {
     // The fault text is shown as the server sent it; without a fault, "SOAP" names the kind.
     service_.faultText.clear();
     ValueTable runValues;
-    EXPECT_EQ(loginErrorStatus(3, runValues, service_).text,
+    EXPECT_EQ(loginErrorStatus(CallResult::ServiceError, runValues, service_).text,
               Translations::instance().translate("e_unknown_error", {{"%s1", "SOAP"}}));
     int value = -1;
     ASSERT_TRUE(runValues.getInt("validLogin", value));

@@ -48,19 +48,19 @@ std::string tr(const std::string& key) {
 }
 
 // A frame offering the main window's operations: it hosts one panel, and switchPanel replaces
-// it (kind 2 a fresh Settings panel, kind 1 a plain panel standing for the week panel).
+// it (a fresh Settings panel, or a plain panel standing for the week panel).
 class TestFrame : public BaseFrame {
 public:
     explicit TestFrame(SettingsEnvironment& environment)
         : BaseFrame("Horalux Desktop"), environment_(environment) {}
     Settings* settings() const { return dynamic_cast<Settings*>(panel_); }
-    void switchPanel(int kind) override {
+    void switchPanel(PanelKind kind) override {
         switches.push_back(kind);
         clientWidth_ = GetClientSize().x;
         clientHeight_ = GetClientSize().y;
-        if (kind == 2)
+        if (kind == PanelKind::Settings)
             install(new Settings(this, clientWidth_, clientHeight_, environment_));
-        else if (kind == 1)
+        else if (kind == PanelKind::Hours)
             install(new BasePanel(this, clientWidth_, clientHeight_));
     }
     void install(BasePanel* panel) {
@@ -72,7 +72,7 @@ public:
         panel_->SetSize(GetClientSize());
         panel_->Show();
     }
-    std::vector<int> switches;
+    std::vector<PanelKind> switches;
 
 private:
     SettingsEnvironment& environment_;
@@ -406,7 +406,7 @@ TEST_F(SettingsPanelTest, SuccessfulLoginAgainstTheDemoService) {
     // ok with a successful login: the week panel, once the click has been handled.
     clickAndWait(panel_->okButton());
     ASSERT_TRUE(gui::waitFor("the week panel", [&] { return frame_->settings() == nullptr; }));
-    EXPECT_EQ(frame_->switches, std::vector<int>{1});
+    EXPECT_EQ(frame_->switches, std::vector<PanelKind>{PanelKind::Hours});
 }
 
 // One failure per reason: the status text and the error icon, and cancel disabled.
@@ -500,7 +500,7 @@ TEST_F(SettingsPanelTest, FocusLostHintsComeAndGo) {
     ASSERT_TRUE(gui::waitFor("the hint cleared", [&] { return panel_->statusText().empty(); }));
 
     // An error status stays when the fields are filled and one loses the focus.
-    panel_->showLoginError(1);
+    panel_->showLoginError(CallResult::ConnectionFailed);
     gui::clickOn(panel_->userField());
     ASSERT_TRUE(gui::waitForFocus(panel_->userField()));
     gui::settle();
@@ -618,16 +618,16 @@ TEST_F(SettingsPanelTest, CancelSwitchesOnlyAfterTheClick) {
     panel_->buttonClicked(SettingsIds::kCancelButton); // a second click switches no second time
     ASSERT_TRUE(gui::waitFor("the week panel", [&] { return frame_->settings() == nullptr; }));
     gui::settle();
-    EXPECT_EQ(frame_->switches, std::vector<int>{1});
+    EXPECT_EQ(frame_->switches, std::vector<PanelKind>{PanelKind::Hours});
 
     // With a real click.
-    frame_->switchPanel(2);
+    frame_->switchPanel(PanelKind::Settings);
     panel_ = frame_->settings();
     ASSERT_NE(panel_, nullptr);
     frame_->switches.clear();
     clickAndWait(panel_->cancelButton());
     ASSERT_TRUE(gui::waitFor("the week panel", [&] { return frame_->settings() == nullptr; }));
-    EXPECT_EQ(frame_->switches, std::vector<int>{1});
+    EXPECT_EQ(frame_->switches, std::vector<PanelKind>{PanelKind::Hours});
 }
 
 TEST_F(SettingsPanelTest, CheckForUpdates) {

@@ -37,6 +37,8 @@ public:
     }
     void showUpdateError() override { ++errors; }
     void closeMainWindow() override { ++closes; }
+    void logInstallerResult(InstallerResult result) override { logged.push_back(result); }
+    std::vector<InstallerResult> logged;
 };
 
 std::string releaseManifest(const std::string& version = "1.2.0.0") {
@@ -148,6 +150,7 @@ TEST_F(UpdateCheck, NoDownloadsNothingAndStillCountsAsOffered) {
     EXPECT_TRUE(requestedOnlyTheManifest());
     EXPECT_TRUE(installation_.temporaryEntries().empty());
     EXPECT_EQ(ui_.closes, 0);
+    EXPECT_TRUE(ui_.logged.empty()) << "nothing was installed";
 }
 
 TEST_F(UpdateCheck, MissingManifestIsNotAnOffer) {
@@ -176,6 +179,7 @@ TEST_F(UpdateCheck, SignedReleaseIsDownloadedVerifiedAndStarted) {
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 07777, 0700u);
     EXPECT_TRUE(fs::exists(folder + "/HLDesktopSetup.exe"));
+    EXPECT_EQ(ui_.logged, std::vector<InstallerResult>{InstallerResult::Started});
 }
 
 TEST_F(UpdateCheck, WithoutFileNameTheDefaultInstallerIsFetched) {
@@ -210,6 +214,7 @@ struct RefusalCase {
     const char* name;
     // Changes what is served or installed after the good release was put in place.
     std::function<void(TestInstallation&)> spoil;
+    InstallerResult logged; // how the installation ended, in the log
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) {
@@ -226,6 +231,7 @@ TEST_P(UpdateRefusals, FileIsDeletedErrorShownNothingStarts) {
     EXPECT_EQ(ui_.questions.size(), 1u);
     EXPECT_EQ(ui_.errors, 1);
     EXPECT_EQ(ui_.closes, 0);
+    EXPECT_EQ(ui_.logged, std::vector<InstallerResult>{GetParam().logged});
     EXPECT_TRUE(installation_.temporaryEntries().empty()) << "the download is removed";
     hltest::waitFor([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_FALSE(installation_.traceAppeared());
@@ -243,28 +249,38 @@ INSTANTIATE_TEST_SUITE_P(
                         std::string body = hltest::readFile(served(i));
                         body.insert(body.find("exit 0\n"), "echo hostile >>\"$target/hostile\"\n");
                         hltest::writeFile(served(i), body);
-                    }},
-        RefusalCase{"MissingSignature", [](TestInstallation& i) { fs::remove(served(i, ".sig")); }},
+                    },
+                    InstallerResult::SignatureInvalid},
+        RefusalCase{"MissingSignature", [](TestInstallation& i) { fs::remove(served(i, ".sig")); },
+                    InstallerResult::SignatureMissing},
         RefusalCase{
             "ForeignSignature",
-            [](TestInstallation& i) { ASSERT_TRUE(signFile(served(i), foreignPrivateKey())); }},
+            [](TestInstallation& i) { ASSERT_TRUE(signFile(served(i), foreignPrivateKey())); },
+            InstallerResult::SignatureInvalid},
         RefusalCase{"TruncatedSignature",
                     [](TestInstallation& i) {
                         hltest::writeFile(served(i, ".sig"),
                                           hltest::readFile(served(i, ".sig")).substr(0, 63));
-                    }},
+                    },
+                    InstallerResult::SignatureInvalid},
         RefusalCase{"ErrorPageInsteadOfInstaller",
                     [](TestInstallation& i) {
                         hltest::writeFile(served(i), "<html>Service unavailable</html>");
-                    }},
-        RefusalCase{"InstallerMissing", [](TestInstallation& i) { fs::remove(served(i)); }},
-        RefusalCase{"KeyFileMissing", [](TestInstallation& i) { fs::remove(i.keyFile()); }},
+                    },
+                    InstallerResult::SignatureInvalid},
+        RefusalCase{"InstallerMissing", [](TestInstallation& i) { fs::remove(served(i)); },
+                    InstallerResult::DownloadFailed},
+        RefusalCase{"KeyFileMissing", [](TestInstallation& i) { fs::remove(i.keyFile()); },
+                    InstallerResult::NoSigningKey},
         RefusalCase{"KeyFileNotAKey",
-                    [](TestInstallation& i) { hltest::writeFile(i.keyFile(), "not a key\n"); }},
-        RefusalCase{"KeyFileIsThePrivateKey", [](TestInstallation& i) {
+                    [](TestInstallation& i) { hltest::writeFile(i.keyFile(), "not a key\n"); },
+                    InstallerResult::NoSigningKey},
+        RefusalCase{"KeyFileIsThePrivateKey",
+                    [](TestInstallation& i) {
                         fs::remove(i.keyFile());
                         fs::copy_file(demoRelease().privateKey(), i.keyFile());
-                    }}));
+                    },
+                    InstallerResult::NoSigningKey}));
 
 TEST_F(UpdateCheck, InstallerBeyondTheTransportLimitIsRefused) {
     installation_.serveManifest(releaseManifest());
@@ -275,6 +291,7 @@ TEST_F(UpdateCheck, InstallerBeyondTheTransportLimitIsRefused) {
     EXPECT_TRUE(check());
     EXPECT_EQ(ui_.errors, 1);
     EXPECT_EQ(ui_.closes, 0);
+    EXPECT_EQ(ui_.logged, std::vector<InstallerResult>{InstallerResult::DownloadFailed});
     EXPECT_TRUE(installation_.temporaryEntries().empty());
 }
 
@@ -285,6 +302,7 @@ TEST_F(UpdateCheck, WithoutATemporaryFolderNothingMoreHappens) {
     EXPECT_TRUE(check());
     EXPECT_EQ(ui_.errors, 0);
     EXPECT_EQ(ui_.closes, 0);
+    EXPECT_EQ(ui_.logged, std::vector<InstallerResult>{InstallerResult::NoPrivateFolder});
     EXPECT_FALSE(downloaded("/desktop_app/" + demoRelease().installerName));
 }
 

@@ -1,4 +1,4 @@
-#include "app/TlsLibrary.h"
+#include "foundation/TlsLibrary.h"
 
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>

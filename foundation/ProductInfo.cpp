@@ -1,4 +1,4 @@
-#include "app/ProductInfo.h"
+#include "foundation/ProductInfo.h"
 
 #ifndef HL_PRODUCT_VERSION_TEXT
 #define HL_PRODUCT_VERSION_TEXT "1, 1, 0, 0"

@@ -1,4 +1,4 @@
-#include "app/DataFolder.h"
+#include "foundation/DataFolder.h"
 
 #include "support/ScratchHome.h"
 

@@ -1,4 +1,4 @@
-#include "app/ProductInfo.h"
+#include "foundation/ProductInfo.h"
 
 #include <gtest/gtest.h>
 

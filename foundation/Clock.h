@@ -1,19 +1,20 @@
 #pragma once
-// The two clocks of the hours views: the wall clock (seconds since 1970, for the selected date and
-// the day change at midnight) and a monotonic millisecond counter (for the project timers, so that
-// a change of the system time never changes a running timer). Passed in so tests can set both.
+// The program's one clock, passed to whatever needs the time so tests can set it: the wall clock
+// (seconds since 1970, broken down in local time by the user: dates, the day change, the daily
+// reminder) and a monotonic millisecond counter (the project timers, so that a change of the
+// system time never changes a running timer).
 #include <chrono>
 #include <cstdint>
 #include <ctime>
 
-class HoursClock {
+class Clock {
 public:
-    virtual ~HoursClock() = default;
+    virtual ~Clock() = default;
     virtual std::int64_t now() const = 0;
     virtual std::uint64_t monotonicMs() const = 0;
 };
 
-class SystemHoursClock : public HoursClock {
+class SystemClock : public Clock {
 public:
     std::int64_t now() const override { return static_cast<std::int64_t>(std::time(nullptr)); }
     std::uint64_t monotonicMs() const override {

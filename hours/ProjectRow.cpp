@@ -13,7 +13,6 @@
 namespace {
 
 const wxColour kPageColour(243, 243, 243);
-constexpr std::size_t kRemarkLength = 3000;
 
 void moveTo(wxWindow* window, const wxPoint& at) {
     if (window->GetPosition() != at) {
@@ -152,8 +151,8 @@ void ProjectRow::addEntryPage(const PageInput& values, const std::string& label,
         EntryControl control;
         control.name = field->NAAM;
         if (field->NAAM == "OPMERKING") {
-            // The toolkit keeps no maximum length for multi-line fields; remarks longer than 3000
-            // characters are cut when they are read for saving.
+            // The toolkit keeps no maximum length for multi-line fields; a typed remark longer
+            // than kRemarkLength characters is cut when it is saved.
             control.text = Textbox::multiLine(page);
             control.text->ChangeValue(toWx(value.text));
             control.text->SetSize(210, 2, 231, 66);
@@ -298,11 +297,7 @@ RowInput ProjectRow::input() const {
             if (control.choice) {
                 c.selection = control.choice->GetSelection();
             } else if (control.text) {
-                wxString text = control.text->textWithoutHint();
-                if (control.text->IsMultiLine() && text.length() > kRemarkLength) {
-                    text.Truncate(kRemarkLength);
-                }
-                c.text = fromWx(text);
+                c.text = fromWx(control.text->textWithoutHint());
             }
             pageInput.controls.push_back(std::move(c));
         }

@@ -1,5 +1,4 @@
 #include "app/HLApp.h"
-#include "foundation/ProductInfo.h"
 
 #include "app/SettingsPhase.h"
 #include "app/StartupSequence.h"
@@ -9,6 +8,7 @@
 #include "config/ValueTable.h"
 #include "foundation/Clock.h"
 #include "foundation/DataFolder.h"
+#include "foundation/ProductInfo.h"
 #include "foundation/TlsLibrary.h"
 #include "hours/HoursDeps.h"
 #include "hours/HoursList.h"
@@ -165,12 +165,12 @@ bool HLApp::OnInit() {
     // its panel yet gets a placeholder, a job not yet given does nothing.
     hoursService_ = std::make_unique<WebserviceHours>(Webservice::instance());
     PanelFactory panels = placeholderPanels();
-    panels.hours = [this](MainFrame& frame, int width, int height) -> BasePanel* {
+    panels.hours = [this](BaseFrame& frame, int width, int height) -> BasePanel* {
         return new HoursList(&frame,
                              HoursDeps{*hoursService_, ValueTable::instance(), clock_, timers_},
                              width, height);
     };
-    panels.settings = [](MainFrame& frame, int width, int height) -> BasePanel* {
+    panels.settings = [](BaseFrame& frame, int width, int height) -> BasePanel* {
         return new Settings(&frame, width, height);
     };
     PeriodicSetup periodic;

@@ -1,8 +1,8 @@
 #include "mainwindow/MainFrame.h"
-#include "foundation/ProductInfo.h"
 
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
+#include "foundation/ProductInfo.h"
 #include "mainwindow/NoticeRoute.h"
 #include "mainwindow/Notices.h"
 #include "mainwindow/Placement.h"
@@ -34,6 +34,7 @@ MainFrame::MainFrame(const wxString& title, PanelKind mode, PanelFactory panels,
     Bind(wxEVT_TIMER, &MainFrame::onTimer, this, kWeekStateTimerId, kUpdateTimerId);
 
     tray_ = makeTray(*this);
+    notices_ = std::make_unique<ProgramNotices>(*this, ValueTable::instance());
     trayAvailable_ = tray_->canHide();
     setTitle(kProductName);
     setIconFromFile(kIconFile);
@@ -164,6 +165,11 @@ bool MainFrame::showAtCorner() {
     return true;
 }
 
+void MainFrame::exitFromTray() {
+    tray_->remove();
+    Destroy();
+}
+
 void MainFrame::showFromTray() {
     showAtCorner();
     if (IsIconized())
@@ -196,5 +202,5 @@ void MainFrame::checkForUpdates() {
 
 void MainFrame::showNotice(const std::string& title, const std::string& message,
                            const std::string& goUrl) {
-    ProgramNotices::of(*this).showNotice(title, message, goUrl);
+    notices_->showNotice(title, message, goUrl);
 }

@@ -4,9 +4,11 @@
 // the tray when closed. Where the desktop has no notification area it iconises instead, so the
 // program can always be reached. The timers run PeriodicChecks, which decides what runs and when;
 // the window answers its questions and shows its notices as balloons.
+#include "mainwindow/MainWindowControl.h"
 #include "mainwindow/Panels.h"
 #include "mainwindow/PeriodicChecks.h"
 #include "ui/BaseFrame.h"
+#include "ui/Images.h"
 
 #include <wx/timer.h>
 
@@ -14,6 +16,8 @@
 #include <memory>
 #include <string>
 
+class MainFrame;
+class ProgramNotices;
 class TaskbarIcon;
 class Tray;
 
@@ -29,15 +33,15 @@ struct PeriodicSetup {
     int delayDivisor = 1;
 };
 
-class MainFrame : public BaseFrame, public PeriodicHost {
+class MainFrame : public BaseFrame, public PeriodicHost, public MainWindowControl {
 public:
     static constexpr int kWidth = 482;
     static constexpr int kHeight = 640;
     static constexpr int kMinWidth = 380;
     static constexpr int kMinHeight = 300;
     // Height of the header bar the panels draw at their top ("size_mf_barheight").
-    static constexpr int kBarHeight = 46;
-    static constexpr const char* kIconFile = "Data/Graphics/hl.png";
+    static constexpr int kBarHeight = kPanelBarHeight;
+    static constexpr const char* kIconFile = kProgramIconFile;
 
     // mode: hours (the window stays hidden) or settings (the window shows itself at the corner).
     MainFrame(const wxString& title, PanelKind mode, PanelFactory panels = placeholderPanels(),
@@ -51,8 +55,10 @@ public:
 
     virtual void onClose(wxCloseEvent& event);
     // Shows the window at the corner and brings it to the front (flashing it if minimised).
-    virtual void showFromTray();
-    virtual bool showAtCorner();
+    void showFromTray() override;
+    bool showAtCorner() override;
+    void exitFromTray() override;
+    wxWindow* window() override { return this; }
     virtual bool hideToTray();
     void onTimer(wxTimerEvent& event);
 
@@ -65,7 +71,7 @@ public:
     void showNotice(const std::string& title, const std::string& message,
                     const std::string& goUrl) override;
 
-    PanelKind mode() const { return mode_; }
+    PanelKind mode() const override { return mode_; }
     // The panel's way to the program, chosen when the window was made (Tray.h).
     Tray& tray() const { return *tray_; }
     // The toolkit's tray icon; null when the tray is of another kind.
@@ -82,6 +88,7 @@ private:
     wxTimer& timerOf(int id);
 
     std::unique_ptr<Tray> tray_;
+    std::unique_ptr<ProgramNotices> notices_;
     PanelKind mode_;
     bool trayAvailable_ = false;
     PanelFactory panels_;

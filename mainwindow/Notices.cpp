@@ -1,13 +1,12 @@
 #include "mainwindow/Notices.h"
-#include "foundation/ProductInfo.h"
 
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
-#include "mainwindow/MainFrame.h"
+#include "foundation/ProductInfo.h"
 #include "mainwindow/NoticeRoute.h"
-#include "mainwindow/TaskbarBaloon.h"
 #include "platform/DesktopNotifications.h"
 #include "ui/DesktopOpen.h"
+#include "ui/Images.h"
 #include "weekstates/WeekStateMonitor.h"
 
 #include <wx/utils.h>
@@ -15,41 +14,34 @@
 #include <algorithm>
 #include <filesystem>
 
-void noticeTextClicked(MainFrame* owner, bool hasGoButton) {
-    if (hasGoButton || owner == nullptr || owner->IsBeingDeleted())
+void noticeTextClicked(MainWindowControl* owner, bool hasGoButton) {
+    if (hasGoButton || owner == nullptr)
         return;
     if (owner->mode() != PanelKind::Hours)
         owner->switchPanel(PanelKind::Hours);
-    if (!owner->IsShown())
+    if (!owner->window()->IsShown())
         owner->showAtCorner();
 }
 
-void noticeGoClicked(bool hasGoButton) {
+void noticeGoClicked(const ValueTable& values, bool hasGoButton) {
     if (!hasGoButton)
         return;
-    std::string server;
-    ValueTable::instance().getString(UserSettings::kServer, server);
-    openWebAddress(weekOverviewsAddress(server));
+    openWebAddress(weekOverviewsAddress(TableValues::server(values)));
 }
 
-ProgramNotices::ProgramNotices() = default;
+BalloonClicks noticeClicks(MainWindowRef owner, const ValueTable& values, bool hasGoButton) {
+    return {[owner, hasGoButton] { noticeTextClicked(owner.get(), hasGoButton); },
+            [&values, hasGoButton] { noticeGoClicked(values, hasGoButton); }};
+}
+
+ProgramNotices::ProgramNotices(MainWindowControl& owner, const ValueTable& values)
+    : owner_(&owner), values_(values) {}
 ProgramNotices::~ProgramNotices() = default;
-
-ProgramNotices& ProgramNotices::of(MainFrame& owner) {
-    static ProgramNotices notices;
-    notices.owner_ = &owner;
-    return notices;
-}
-
-bool runsOnWayland() {
-    return wxGetDisplayInfo().type == wxDisplayWayland;
-}
 
 void ProgramNotices::showNotice(const std::string& title, const std::string& message,
                                 const std::string& goUrl) {
     const bool hasGo = !goUrl.empty();
-    int nativeNotices = UserSettings::kNativeNotices.defaultValue;
-    ValueTable::instance().getInt(UserSettings::kNativeNotices.name, nativeNotices);
+    const int nativeNotices = TableValues::intSetting(values_, UserSettings::kNativeNotices);
     const NoticeRoute route =
         noticeRoute(runsOnWayland(), nativeNotices, DesktopNotifications::serviceAvailable());
     if (route == NoticeRoute::Desktop) {
@@ -59,7 +51,7 @@ void ProgramNotices::showNotice(const std::string& title, const std::string& mes
         DesktopNotice notice;
         notice.appName = kProductName;
         std::error_code error;
-        notice.icon = std::filesystem::absolute(MainFrame::kIconFile, error).string();
+        notice.icon = std::filesystem::absolute(kProgramIconFile, error).string();
         notice.title = title;
         notice.message = message;
         for (const NoticeAction& action : noticeActions(hasGo))
@@ -78,8 +70,8 @@ void ProgramNotices::showNotice(const std::string& title, const std::string& mes
         }
         // The service did not take it: the balloon, wherever it lands.
     }
-    TaskbarBaloon::popUp(owner_.get(), hasGo ? 1 : 0, wxString::FromUTF8(title),
-                         wxString::FromUTF8(message));
+    TaskbarBaloon::popUp(hasGo ? 1 : 0, wxString::FromUTF8(title), wxString::FromUTF8(message),
+                         noticeClicks(owner_, values_, hasGo));
 }
 
 void ProgramNotices::onAction(std::uint32_t id, const std::string& action) {
@@ -89,7 +81,7 @@ void ProgramNotices::onAction(std::uint32_t id, const std::string& action) {
         if (action == kTextAction)
             noticeTextClicked(owner_.get(), hasGo);
         else if (action == kGoAction)
-            noticeGoClicked(hasGo);
+            noticeGoClicked(values_, hasGo);
         return;
     }
 }

@@ -3,9 +3,9 @@
 // desktop's notification service where NoticeRoute.h says so, with the same title and message.
 // Whichever way a notice went, a click does the same: its text brings up the week panel, the go
 // image (a week notice) opens the week overviews in the browser.
+#include "mainwindow/MainWindowControl.h"
+#include "mainwindow/TaskbarBaloon.h"
 #include "weekstates/NoticeSink.h"
-
-#include <wx/weakref.h>
 
 #include <cstdint>
 #include <memory>
@@ -14,23 +14,21 @@
 #include <vector>
 
 class DesktopNotifications;
-class MainFrame;
+class ValueTable;
 
 // A click on the notice itself (a balloon without go image brings up the week panel; a notice
-// with one does nothing), and on the go image.
-void noticeTextClicked(MainFrame* owner, bool hasGoButton);
-void noticeGoClicked(bool hasGoButton);
-
-// Whether the program runs as a Wayland client: its windows go where the compositor puts them.
-bool runsOnWayland();
+// with one does nothing), and on the go image (the week overviews of the running "server").
+void noticeTextClicked(MainWindowControl* owner, bool hasGoButton);
+void noticeGoClicked(const ValueTable& values, bool hasGoButton);
+// The same for a balloon, which may outlive the main window: then a click on its text only
+// closes it.
+BalloonClicks noticeClicks(MainWindowRef owner, const ValueTable& values, bool hasGoButton);
 
 class ProgramNotices : public NoticeSink {
 public:
-    ProgramNotices();
+    // Notices that bring up `owner`, with the settings of `values` (the route, the server).
+    ProgramNotices(MainWindowControl& owner, const ValueTable& values);
     ~ProgramNotices() override;
-
-    // The process-wide one, with `owner` as the window its notices bring up.
-    static ProgramNotices& of(MainFrame& owner);
 
     void showNotice(const std::string& title, const std::string& message,
                     const std::string& goUrl) override;
@@ -38,7 +36,8 @@ public:
 private:
     void onAction(std::uint32_t id, const std::string& action);
 
-    wxWeakRef<MainFrame> owner_;
+    MainWindowRef owner_;
+    const ValueTable& values_;
     std::unique_ptr<DesktopNotifications> desktop_;
     // The desktop notices sent and whether each has a go image.
     std::vector<std::pair<std::uint32_t, bool>> sent_;

@@ -1,6 +1,6 @@
 #include "mainwindow/Panels.h"
 
-#include "mainwindow/MainFrame.h"
+#include "ui/BaseFrame.h"
 #include "ui/BasePanel.h"
 
 #include <wx/dc.h>
@@ -10,7 +10,7 @@ namespace {
 // Fills its area white under an orange header bar and names its kind.
 class PlaceholderPanel : public BasePanel {
 public:
-    PlaceholderPanel(MainFrame& frame, int width, int height, const wxString& name)
+    PlaceholderPanel(BaseFrame& frame, int width, int height, const wxString& name)
         : BasePanel(&frame, width, height), name_(name) {}
 
     void draw(wxDC& dc) override {
@@ -19,9 +19,9 @@ public:
         dc.SetBrush(wxBrush(wxColour(255, 255, 255)));
         dc.DrawRectangle(0, 0, size.x, size.y);
         dc.SetBrush(wxBrush(wxColour(255, 153, 51)));
-        dc.DrawRectangle(0, 0, size.x, MainFrame::kBarHeight);
+        dc.DrawRectangle(0, 0, size.x, kPanelBarHeight);
         dc.SetTextForeground(wxColour(0, 0, 0));
-        dc.DrawText(name_, 10, MainFrame::kBarHeight + 10);
+        dc.DrawText(name_, 10, kPanelBarHeight + 10);
     }
 
 private:
@@ -32,10 +32,10 @@ private:
 
 PanelFactory placeholderPanels() {
     PanelFactory factory;
-    factory.hours = [](MainFrame& frame, int width, int height) -> BasePanel* {
+    factory.hours = [](BaseFrame& frame, int width, int height) -> BasePanel* {
         return new PlaceholderPanel(frame, width, height, "Hours");
     };
-    factory.settings = [](MainFrame& frame, int width, int height) -> BasePanel* {
+    factory.settings = [](BaseFrame& frame, int width, int height) -> BasePanel* {
         return new PlaceholderPanel(frame, width, height, "Settings");
     };
     return factory;

@@ -6,10 +6,13 @@
 
 #include <functional>
 
+class BaseFrame;
 class BasePanel;
-class MainFrame;
 
-using PanelMaker = std::function<BasePanel*(MainFrame& frame, int width, int height)>;
+// Height of the header bar every panel draws at its top ("size_mf_barheight").
+inline constexpr int kPanelBarHeight = 46;
+
+using PanelMaker = std::function<BasePanel*(BaseFrame& frame, int width, int height)>;
 
 struct PanelFactory {
     PanelMaker hours;

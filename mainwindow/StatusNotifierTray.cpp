@@ -1,6 +1,6 @@
 // The tray icon as a StatusNotifierItem, where the session bus has a watcher with a host.
 #include "foundation/ProductInfo.h"
-#include "mainwindow/MainFrame.h"
+#include "mainwindow/MainWindowControl.h"
 #include "mainwindow/Tray.h"
 #include "mainwindow/TrayMenu.h"
 #include "platform/StatusNotifierItem.h"
@@ -32,7 +32,7 @@ TrayPixmap pixmapOf(const wxBitmapBundle& bundle) {
 
 class StatusNotifierTray : public Tray {
 public:
-    explicit StatusNotifierTray(MainFrame& owner)
+    explicit StatusNotifierTray(MainWindowControl& owner)
         : item_(StatusNotifierEvents{trayMenuEntries,
                                      [&owner](int id) { trayMenuChosen(owner, id); },
                                      [&owner] { owner.showFromTray(); }}) {}
@@ -53,7 +53,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Tray> makeStatusNotifierTray(MainFrame& owner) {
+std::unique_ptr<Tray> makeStatusNotifierTray(MainWindowControl& owner) {
     if (!StatusNotifierItem::watcherPresent())
         return nullptr;
     auto tray = std::make_unique<StatusNotifierTray>(owner);

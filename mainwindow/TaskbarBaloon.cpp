@@ -1,14 +1,8 @@
 #include "mainwindow/TaskbarBaloon.h"
 
-#include "config/UserSettings.h"
-#include "config/ValueTable.h"
-#include "mainwindow/MainFrame.h"
 #include "mainwindow/NoticeRoute.h"
-#include "mainwindow/Notices.h"
 #include "mainwindow/Placement.h"
-#include "ui/DesktopOpen.h"
 #include "ui/Images.h"
-#include "weekstates/WeekStateMonitor.h"
 
 #include <wx/dcclient.h>
 #include <wx/display.h>
@@ -16,14 +10,20 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <utility>
+
+bool runsOnWayland() {
+    return wxGetDisplayInfo().type == wxDisplayWayland;
+}
+
 const wxColour TaskbarBaloon::kBackground(255, 188, 92);
 const wxColour TaskbarBaloon::kBorder(255, 153, 51);
 
-TaskbarBaloon::TaskbarBaloon(MainFrame* owner, int hasGoButton, const wxString& title,
-                             const wxString& message)
+TaskbarBaloon::TaskbarBaloon(int hasGoButton, const wxString& title, const wxString& message,
+                             BalloonClicks clicks)
     : wxFrame(nullptr, wxID_ANY, "no title", wxDefaultPosition, wxSize(kWidth, kHeight),
               wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_SHAPED | wxFRAME_NO_TASKBAR),
-      owner_(owner), hasGoButton_(hasGoButton) {
+      hasGoButton_(hasGoButton), clicks_(std::move(clicks)) {
     SetBackgroundColour(kBackground);
     closeBitmap_ = loadPng("Data/Graphics/ButtonClose.png");
     goBitmap_ = loadPng("Data/Graphics/ButtonGo.png");
@@ -81,9 +81,9 @@ void TaskbarBaloon::start(int lifeMs) {
     timer_->StartOnce(lifeMs);
 }
 
-TaskbarBaloon* TaskbarBaloon::popUp(MainFrame* owner, int hasGoButton, const wxString& title,
-                                    const wxString& message, int lifeMs) {
-    auto* balloon = new TaskbarBaloon(owner, hasGoButton, title, message);
+TaskbarBaloon* TaskbarBaloon::popUp(int hasGoButton, const wxString& title, const wxString& message,
+                                    BalloonClicks clicks, int lifeMs) {
+    auto* balloon = new TaskbarBaloon(hasGoButton, title, message, std::move(clicks));
     balloon->start(lifeMs);
     return balloon;
 }
@@ -103,11 +103,13 @@ void TaskbarBaloon::onTextClick(wxMouseEvent&) {
         return;
     timer_->Stop();
     Destroy();
-    noticeTextClicked(owner_.get(), false);
+    if (clicks_.text)
+        clicks_.text();
 }
 
 void TaskbarBaloon::onGoClick(wxMouseEvent&) {
-    noticeGoClicked(hasGoButton_ == 1);
+    if (hasGoButton_ == 1 && clicks_.go)
+        clicks_.go();
     timer_->Stop();
     Destroy();
 }

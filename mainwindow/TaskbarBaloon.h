@@ -6,11 +6,21 @@
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
-#include <wx/weakref.h>
 
-class MainFrame;
+#include <functional>
+
 class wxStaticBitmap;
 class wxStaticText;
+
+// Whether the program runs as a Wayland client: its windows go where the compositor puts them.
+bool runsOnWayland();
+
+// What a click does: on the text (only when there is no go image), and on the go image. The one
+// who shows the balloon wires them (Notices.h); an empty one does nothing.
+struct BalloonClicks {
+    std::function<void()> text;
+    std::function<void()> go;
+};
 
 class TaskbarBaloon : public wxFrame {
 public:
@@ -24,16 +34,16 @@ public:
     static const wxColour kBorder;     // (255, 153, 51)
 
     // hasGoButton 1: the go image links to the week overviews, the text does nothing.
-    TaskbarBaloon(MainFrame* owner, int hasGoButton, const wxString& title,
-                  const wxString& message);
+    TaskbarBaloon(int hasGoButton, const wxString& title, const wxString& message,
+                  BalloonClicks clicks);
     ~TaskbarBaloon() override;
 
     // Hides and shows the balloon and starts its life.
     void start(int lifeMs = kLifeMs);
 
     // Creates a balloon and starts it; the toolkit owns it.
-    static TaskbarBaloon* popUp(MainFrame* owner, int hasGoButton, const wxString& title,
-                                const wxString& message, int lifeMs = kLifeMs);
+    static TaskbarBaloon* popUp(int hasGoButton, const wxString& title, const wxString& message,
+                                BalloonClicks clicks, int lifeMs = kLifeMs);
 
     bool hasGoButton() const { return hasGoButton_ == 1; }
     wxStaticText* titleText() const { return title_; }
@@ -48,9 +58,8 @@ private:
     void onCloseClick(wxMouseEvent& event);
     void onLifeOver(wxTimerEvent& event);
 
-    // The main window may be gone (exit while the balloon is shown): then clicks only close.
-    wxWeakRef<MainFrame> owner_;
     int hasGoButton_;
+    BalloonClicks clicks_;
     wxBitmap closeBitmap_;
     wxBitmap goBitmap_;
     wxStaticBitmap* closeImage_ = nullptr;

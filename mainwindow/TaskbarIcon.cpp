@@ -1,8 +1,8 @@
 #include "mainwindow/TaskbarIcon.h"
 
-#include "mainwindow/MainFrame.h"
+#include "mainwindow/MainWindowControl.h"
 
-TaskbarIcon::TaskbarIcon(MainFrame* owner) : owner_(owner) {
+TaskbarIcon::TaskbarIcon(MainWindowControl* owner) : owner_(owner) {
     Bind(wxEVT_TASKBAR_LEFT_DCLICK, &TaskbarIcon::onDoubleClick, this);
     for (const TrayMenuEntry& entry : trayMenuEntries())
         if (entry.id != 0)

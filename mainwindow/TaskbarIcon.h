@@ -7,7 +7,7 @@
 #include <wx/menu.h>
 #include <wx/taskbar.h>
 
-class MainFrame;
+class MainWindowControl;
 
 class TaskbarIcon : public wxTaskBarIcon {
 public:
@@ -19,7 +19,7 @@ public:
         kHelpItem = kTrayHelpItem,
     };
 
-    explicit TaskbarIcon(MainFrame* owner);
+    explicit TaskbarIcon(MainWindowControl* owner);
 
     // A new menu in the current language; the toolkit deletes it after showing it.
     wxMenu* CreatePopupMenu() override;
@@ -32,6 +32,6 @@ private:
     void onDoubleClick(wxTaskBarIconEvent& event);
     void onMenu(wxCommandEvent& event);
 
-    MainFrame* owner_; // not owned
+    MainWindowControl* owner_; // not owned
     wxString tooltip_;
 };

@@ -1,5 +1,5 @@
 // The toolkit's tray icon, where the desktop has an old-style notification area.
-#include "mainwindow/MainFrame.h"
+#include "mainwindow/MainWindowControl.h"
 #include "mainwindow/TaskbarIcon.h"
 #include "mainwindow/Tray.h"
 
@@ -7,7 +7,7 @@ namespace {
 
 class ToolkitTray : public Tray {
 public:
-    explicit ToolkitTray(MainFrame& owner) : icon_(new TaskbarIcon(&owner)) {}
+    explicit ToolkitTray(MainWindowControl& owner) : icon_(new TaskbarIcon(&owner)) {}
     ~ToolkitTray() override { delete icon_; }
 
     Kind kind() const override { return Kind::Toolkit; }
@@ -25,7 +25,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Tray> makeToolkitTray(MainFrame& owner) {
+std::unique_ptr<Tray> makeToolkitTray(MainWindowControl& owner) {
     if (!wxTaskBarIcon::IsAvailable())
         return nullptr;
     return std::make_unique<ToolkitTray>(owner);

@@ -1,6 +1,6 @@
 #include "mainwindow/Tray.h"
 
-std::unique_ptr<Tray> makeTray(MainFrame& owner) {
+std::unique_ptr<Tray> makeTray(MainWindowControl& owner) {
     if (auto tray = makeStatusNotifierTray(owner))
         return tray;
     if (auto tray = makeToolkitTray(owner))

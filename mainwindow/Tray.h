@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class MainFrame;
+class MainWindowControl;
 class TaskbarIcon;
 
 class Tray {
@@ -35,9 +35,9 @@ public:
 };
 
 // The kind the desktop offers now, for `owner`.
-std::unique_ptr<Tray> makeTray(MainFrame& owner);
+std::unique_ptr<Tray> makeTray(MainWindowControl& owner);
 
 // Each kind; null when the desktop does not offer it.
-std::unique_ptr<Tray> makeStatusNotifierTray(MainFrame& owner);
-std::unique_ptr<Tray> makeToolkitTray(MainFrame& owner);
+std::unique_ptr<Tray> makeStatusNotifierTray(MainWindowControl& owner);
+std::unique_ptr<Tray> makeToolkitTray(MainWindowControl& owner);
 std::unique_ptr<Tray> makeWindowOnlyTray();

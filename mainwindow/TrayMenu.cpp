@@ -4,7 +4,7 @@
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
 #include "l10n/Translations.h"
-#include "mainwindow/MainFrame.h"
+#include "mainwindow/MainWindowControl.h"
 #include "mainwindow/Placement.h"
 #include "mainwindow/Tray.h"
 #include "ui/DesktopOpen.h"
@@ -21,7 +21,7 @@ std::vector<TrayMenuEntry> trayMenuEntries() {
     };
 }
 
-void trayMenuChosen(MainFrame& owner, int id) {
+void trayMenuChosen(MainWindowControl& owner, int id) {
     switch (id) {
     case kTrayOpenItem:
         owner.showFromTray();
@@ -41,8 +41,7 @@ void trayMenuChosen(MainFrame& owner, int id) {
         openDocument(kHelpDocument);
         break;
     case kTrayExitItem:
-        owner.tray().remove();
-        owner.Destroy();
+        owner.exitFromTray();
         break;
     default:
         break;

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-class MainFrame;
+class MainWindowControl;
 
 enum TrayMenuItem : int {
     kTrayOpenItem = WindowIds::kTrayOpenItem,
@@ -21,4 +21,4 @@ enum TrayMenuItem : int {
 std::vector<TrayMenuEntry> trayMenuEntries();
 
 // Does what the entry `id` stands for; exit takes the tray icon away and closes the main window.
-void trayMenuChosen(MainFrame& owner, int id);
+void trayMenuChosen(MainWindowControl& owner, int id);

@@ -1,6 +1,6 @@
 #include "update/UpdateDialogs.h"
-#include "foundation/ProductInfo.h"
 
+#include "foundation/ProductInfo.h"
 #include "l10n/Translations.h"
 #include "update/UpdateCheck.h"
 

@@ -1,9 +1,9 @@
 #include "app/SettingsPhase.h"
-#include "foundation/TlsLibrary.h"
 
 #include "config/Credentials.h"
 #include "config/FileValueWriter.h"
 #include "config/ValueTable.h"
+#include "foundation/TlsLibrary.h"
 #include "support/ScratchHome.h"
 #include "support/TestSupport.h"
 

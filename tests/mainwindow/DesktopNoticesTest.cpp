@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(DesktopNoticesTest, OnX11TheBalloonStaysUnlessTheSettingAsks) {
-    ProgramNotices::of(*frame_).showNotice("Horalux - Hour registration", "No hours", "");
+    frame_->showNotice("Horalux - Hour registration", "No hours", "");
     EXPECT_EQ(balloons(), 1);
     gui::settle(200);
     EXPECT_TRUE(server_.notices().empty());
@@ -67,7 +67,7 @@ TEST_F(DesktopNoticesTest, TheReminderArrivesAndItsActionBringsUpTheWeekPanel) {
     ASSERT_FALSE(frame_->IsShown());
     const std::string message =
         "You have not registered any hours for today yet. Don't forget to enter them!";
-    ProgramNotices::of(*frame_).showNotice("Horalux - Hour registration", message, "");
+    frame_->showNotice("Horalux - Hour registration", message, "");
     const hltest::SeenNotice notice = lastNotice(1);
     EXPECT_EQ(balloons(), 0);
     EXPECT_EQ(notice.appName, "Horalux Desktop");
@@ -89,9 +89,8 @@ TEST_F(DesktopNoticesTest, AWeekNoticeCarriesTheGoActionWhichOpensTheWeekOvervie
     const std::string overviews =
         std::string(kServer) + "main.php?path=urenmanagement/weekoverzichten";
     for (int i = 0; i < 2; ++i)
-        ProgramNotices::of(*frame_).showNotice(
-            "Horalux - Week overviews", "Employee 'Jan Jansen' has submitted the week overview.",
-            overviews);
+        frame_->showNotice("Horalux - Week overviews",
+                           "Employee 'Jan Jansen' has submitted the week overview.", overviews);
     const hltest::SeenNotice notice = lastNotice(2);
     const std::uint32_t first = server_.notices()[0].id;
     EXPECT_EQ(notice.title, "Horalux - Week overviews");

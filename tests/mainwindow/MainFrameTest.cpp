@@ -20,7 +20,7 @@ using mwtest::bottomRight;
 // A week panel as the daily reminder sees it: it shows today, with or without hours.
 class FakeWeekPanel : public BasePanel, public WeekPanelQuestions {
 public:
-    FakeWeekPanel(MainFrame& frame, int width, int height, const bool& hoursToday)
+    FakeWeekPanel(BaseFrame& frame, int width, int height, const bool& hoursToday)
         : BasePanel(&frame, width, height), hoursToday_(hoursToday) {}
     bool isSelectedDateToday() const override { return true; }
     bool hasHoursToday() const override { return hoursToday_; }
@@ -201,7 +201,7 @@ TEST_F(MainFrameTest, TimersRunTheirJobsInTheirModesAndRestart) {
     // First runs after 12, 2 and 6 ms, then every 90 ms, 5 ms and 2.88 s.
     periodic.delayDivisor = 10000;
     PanelFactory panels = placeholderPanels();
-    panels.hours = [](MainFrame& frame, int width, int height) -> BasePanel* {
+    panels.hours = [](BaseFrame& frame, int width, int height) -> BasePanel* {
         return new FakeWeekPanel(frame, width, height, hoursToday);
     };
     ValueTable& table = ValueTable::instance();

@@ -2,8 +2,10 @@
 // their text, go image and close image do.
 #include "MainWindowFixture.h"
 
+#include "config/ValueTable.h"
 #include "harness/GuiHarness.h"
 #include "mainwindow/MainFrame.h"
+#include "mainwindow/Notices.h"
 #include "mainwindow/TaskbarBaloon.h"
 #include "mainwindow/TaskbarIcon.h"
 
@@ -29,8 +31,9 @@ protected:
 
     TaskbarBaloon* popUp(int hasGo, int lifeMs = 60000) {
         balloon_ = TaskbarBaloon::popUp(
-            frame_.get(), hasGo, "Horalux - Hour registration",
-            "You have not registered any hours for today yet. Don't forget to enter them!", lifeMs);
+            hasGo, "Horalux - Hour registration",
+            "You have not registered any hours for today yet. Don't forget to enter them!",
+            noticeClicks(MainWindowRef(frame_.get()), ValueTable::instance(), hasGo == 1), lifeMs);
         gui::waitFor("the balloon painted", [&] {
             return balloon_ && balloon_->IsShownOnScreen() &&
                    gui::pixelAt(gui::grabClientArea(balloon_.get()), 1, 1) ==

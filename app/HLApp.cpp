@@ -18,6 +18,7 @@
 #include "hours/TimerFile.h"
 #include "l10n/Translations.h"
 #include "mainwindow/MainFrame.h"
+#include "mainwindow/Notices.h"
 #include "mainwindow/SingleInstance.h"
 #include "mainwindow/TrayMenu.h"
 #include "platform/XdgFolders.h"
@@ -30,7 +31,6 @@
 #include "weekstates/WeekStateMonitor.h"
 
 #include <wx/image.h>
-#include <wx/msgdlg.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -48,9 +48,10 @@ char** processArgv = nullptr;
 // The test build's main window: every notice is also written to the notice log.
 class LoggingMainFrame : public MainFrame {
 public:
-    LoggingMainFrame(const wxString& title, PanelKind mode, PanelFactory panels,
-                     PeriodicSetup periodic, std::string log)
-        : MainFrame(title, mode, std::move(panels), std::move(periodic)), log_(std::move(log)) {}
+    LoggingMainFrame(ProgramContext& context, const wxString& title, PanelKind mode,
+                     PanelFactory panels, PeriodicSetup periodic, std::string log)
+        : MainFrame(context, title, mode, std::move(panels), std::move(periodic)),
+          log_(std::move(log)) {}
     void showNotice(const std::string& title, const std::string& message,
                     const std::string& goUrl) override {
         appendNoticeLine(log_, title, message, goUrl);
@@ -62,28 +63,25 @@ private:
 };
 #endif
 
-// The start-up messages as plain message boxes without an owner window.
+// The start-up messages as the program's message boxes, without an owner window.
 class MessageBoxes : public StartupMessages {
 public:
+    explicit MessageBoxes(ProgramDialogs& dialogs) : dialogs_(dialogs) {}
     void show(const StartupMessage& message) override {
-        const long icon =
-            message.icon == StartupMessage::Icon::Error ? wxICON_ERROR : wxICON_WARNING;
-        wxMessageBox(wxString::FromUTF8(message.text), wxString::FromUTF8(message.title),
-                     wxOK | icon, nullptr);
+        dialogs_.showMessage(message.title, message.text,
+                             message.icon == StartupMessage::Icon::Error
+                                 ? ProgramDialogs::Icon::Error
+                                 : ProgramDialogs::Icon::Warning);
     }
+
+private:
+    ProgramDialogs& dialogs_;
 };
 
 // A start-up that cannot go on ends the process at once, with status 0.
 [[noreturn]] void endProcess() {
     releaseTlsLibrary();
     std::exit(0);
-}
-
-// The user and server the running timers belong to: those of the settings at the time.
-std::string settingsText(const char* key) {
-    std::string value;
-    ValueTable::instance().getString(key, value);
-    return value;
 }
 
 std::vector<std::string> commandLine(const wxCmdLineArgsArray& argv) {
@@ -109,9 +107,8 @@ bool HLApp::OnInit() {
     });
 
     initialiseTlsLibrary();
-    setDataFolderFailureReporter([](const std::string& messageKey) {
-        wxMessageBox(wxString::FromUTF8(translate(messageKey)), "Error", wxOK | wxICON_ERROR,
-                     nullptr);
+    setDataFolderFailureReporter([this](const std::string& messageKey) {
+        dialogs_.showMessage("Error", translate(messageKey), ProgramDialogs::Icon::Error);
     });
 
     // The settings phase.
@@ -120,12 +117,11 @@ bool HLApp::OnInit() {
     {
         FileValueWriter perUserStore(ValueStore::PerUser);
         arguments.erase(arguments.begin());
-        settings = runSettingsPhase(perUserStore, arguments, ValueTable::instance());
+        settings = runSettingsPhase(perUserStore, arguments, settings_);
     }
     // A settings store that others may change is not used; say why, then go on without it.
     if (!settings.storeProblem.empty())
-        wxMessageBox(wxString::FromUTF8(settings.storeProblem), kProductName, wxOK | wxICON_WARNING,
-                     nullptr);
+        dialogs_.showMessage(kProductName, settings.storeProblem, ProgramDialogs::Icon::Warning);
     // The password given with -p is read; other local users no longer see it.
     if (processArgv != nullptr) {
         wipePasswordArguments(processArgc, processArgv);
@@ -134,12 +130,12 @@ bool HLApp::OnInit() {
 
     // The start-up sequence.
     FileValueWriter machineStore(ValueStore::MachineWide);
-    MessageBoxes messages;
+    MessageBoxes messages(dialogs_);
     StartupContext context{
-        Webservice::instance(),
+        service_,
         machineStore,
         Translations::instance(),
-        ValueTable::instance(),
+        settings_,
         messages,
         [](const std::string& folder) { wxSetWorkingDirectory(wxString::FromUTF8(folder)); }};
     const StartupOutcome outcome = runStartupSequence(settings, context);
@@ -148,42 +144,47 @@ bool HLApp::OnInit() {
     const PanelKind startPanel = *outcome.panel;
 
     wxInitAllImageHandlers();
-    ResourceHolder::instance().load();
+    images_.load();
+    notices_ = std::make_unique<ProgramNotices>(settings_);
+    context_ = std::make_unique<ProgramContext>(ProgramContext{
+        settings_, service_, Translations::instance(), images_, clock_, *notices_, dialogs_});
 
     // Timers that ran when the program last ended run on, for the same user and server; every
     // change is written to the file at once, so that a crash loses no running timer.
     const std::string dataHome = dataFolderBelow(xdgDataHome());
     timerFile_ = std::make_unique<TimerFile>(dataHome.empty() ? "" : dataHome + "/timers.txt");
-    timerFile_->restore(timers_, settingsText(UserSettings::kUserName),
-                        settingsText(UserSettings::kServer), clock_.monotonicMs(), clock_.now());
+    timerFile_->restore(timers_, TableValues::userName(settings_), TableValues::server(settings_),
+                        clock_.monotonicMs(), clock_.now());
     timers_.setOnChange([this] {
-        timerFile_->save(timers_, settingsText(UserSettings::kUserName),
-                         settingsText(UserSettings::kServer));
+        timerFile_->save(timers_, TableValues::userName(settings_), TableValues::server(settings_));
     });
 
     // The panels and the periodic jobs of the subsystems are handed in here; a kind without
     // its panel yet gets a placeholder, a job not yet given does nothing.
-    hoursService_ = std::make_unique<WebserviceHours>(Webservice::instance());
+    hoursService_ = std::make_unique<WebserviceHours>(service_);
+    settingsService_ = std::make_unique<WebserviceSettingsService>(service_);
+    settingsEnvironment_ = std::make_unique<SettingsEnvironment>(SettingsEnvironment::forProgram(
+        settings_, Translations::instance(), *settingsService_,
+        [this](BaseFrame& owner) { return checkForUpdate(service_, dialogs_, &owner); }));
     PanelFactory panels = placeholderPanels();
     panels.hours = [this](BaseFrame& frame, int width, int height) -> BasePanel* {
-        return new HoursList(&frame,
-                             HoursDeps{*hoursService_, ValueTable::instance(), clock_, timers_},
+        return new HoursList(&frame, HoursDeps{*hoursService_, settings_, clock_, timers_, images_},
                              width, height);
     };
-    panels.settings = [](BaseFrame& frame, int width, int height) -> BasePanel* {
-        return new Settings(&frame, width, height);
+    panels.settings = [this](BaseFrame& frame, int width, int height) -> BasePanel* {
+        return new Settings(&frame, width, height, *settingsEnvironment_);
     };
     PeriodicSetup periodic;
-    periodic.checkForUpdates = [](MainFrame& frame) { checkForUpdate(&frame); };
+    periodic.checkForUpdates = [this](MainFrame& frame) {
+        checkForUpdate(service_, dialogs_, &frame);
+    };
     periodic.checkWeekStates = [this](MainFrame& frame) {
         // Made at the first check, so that only a manager's program has the file.
         if (weekStates_ == nullptr)
-            weekStates_ =
-                std::make_unique<WeekStateMonitor>(WeekStateMonitor::programFilePath(),
-                                                   Webservice::instance(), ValueTable::instance());
+            weekStates_ = std::make_unique<WeekStateMonitor>(WeekStateMonitor::programFilePath(),
+                                                             service_, settings_);
         weekStates_->checkWeekStates(frame);
     };
-    periodic.clock = &clock_;
 
     MainFrame* frame = nullptr;
 #ifdef HL_TEST_HOOKS
@@ -191,14 +192,14 @@ bool HLApp::OnInit() {
     clock_.offset = hooks.clockOffset;
     periodic.delayDivisor = hooks.delayDivisor;
     if (!hooks.noticeLog.empty())
-        frame = new LoggingMainFrame("Horalux", startPanel, panels, periodic, hooks.noticeLog);
+        frame = new LoggingMainFrame(*context_, "Horalux", startPanel, panels, periodic,
+                                     hooks.noticeLog);
 #endif
     if (frame == nullptr)
-        frame = new MainFrame("Horalux", startPanel, panels, periodic);
+        frame = new MainFrame(*context_, "Horalux", startPanel, panels, periodic);
     mainFrame_ = frame;
     if (outcome == StartupOutcome::HoursMode) {
-        std::string userName;
-        ValueTable::instance().getString(UserSettings::kUserName, userName);
+        const std::string userName = TableValues::userName(settings_);
         if (!userName.empty())
             frame->setSubtitle(wxString::FromUTF8(userName));
     }
@@ -210,7 +211,7 @@ bool HLApp::OnInit() {
     SetSignalHandler(SIGINT, &HLApp::endOnSignal);
     sessionIdle_ = std::make_unique<XSessionIdle>();
     idleQuestion_ =
-        std::make_unique<IdleQuestion>(timers_, clock_, ValueTable::instance(), *sessionIdle_,
+        std::make_unique<IdleQuestion>(timers_, clock_, settings_, *sessionIdle_,
                                        [this]() -> wxWindow* { return mainFrame_.get(); });
     return true;
 }

@@ -1,10 +1,16 @@
 #pragma once
-// The application object of HoraluxDesktop: one per process, made by the toolkit. Its
+// The application object of HoraluxDesktop: one per process, made by the toolkit. It holds what
+// the program has one of and the program context that hands them to the windows. Its
 // initialisation runs the settings phase and the start-up sequence and creates the main window;
 // its exit hook releases the TLS library.
+#include "config/ValueTable.h"
 #include "foundation/Clock.h"
 #include "hours/ProjectTimers.h"
 #include "mainwindow/PeriodicChecks.h"
+#include "service/Webservice.h"
+#include "ui/ProgramContext.h"
+#include "ui/ResourceHolder.h"
+#include "ui/ToolkitDialogs.h"
 
 #include <wx/app.h>
 #include <wx/weakref.h>
@@ -13,6 +19,9 @@
 #include <string>
 
 class MainFrame;
+class ProgramNotices;
+struct SettingsEnvironment;
+class WebserviceSettingsService;
 class IdleQuestion;
 class PaintWhileWaiting;
 class XSessionIdle;
@@ -41,15 +50,26 @@ private:
     // Ends the program as the tray menu's exit does; run from the event loop after a signal.
     static void endOnSignal(int signal);
 
+    // The program's one of each; the context refers to them.
+    ValueTable settings_;
+    Webservice service_{settings_};
+    ResourceHolder images_;
+    ProgramClock clock_;
+    ToolkitDialogs dialogs_;
+    std::unique_ptr<ProgramNotices> notices_;
+    std::unique_ptr<ProgramContext> context_;
+    // The Settings panel's parts, made once for every panel the program shows.
+    std::unique_ptr<WebserviceSettingsService> settingsService_;
+    std::unique_ptr<SettingsEnvironment> settingsEnvironment_;
+
     wxWeakRef<MainFrame> mainFrame_; // owned by the toolkit
     std::string server_;
     std::unique_ptr<SingleInstance> singleInstance_;
     // Keeps the windows painted while a service call waits (once the windows exist).
     std::unique_ptr<PaintWhileWaiting> paintWhileWaiting_;
-    // The week panel's service, clock and running timers live as long as the program, so that
-    // timers survive a switch to the Settings panel and back.
+    // The week panel's service and running timers live as long as the program, so that timers
+    // survive a switch to the Settings panel and back.
     std::unique_ptr<WebserviceHours> hoursService_;
-    ProgramClock clock_;
     ProjectTimers timers_;
     // Where the running timers are kept between runs.
     std::unique_ptr<TimerFile> timerFile_;

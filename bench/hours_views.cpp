@@ -179,10 +179,11 @@ void WeekReload5000_ours(benchmark::State& state) {
     FixedClock clock;
     clock.now_ = thursdayNoon();
     ProjectTimers timers;
+    ResourceHolder images;
     auto* frame = new BaseFrame("Horalux Desktop");
     const wxSize client = frame->GetClientSize();
     auto* list =
-        new HoursList(frame, HoursDeps{hours, settings, clock, timers}, client.x, client.y);
+        new HoursList(frame, HoursDeps{hours, settings, clock, timers, images}, client.x, client.y);
     frame->Show();
     pumpEvents();
     int direction = 7;
@@ -305,10 +306,11 @@ void repaint(benchmark::State& state, int rows) {
     FixedClock clock;
     clock.now_ = thursdayNoon();
     ProjectTimers timers;
+    ResourceHolder images;
     auto* frame = new BaseFrame("Horalux Desktop");
     const wxSize client = frame->GetClientSize();
-    auto* list =
-        new HoursList(frame, HoursDeps{service, settings, clock, timers}, client.x, client.y);
+    auto* list = new HoursList(frame, HoursDeps{service, settings, clock, timers, images}, client.x,
+                               client.y);
     frame->Show();
     pumpEvents();
     // The tab All shows every row.

@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-ValueTable& ValueTable::instance() {
-    // Deliberately leaked: windows may still read settings while static objects are destroyed.
-    static ValueTable* table = new ValueTable;
-    return *table;
-}
-
 bool ValueTable::setInt(const std::string& name, int value) {
     entryFor(name).intValue = value;
     sortEntries();

@@ -1,15 +1,12 @@
 #pragma once
-// The running settings and the values of the current run, by name. Every window reads its
-// settings here. Not locked: only the GUI thread uses it.
+// The running settings and the values of the current run, by name. The program's table is in its
+// context (ui/ProgramContext.h), and every window reads its settings there. Not locked: only the
+// GUI thread uses it.
 #include <string>
 #include <vector>
 
 class ValueTable {
 public:
-    // The process-wide table, created on first use and never destroyed.
-    static ValueTable& instance();
-
-    // A separate, empty table (tests; the program uses instance()).
     ValueTable() = default;
 
     // Each setter changes only its own field of the entry; a new entry starts as (name, 0, "").

@@ -1,14 +1,16 @@
 #pragma once
 // What the hours views are given by the window that hosts them: the service, the running
-// settings, the clocks and the project timers (which outlive the views).
+// settings, the clock, the project timers (which outlive the views) and the shared images.
 #include "config/ValueTable.h"
 #include "foundation/Clock.h"
 #include "hours/HoursService.h"
 #include "hours/ProjectTimers.h"
+#include "ui/ResourceHolder.h"
 
 struct HoursDeps {
     HoursService& service;
     ValueTable& settings;
     const Clock& clock;
     ProjectTimers& timers;
+    const ResourceHolder& images;
 };

@@ -625,7 +625,7 @@ void HoursListView::openEditor(ProjectRow& row) {
         }
     }
     invalidateSlots();
-    row.makeEditor(listArea_);
+    row.makeEditor(listArea_, deps_.images);
     row.state = RowState::Editing;
     if (row.toggle) {
         row.toggle->SetLabel("-");

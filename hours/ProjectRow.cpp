@@ -110,11 +110,11 @@ void ProjectRow::setPageHoursText(int page, const std::string& text) {
     }
 }
 
-void ProjectRow::makeEditor(wxScrolledWindow* area) {
+void ProjectRow::makeEditor(wxScrolledWindow* area, const ResourceHolder& images) {
     if (editor || held_.pages.empty()) {
         return;
     }
-    editor = std::make_unique<TabStrip>(area);
+    editor = std::make_unique<TabStrip>(area, images);
     for (std::size_t i = 0; i < held_.pages.size(); ++i) {
         addEntryPage(held_.pages[i], data.pageLabels[i], area);
     }

@@ -46,7 +46,7 @@ public:
     // Gives a row that had none a day field (showing the hint) and a toggle (expanded by the user).
     void addDayFieldAndToggle();
     // Makes the entry editor's pages from the values held, the first time the editor opens.
-    void makeEditor(wxScrolledWindow* area);
+    void makeEditor(wxScrolledWindow* area, const ResourceHolder& images);
 
     // The row's toggle and day field are widgets only while the row is in or near the visible
     // part of the list: the list lends them and takes them back, and the row keeps their values

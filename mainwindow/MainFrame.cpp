@@ -9,23 +9,20 @@
 #include "mainwindow/TaskbarIcon.h"
 #include "mainwindow/Tray.h"
 #include "ui/BasePanel.h"
+#include "ui/ProgramContext.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
 
 #include <exception>
 
-namespace {
-
-const SystemClock kSystemClock;
-
-} // namespace
-
-MainFrame::MainFrame(const wxString& title, PanelKind mode, PanelFactory panels,
-                     PeriodicSetup periodic)
-    : BaseFrame(title), mode_(mode), panels_(std::move(panels)), periodic_(std::move(periodic)),
-      checks_(*this, ValueTable::instance(),
-              periodic_.clock != nullptr ? *periodic_.clock : kSystemClock, periodic_.delayDivisor),
+MainFrame::MainFrame(ProgramContext& context, const wxString& title, PanelKind mode,
+                     PanelFactory panels, PeriodicSetup periodic)
+    : BaseFrame(title), context_(context), mode_(mode), panels_(std::move(panels)),
+      periodic_(std::move(periodic)),
+      checks_(*this, context.settings,
+              periodic_.clock != nullptr ? *periodic_.clock : context.clock,
+              periodic_.delayDivisor),
       weekStateTimer_(this, kWeekStateTimerId), reminderTimer_(this, kReminderTimerId),
       updateTimer_(this, kUpdateTimerId) {
     // Bound handlers run before BaseFrame's event table, whose close handler destroys the
@@ -34,13 +31,13 @@ MainFrame::MainFrame(const wxString& title, PanelKind mode, PanelFactory panels,
     Bind(wxEVT_TIMER, &MainFrame::onTimer, this, kWeekStateTimerId, kUpdateTimerId);
 
     tray_ = makeTray(*this);
-    notices_ = std::make_unique<ProgramNotices>(*this, ValueTable::instance());
+    context_.notices.setOwner(*this);
     trayAvailable_ = tray_->canHide();
     setTitle(kProductName);
     setIconFromFile(kIconFile);
     setTrayIcon();
 
-    TableValues::setMainFrameSize(ValueTable::instance(), clientWidth_, clientHeight_, kBarHeight);
+    TableValues::setMainFrameSize(context_.settings, clientWidth_, clientHeight_, kBarHeight);
 
     installPanel(makePanel(mode, clientWidth_, clientHeight_));
     if (mode == PanelKind::Hours) {
@@ -165,6 +162,10 @@ bool MainFrame::showAtCorner() {
     return true;
 }
 
+const ValueTable& MainFrame::settings() const {
+    return context_.settings;
+}
+
 void MainFrame::exitFromTray() {
     tray_->remove();
     Destroy();
@@ -202,5 +203,5 @@ void MainFrame::checkForUpdates() {
 
 void MainFrame::showNotice(const std::string& title, const std::string& message,
                            const std::string& goUrl) {
-    notices_->showNotice(title, message, goUrl);
+    context_.notices.showNotice(title, message, goUrl);
 }

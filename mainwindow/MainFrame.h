@@ -17,7 +17,7 @@
 #include <string>
 
 class MainFrame;
-class ProgramNotices;
+struct ProgramContext;
 class TaskbarIcon;
 class Tray;
 
@@ -29,7 +29,7 @@ struct PeriodicSetup {
     std::function<void(MainFrame&)> checkWeekStates;
     // Runs the update check with the frame as owner.
     std::function<void(MainFrame&)> checkForUpdates;
-    const Clock* clock = nullptr; // null: the system clock
+    const Clock* clock = nullptr; // null: the context's clock
     int delayDivisor = 1;
 };
 
@@ -44,8 +44,9 @@ public:
     static constexpr const char* kIconFile = kProgramIconFile;
 
     // mode: hours (the window stays hidden) or settings (the window shows itself at the corner).
-    MainFrame(const wxString& title, PanelKind mode, PanelFactory panels = placeholderPanels(),
-              PeriodicSetup periodic = {});
+    // The context outlives the window; its notices bring up this window from now on.
+    MainFrame(ProgramContext& context, const wxString& title, PanelKind mode,
+              PanelFactory panels = placeholderPanels(), PeriodicSetup periodic = {});
     ~MainFrame() override;
 
     void draw(wxDC& dc) override;
@@ -59,6 +60,8 @@ public:
     bool showAtCorner() override;
     void exitFromTray() override;
     wxWindow* window() override { return this; }
+    const ValueTable& settings() const override;
+    ProgramContext& context() const { return context_; }
     virtual bool hideToTray();
     void onTimer(wxTimerEvent& event);
 
@@ -87,8 +90,8 @@ private:
     void setTrayIcon();
     wxTimer& timerOf(int id);
 
+    ProgramContext& context_;
     std::unique_ptr<Tray> tray_;
-    std::unique_ptr<ProgramNotices> notices_;
     PanelKind mode_;
     bool trayAvailable_ = false;
     PanelFactory panels_;

@@ -7,9 +7,14 @@
 // After the window: the weak reference needs what the window brings in.
 #include <wx/weakref.h>
 
+class ValueTable;
+
 class MainWindowControl {
 public:
     virtual ~MainWindowControl() = default;
+
+    // The running settings the window was made with.
+    virtual const ValueTable& settings() const = 0;
 
     virtual PanelKind mode() const = 0;
     // A fresh panel of the kind; shows the window at the corner if it is hidden.

@@ -34,8 +34,7 @@ BalloonClicks noticeClicks(MainWindowRef owner, const ValueTable& values, bool h
             [&values, hasGoButton] { noticeGoClicked(values, hasGoButton); }};
 }
 
-ProgramNotices::ProgramNotices(MainWindowControl& owner, const ValueTable& values)
-    : owner_(&owner), values_(values) {}
+ProgramNotices::ProgramNotices(const ValueTable& values) : values_(values) {}
 ProgramNotices::~ProgramNotices() = default;
 
 void ProgramNotices::showNotice(const std::string& title, const std::string& message,

@@ -26,9 +26,13 @@ BalloonClicks noticeClicks(MainWindowRef owner, const ValueTable& values, bool h
 
 class ProgramNotices : public NoticeSink {
 public:
-    // Notices that bring up `owner`, with the settings of `values` (the route, the server).
-    ProgramNotices(MainWindowControl& owner, const ValueTable& values);
+    // Notices with the settings of `values` (the route, the server).
+    explicit ProgramNotices(const ValueTable& values);
     ~ProgramNotices() override;
+
+    // The window the notices bring up; until it is set, or once it is gone, a click on a notice
+    // only closes it.
+    void setOwner(MainWindowControl& owner) { owner_ = MainWindowRef(&owner); }
 
     void showNotice(const std::string& title, const std::string& message,
                     const std::string& goUrl) override;

@@ -27,7 +27,7 @@ void trayMenuChosen(MainWindowControl& owner, int id) {
         owner.showFromTray();
         break;
     case kTrayWebsiteItem: {
-        const ValueTable& table = ValueTable::instance();
+        const ValueTable& table = owner.settings();
         const int validLogin = TableValues::validLogin(table).value_or(false) ? 1 : 0;
         openWebAddress(websiteAddress(validLogin, TableValues::server(table),
                                       machineSetting(MachineSetting::VendorWebsite)));

@@ -16,12 +16,11 @@
 #include <algorithm>
 #include <ostream>
 
-Webservice& Webservice::instance() {
-    static Webservice* const service = new Webservice(); // lives until the process ends
-    return *service;
-}
-
 Webservice::Webservice() : connection_(std::make_unique<HttpConnection>()) {}
+
+Webservice::Webservice(ValueTable& runningSettings) : Webservice() {
+    runningSettings_ = &runningSettings;
+}
 
 Webservice::~Webservice() = default;
 
@@ -140,7 +139,8 @@ bool Webservice::moveToRedirectTarget() {
     if (serverHost(newAddress).empty() || !isFollowableAddress(newAddress) ||
         hasControlOrBlank(location))
         return false;
-    TableValues::setServer(ValueTable::instance(), newAddress);
+    if (runningSettings_ != nullptr)
+        TableValues::setServer(*runningSettings_, newAddress);
     FileValueWriter writer(ValueStore::PerUser);
     if (writer.openOrCreateKey(kHoraluxKey)) {
         writer.writeString(UserSettings::kServer, newAddress);

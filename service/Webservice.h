@@ -14,6 +14,7 @@
 #include <vector>
 
 class HttpConnection;
+class ValueTable;
 struct UpdateManifest;
 
 // The result of every SOAP method.
@@ -42,10 +43,11 @@ void PrintTo(WsdlResult value, std::ostream* out);
 
 class Webservice {
 public:
-    // The process-wide client, created on first use.
-    static Webservice& instance();
-
+    // A client without running settings: a followed redirect changes only the per-user store.
     Webservice();
+    // The program's client: a followed redirect's address also becomes the "server" of
+    // `runningSettings`.
+    explicit Webservice(ValueTable& runningSettings);
     virtual ~Webservice();
     Webservice(const Webservice&) = delete;
     Webservice& operator=(const Webservice&) = delete;
@@ -115,6 +117,7 @@ private:
     std::uint16_t port_ = 80;
     bool useTls_ = false;
     std::unique_ptr<HttpConnection> connection_;
+    ValueTable* runningSettings_ = nullptr;
     KeptFault kept_;
     bool wsdlLoaded_ = false;
     std::vector<std::string> capabilities_;

@@ -14,7 +14,6 @@
 #include "ui/PixelDrawing.h"
 #include "ui/TextFit.h"
 #include "ui/Textbox.h"
-#include "update/UpdateDialogs.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -80,22 +79,19 @@ wxCheckBox* checkBox(wxWindow* parent, int y, bool checked) {
 
 } // namespace
 
-SettingsEnvironment& SettingsEnvironment::program() {
-    static WebserviceSettingsService service(Webservice::instance());
-    static SettingsEnvironment environment{
-        ValueTable::instance(),
-        Translations::instance(),
+SettingsEnvironment
+SettingsEnvironment::forProgram(ValueTable& table, Translations& texts, SettingsService& service,
+                                std::function<bool(BaseFrame& owner)> checkForUpdate) {
+    return SettingsEnvironment{
+        table,
+        texts,
         service,
         [] { return std::make_unique<FileValueWriter>(ValueStore::PerUser); },
         [] { return autostartIsOn(autostartFilePath()); },
         [] { startRunnerProgram(); },
-        [](BaseFrame& owner) { return ::checkForUpdate(&owner); },
+        std::move(checkForUpdate),
     };
-    return environment;
 }
-
-Settings::Settings(BaseFrame* owner, int width, int height)
-    : Settings(owner, width, height, SettingsEnvironment::program()) {}
 
 Settings::Settings(BaseFrame* owner, int width, int height, SettingsEnvironment& environment)
     : BasePanel(owner, width, height), owner_(owner), environment_(environment) {

@@ -37,9 +37,11 @@ struct SettingsEnvironment {
     // Empty until the update checker is wired in; the button then does nothing but wait.
     std::function<bool(BaseFrame& owner)> checkForUpdate;
 
-    // The process-wide table, translations and web-service client, the per-user store file, the
-    // XDG autostart file, the runner in the installation folder and the update check.
-    static SettingsEnvironment& program();
+    // The program's environment over the given parts, with the per-user store file, the XDG
+    // autostart file and the runner in the installation folder.
+    static SettingsEnvironment forProgram(ValueTable& table, Translations& texts,
+                                          SettingsService& service,
+                                          std::function<bool(BaseFrame& owner)> checkForUpdate);
 };
 
 class Settings : public BasePanel {
@@ -47,8 +49,6 @@ public:
     static constexpr int kLabelColumn = 175;
     static constexpr int kDefaultBarHeight = 46;
 
-    // The panel of the owner (also its parent window), with the process-wide environment.
-    Settings(BaseFrame* owner, int width, int height);
     Settings(BaseFrame* owner, int width, int height, SettingsEnvironment& environment);
 
     void buttonClicked(int id) override;

@@ -2,12 +2,6 @@
 
 #include "ui/Images.h"
 
-ResourceHolder& ResourceHolder::instance() {
-    // Never destroyed: windows may draw with its images until the process ends.
-    static ResourceHolder* holder = new ResourceHolder;
-    return *holder;
-}
-
 void ResourceHolder::load() {
     if (loaded_) {
         return;

@@ -3,11 +3,14 @@
 
 #include <wx/bitmap.h>
 
-// Process-wide holder of the images shared by many windows, loaded once at start-up. Its
-// images stay empty (not drawn) when used before loading or when a file is missing.
+// The holder of the images shared by many windows, loaded once at start-up; the program's is in
+// its context (ui/ProgramContext.h). Its images stay empty (not drawn) when used before loading or
+// when a file is missing.
 class ResourceHolder {
 public:
-    static ResourceHolder& instance();
+    ResourceHolder() = default;
+    ResourceHolder(const ResourceHolder&) = delete;
+    ResourceHolder& operator=(const ResourceHolder&) = delete;
 
     // Loads "Data/Graphics/ButtonIA.png" (relative to the working directory) the first time;
     // later calls do nothing, also after a failed first attempt.
@@ -20,8 +23,6 @@ public:
     virtual ~ResourceHolder() = default;
 
 private:
-    ResourceHolder() = default;
-
     bool loaded_ = false;
     wxBitmap inactiveTabImage_;
 };

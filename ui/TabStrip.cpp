@@ -21,7 +21,8 @@ constexpr int kTabGap = 4; // outline (2) plus 2 pixels between neighbours
 
 } // namespace
 
-TabStrip::TabStrip(wxScrolledWindow* scrolledArea) : scrolledArea_(scrolledArea) {}
+TabStrip::TabStrip(wxScrolledWindow* scrolledArea, const ResourceHolder& images)
+    : scrolledArea_(scrolledArea), images_(images) {}
 
 TabStrip::~TabStrip() {
     for (auto& tab : tabs_) {
@@ -136,7 +137,7 @@ void TabStrip::drawCurrentTab(wxDC& dc, int left, int w) {
 
 // Two pixels lower than the current tab, tiled with the shared image, with a double outline.
 void TabStrip::drawInactiveTab(wxDC& dc, int left, int w) {
-    const wxBitmap& tile = ResourceHolder::instance().inactiveTabImage();
+    const wxBitmap& tile = images_.inactiveTabImage();
     if (tile.IsOk()) {
         for (int k = 0; k < w; k += kTileWidth) {
             // The last tile is moved left so that it ends flush with the inner right edge.

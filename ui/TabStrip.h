@@ -15,6 +15,7 @@ class wxWindow;
 // only the current tab's is shown, just below the tabs. The strip gets no toolkit events: its
 // owner forwards the paint (a context already shifted by the scroll position, so coordinates
 // are virtual) and the left-button presses that fall into it.
+class ResourceHolder;
 class TabStrip {
 public:
     struct Tab {
@@ -25,7 +26,8 @@ public:
 
     static constexpr int kTabHeight = 18;
 
-    explicit TabStrip(wxScrolledWindow* scrolledArea);
+    // Inactive tabs are tiled with an image of `images`, which outlives the strip.
+    TabStrip(wxScrolledWindow* scrolledArea, const ResourceHolder& images);
     ~TabStrip();
     TabStrip(const TabStrip&) = delete;
     TabStrip& operator=(const TabStrip&) = delete;
@@ -68,4 +70,5 @@ private:
     Tab* current_ = nullptr;
     std::vector<std::unique_ptr<Tab>> tabs_;
     wxScrolledWindow* scrolledArea_; // not owned
+    const ResourceHolder& images_;
 };

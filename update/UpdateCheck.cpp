@@ -113,9 +113,8 @@ bool checkForUpdate(Webservice& service, const UpdateSource& source, UpdateUserI
     return true;
 }
 
-bool checkForUpdate(UpdateUserInterface& ui) {
-    return checkForUpdate(Webservice::instance(), UpdateSource::fromInstallation(), ui,
-                          productVersion());
+bool checkForUpdate(Webservice& service, UpdateUserInterface& ui) {
+    return checkForUpdate(service, UpdateSource::fromInstallation(), ui, productVersion());
 }
 
 const char* installerResultName(InstallerResult value) {

@@ -79,4 +79,4 @@ InstallerResult installUpdate(const UpdateSource& source, const UpdateManifest& 
 bool checkForUpdate(Webservice& service, const UpdateSource& source, UpdateUserInterface& ui,
                     const std::string& ownVersion);
 // With the installation's settings and the program's own version.
-bool checkForUpdate(UpdateUserInterface& ui);
+bool checkForUpdate(Webservice& service, UpdateUserInterface& ui);

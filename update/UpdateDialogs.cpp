@@ -1,27 +1,27 @@
 #include "update/UpdateDialogs.h"
 
 #include "foundation/ProductInfo.h"
+#include "foundation/ProgramDialogs.h"
 #include "l10n/Translations.h"
 #include "update/UpdateCheck.h"
 
-#include <wx/msgdlg.h>
 #include <wx/window.h>
 
 namespace {
 
 class UpdateBoxes : public UpdateUserInterface {
 public:
-    explicit UpdateBoxes(wxWindow* mainWindow) : mainWindow_(mainWindow) {}
+    UpdateBoxes(ProgramDialogs& dialogs, wxWindow* mainWindow)
+        : dialogs_(dialogs), mainWindow_(mainWindow) {}
 
+    // Message boxes of the program have no owner window.
     bool askToInstall(const std::string& version, const std::string& date) override {
-        // Message boxes of the program have no owner window.
-        return wxMessageBox(wxString::FromUTF8(translate("st_new_update", version, date)),
-                            wxString::FromUTF8(translate("st_new_update_title")),
-                            wxYES_NO | wxICON_QUESTION) == wxYES;
+        return dialogs_.askYesNo(translate("st_new_update_title"),
+                                 translate("st_new_update", version, date));
     }
     void showUpdateError() override {
-        wxMessageBox(wxString::FromUTF8(translate("e_update_error")), kProductName,
-                     wxOK | wxICON_ERROR);
+        dialogs_.showMessage(kProductName, translate("e_update_error"),
+                             ProgramDialogs::Icon::Error);
     }
     void closeMainWindow() override {
         if (mainWindow_)
@@ -29,12 +29,13 @@ public:
     }
 
 private:
+    ProgramDialogs& dialogs_;
     wxWindow* mainWindow_;
 };
 
 } // namespace
 
-bool checkForUpdate(wxWindow* mainWindow) {
-    UpdateBoxes boxes(mainWindow);
-    return checkForUpdate(boxes);
+bool checkForUpdate(Webservice& service, ProgramDialogs& dialogs, wxWindow* mainWindow) {
+    UpdateBoxes boxes(dialogs, mainWindow);
+    return checkForUpdate(service, boxes);
 }

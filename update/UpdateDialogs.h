@@ -2,9 +2,12 @@
 // The update check as the program's windows use it: the question box ("st_new_update", Yes and
 // No), the error box ("e_update_error") and, once the installer runs, the end of the main window.
 // The main window's update timer and the Settings panel's update button call checkForUpdate.
+class ProgramDialogs;
+class Webservice;
 class wxWindow;
 
 // True when a newer version was offered (whatever the answer); false when there was nothing to
-// offer or the update host could not be read. When the installer was started, `mainWindow` is
-// destroyed (and with the last window the program ends); it may be null.
-bool checkForUpdate(wxWindow* mainWindow);
+// offer or the update host could not be read. The manifest comes through `service`, the boxes
+// through `dialogs`. When the installer was started, `mainWindow` is destroyed (and with the
+// last window the program ends); it may be null.
+bool checkForUpdate(Webservice& service, ProgramDialogs& dialogs, wxWindow* mainWindow);

@@ -93,11 +93,3 @@ TEST(ValueTable, FindsEveryNameWhateverTheInsertionOrder) {
         EXPECT_FALSE(table.getInt(std::string(1, '\0'), number));
     }
 }
-
-TEST(ValueTable, InstanceIsOneTable) {
-    ValueTable::instance().setString("valueTableTestName", "x");
-    std::string text;
-    ASSERT_TRUE(ValueTable::instance().getString("valueTableTestName", text));
-    EXPECT_EQ(text, "x");
-    EXPECT_EQ(&ValueTable::instance(), &ValueTable::instance());
-}

@@ -24,6 +24,13 @@ using gui::Rgb;
 
 namespace {
 
+// The shared images of these tests, as the program's context holds them.
+// Never destroyed, so that no bitmap outlives the toolkit.
+ResourceHolder& testImages() {
+    static ResourceHolder* images = new ResourceHolder;
+    return *images;
+}
+
 const Rgb kWhite{255, 255, 255};
 const Rgb kPage{243, 243, 243};
 const Rgb kOutline{100, 100, 100};
@@ -43,7 +50,7 @@ public:
         area->SetSize(460, 320);
         area->SetScrollRate(0, 1);
         area->SetVirtualSize(460, 1000);
-        strip = std::make_unique<TabStrip>(area);
+        strip = std::make_unique<TabStrip>(area, testImages());
     }
     void drawScrolledArea(wxDC& dc) override {
         dc.SetBackground(*wxWHITE_BRUSH);
@@ -69,7 +76,7 @@ public:
 class TabStripTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResourceHolder::instance().load(); // as start-up does
+        testImages().load(); // as start-up does
         frame_ = new wxFrame(nullptr, wxID_ANY, "tabs", wxDefaultPosition, wxSize(460, 320));
         owner_ = new StripOwner(frame_);
         strip_ = owner_->strip.get();
@@ -136,7 +143,7 @@ TEST_F(TabStripTest, OneTabIsCurrentWithItsPageShownAtOnce) {
 TEST_F(TabStripTest, SelectingATabOfAnotherStripChangesNothing) {
     wxWindow* hours = newPage("hours");
     TabStrip::Tab* tab = strip_->addTab("Hours", hours);
-    TabStrip other(owner_->area);
+    TabStrip other(owner_->area, testImages());
     other.setWidth(200);
     other.setHeight(60);
     wxWindow* foreignPage = newPage("foreign");
@@ -356,7 +363,7 @@ TEST_F(TabStripTest, DrawsCurrentAndInactiveTabsAndTheFrame) {
 }
 
 TEST_F(TabStripTest, InactiveTabsAreTiledWithTheSharedImage) {
-    const wxBitmap& tile = ResourceHolder::instance().inactiveTabImage();
+    const wxBitmap& tile = testImages().inactiveTabImage();
     if (!tile.IsOk()) {
         GTEST_SKIP() << "Data/Graphics/ButtonIA.png is not there";
     }

@@ -22,6 +22,13 @@ using gui::Rgb;
 
 namespace {
 
+// The shared images of this test, as the program's context holds them.
+// Never destroyed, so that no bitmap outlives the toolkit.
+ResourceHolder& testImages() {
+    static ResourceHolder* images = new ResourceHolder;
+    return *images;
+}
+
 // Column c of the made-up tile has this colour (every row alike).
 Rgb columnColour(int c, int shade) {
     return {20 + 40 * c, shade, 90};
@@ -40,7 +47,7 @@ void writeTile(const wxString& path, int shade) {
 
 // Draws a strip whose first tab (current) is 20 wide and whose second (inactive) is w wide.
 wxImage drawWithInactiveWidth(int w) {
-    TabStrip strip(nullptr);
+    TabStrip strip(nullptr, testImages());
     strip.setWidth(200);
     strip.setHeight(60);
     strip.setTop(10);
@@ -53,7 +60,7 @@ constexpr int kInactiveLeft = 5 + 20 + 4;
 constexpr int kTop = 10;
 
 TEST(InactiveTabTiles, LoadOnceAndTileFlushWithTheRightEdge) {
-    ResourceHolder& holder = ResourceHolder::instance();
+    ResourceHolder& holder = testImages();
 
     // Used before start-up loaded it: no image, no tiles, no complaint.
     ASSERT_FALSE(holder.loaded());

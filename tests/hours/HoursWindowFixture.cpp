@@ -98,8 +98,8 @@ void HoursWindowTest::TearDown() {
 void HoursWindowTest::open() {
     frame_ = new TestFrame;
     const wxSize client = frame_->GetClientSize();
-    list_ =
-        new HoursList(frame_, HoursDeps{*hours_, settings_, clock_, timers_}, client.x, client.y);
+    list_ = new HoursList(frame_, HoursDeps{*hours_, settings_, clock_, timers_, images_}, client.x,
+                          client.y);
     note("panel made");
     gui::showAt(frame_, wxPoint(0, 0));
     note("panel shown");

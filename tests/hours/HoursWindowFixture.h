@@ -89,6 +89,7 @@ protected:
     ValueTable settings_;
     TestClock clock_;
     ProjectTimers timers_;
+    ResourceHolder images_;
     TestFrame* frame_ = nullptr;
     HoursList* list_ = nullptr;
     HoursListView* view() const { return list_->view(); }

@@ -26,7 +26,7 @@ protected:
         gui::waitFor("the main window on the screen", [&] { return frame_->IsShownOnScreen(); });
     }
     ~DesktopNoticesTest() override {
-        ValueTable::instance().setInt("nativeNotices", 0);
+        table_.setInt("nativeNotices", 0);
         for (wxWindow* window : wxTopLevelWindows)
             if (auto* balloon = dynamic_cast<TaskbarBaloon*>(window))
                 balloon->Destroy();
@@ -50,7 +50,7 @@ protected:
 
     hltest::TestNotificationServer server_;
     wxWeakRef<MainFrame> frame_ =
-        new MainFrame("Horalux", PanelKind::Settings, placeholderPanels());
+        new MainFrame(context_, "Horalux", PanelKind::Settings, placeholderPanels());
 };
 
 TEST_F(DesktopNoticesTest, OnX11TheBalloonStaysUnlessTheSettingAsks) {
@@ -61,7 +61,7 @@ TEST_F(DesktopNoticesTest, OnX11TheBalloonStaysUnlessTheSettingAsks) {
 }
 
 TEST_F(DesktopNoticesTest, TheReminderArrivesAndItsActionBringsUpTheWeekPanel) {
-    ValueTable::instance().setInt("nativeNotices", 1);
+    table_.setInt("nativeNotices", 1);
     frame_->Close(); // in the tray, showing the Settings panel
     gui::pump();
     ASSERT_FALSE(frame_->IsShown());
@@ -83,7 +83,7 @@ TEST_F(DesktopNoticesTest, TheReminderArrivesAndItsActionBringsUpTheWeekPanel) {
 }
 
 TEST_F(DesktopNoticesTest, AWeekNoticeCarriesTheGoActionWhichOpensTheWeekOverviews) {
-    ValueTable::instance().setInt("nativeNotices", 1);
+    table_.setInt("nativeNotices", 1);
     frame_->Close();
     gui::pump();
     const std::string overviews =

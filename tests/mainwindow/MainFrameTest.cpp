@@ -62,7 +62,7 @@ protected:
 
     MainFrame* make(PanelKind mode, PeriodicSetup periodic = {},
                     PanelFactory panels = placeholderPanels()) {
-        frame_ = new MainFrame("Horalux", mode, std::move(panels), std::move(periodic));
+        frame_ = new MainFrame(context_, "Horalux", mode, std::move(panels), std::move(periodic));
         return frame_.get();
     }
 
@@ -95,9 +95,9 @@ TEST_F(MainFrameTest, HoursModeStartsInTheTrayAndPublishesItsSizes) {
     ASSERT_NE(frame->panel(), nullptr);
 
     int width = 0, height = 0, bar = 0;
-    ValueTable::instance().getInt("size_mf_width", width);
-    ValueTable::instance().getInt("size_mf_height", height);
-    ValueTable::instance().getInt("size_mf_barheight", bar);
+    table_.getInt("size_mf_width", width);
+    table_.getInt("size_mf_height", height);
+    table_.getInt("size_mf_barheight", bar);
     EXPECT_EQ(wxSize(width, height), frame->GetClientSize());
     EXPECT_EQ(bar, 46);
     EXPECT_EQ(frame->GetMinSize(), wxSize(380, 300));
@@ -175,7 +175,7 @@ TEST_F(MainFrameTest, WebsiteHelpAndExit) {
     // could otherwise record out of order.
     choose(TaskbarIcon::kWebsiteItem);
     EXPECT_EQ(opened(1), std::vector<std::string>{kServer});
-    ValueTable::instance().setInt("validLogin", 0);
+    table_.setInt("validLogin", 0);
     choose(TaskbarIcon::kWebsiteItem);
     EXPECT_EQ(opened(2).back(), "http://www.horalux.example/");
     choose(TaskbarIcon::kHelpItem);
@@ -204,7 +204,7 @@ TEST_F(MainFrameTest, TimersRunTheirJobsInTheirModesAndRestart) {
     panels.hours = [](BaseFrame& frame, int width, int height) -> BasePanel* {
         return new FakeWeekPanel(frame, width, height, hoursToday);
     };
-    ValueTable& table = ValueTable::instance();
+    ValueTable& table = table_;
     table.setInt("weekOverviewPopups", 1);
     table.setInt("hourSubmittingPopups", 1);
     table.setInt("hourSubmittingHour", 16);

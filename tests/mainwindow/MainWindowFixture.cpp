@@ -28,7 +28,7 @@ MainWindowTest::MainWindowTest() {
     ::chmod(browser.c_str(), 0755);
     home_.set("BROWSER", browser);
 
-    ValueTable& table = ValueTable::instance();
+    ValueTable& table = table_;
     table.setString("server", kServer);
     table.setInt("validLogin", 1);
     table.setInt("weekOverviewPopups", 0);

@@ -1,9 +1,17 @@
 #pragma once
 // What the main window's GUI tests share: the English texts loaded, a throw-away home with a
-// browser command that records what it is asked to open, and the running settings of a user
-// who logged in.
+// browser command that records what it is asked to open, and a program context whose running
+// settings are those of a user who logged in.
+#include "config/ValueTable.h"
+#include "foundation/Clock.h"
+#include "foundation/ProgramDialogs.h"
+#include "l10n/Translations.h"
+#include "mainwindow/Notices.h"
+#include "service/Webservice.h"
 #include "support/ScratchHome.h"
 #include "support/TestSupport.h"
+#include "ui/ProgramContext.h"
+#include "ui/ResourceHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +23,19 @@
 class wxTopLevelWindow;
 
 namespace mwtest {
+
+// Records the message boxes and answers every question with No.
+class RecordingDialogs : public ProgramDialogs {
+public:
+    void showMessage(const std::string& title, const std::string& message, Icon) override {
+        shown.push_back(title + ": " + message);
+    }
+    bool askYesNo(const std::string& title, const std::string& question) override {
+        shown.push_back(title + "? " + question);
+        return false;
+    }
+    std::vector<std::string> shown;
+};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -33,6 +54,14 @@ protected:
     ScratchHome home_;
     hltest::TempDir browserDir_;
     std::string record_;
+    ValueTable table_;
+    Webservice service_{table_};
+    ResourceHolder images_;
+    SystemClock clock_;
+    ProgramNotices notices_{table_};
+    RecordingDialogs dialogs_;
+    ProgramContext context_{table_,   service_, Translations::instance(), images_, clock_,
+                            notices_, dialogs_};
 };
 
 // Bottom-right of a window's outer rectangle on the screen.

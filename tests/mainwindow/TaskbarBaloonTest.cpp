@@ -33,7 +33,7 @@ protected:
         balloon_ = TaskbarBaloon::popUp(
             hasGo, "Horalux - Hour registration",
             "You have not registered any hours for today yet. Don't forget to enter them!",
-            noticeClicks(MainWindowRef(frame_.get()), ValueTable::instance(), hasGo == 1), lifeMs);
+            noticeClicks(MainWindowRef(frame_.get()), table_, hasGo == 1), lifeMs);
         gui::waitFor("the balloon painted", [&] {
             return balloon_ && balloon_->IsShownOnScreen() &&
                    gui::pixelAt(gui::grabClientArea(balloon_.get()), 1, 1) ==
@@ -43,7 +43,7 @@ protected:
     }
 
     wxWeakRef<MainFrame> frame_ =
-        new MainFrame("Horalux", PanelKind::Settings, placeholderPanels());
+        new MainFrame(context_, "Horalux", PanelKind::Settings, placeholderPanels());
     wxWeakRef<TaskbarBaloon> balloon_;
 };
 

@@ -25,7 +25,7 @@ protected:
     }
 
     MainFrame* make(PanelKind mode) {
-        frame_ = new MainFrame("Horalux", mode);
+        frame_ = new MainFrame(context_, "Horalux", mode);
         return frame_.get();
     }
 

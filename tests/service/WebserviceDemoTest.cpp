@@ -90,7 +90,8 @@ protected:
     svctest::DemoService demo_{kToday};
     std::unique_ptr<svctest::TrustedCaFolder> trusted_;
     std::unique_ptr<hltest::NginxServer> nginx_;
-    Webservice service_;
+    ValueTable runningSettings_;
+    Webservice service_{runningSettings_};
     int userId_ = 0;
 };
 
@@ -300,7 +301,7 @@ TEST_P(DemoServiceTest, LoginFollowsTheServersRedirect) {
     EXPECT_EQ(service_.scriptPath(), "/webservice/hlwsdl.php");
     EXPECT_EQ(service_.useTls(), tls());
     std::string server;
-    ASSERT_TRUE(ValueTable::instance().getString("server", server));
+    ASSERT_TRUE(runningSettings_.getString("server", server));
     EXPECT_EQ(server, baseAddress());
     EXPECT_EQ(configHome_.storedServer(), baseAddress());
 }

@@ -92,7 +92,8 @@ protected:
     }
 
     svctest::ScratchConfigHome configHome_;
-    Webservice service_;
+    ValueTable runningSettings_;
+    Webservice service_{runningSettings_};
 };
 
 } // namespace
@@ -231,7 +232,7 @@ TEST_F(WebserviceScripted, LoginFollowsOneRedirectAndStoresTheNewAddress) {
     EXPECT_EQ(userId, 2);
     const std::string newAddress = address(target.port());
     std::string server;
-    ASSERT_TRUE(ValueTable::instance().getString("server", server));
+    ASSERT_TRUE(runningSettings_.getString("server", server));
     EXPECT_EQ(server, newAddress);
     EXPECT_EQ(configHome_.storedServer(), newAddress);
     EXPECT_EQ(service_.port(), target.port());
@@ -266,7 +267,7 @@ TEST_F(WebserviceScripted, RedirectTargetsWithoutAHostAreTakenFromTheLoginsAddre
         EXPECT_EQ(userId, 7);
         EXPECT_EQ(configHome_.storedServer(), expected) << c.location;
         std::string server;
-        ASSERT_TRUE(ValueTable::instance().getString("server", server));
+        ASSERT_TRUE(runningSettings_.getString("server", server));
         EXPECT_EQ(server, expected) << c.location;
         EXPECT_EQ(RawRequest(answering.requests().back()).requestLine, c.requestLine) << c.location;
     }
@@ -307,14 +308,14 @@ TEST_F(WebserviceScripted, RedirectTargetsThatAreNoSoundAddressAreNotFollowed) {
          }) {
         ScriptedServer moved(ScriptedExchange::replyWith(redirectTo(location)));
         pointAt(moved);
-        ValueTable::instance().setString("server", "unchanged");
+        runningSettings_.setString("server", "unchanged");
         const std::string stored = configHome_.storedServer();
         int userId = 5;
         EXPECT_EQ(service_.login(LoginRequest(), userId), CallResult::ConnectionFailed) << location;
         EXPECT_EQ(userId, 5);
         EXPECT_EQ(configHome_.storedServer(), stored) << location;
         std::string server;
-        ASSERT_TRUE(ValueTable::instance().getString("server", server));
+        ASSERT_TRUE(runningSettings_.getString("server", server));
         EXPECT_EQ(server, "unchanged") << location;
         EXPECT_EQ(service_.port(), moved.port()) << location;
         EXPECT_EQ(target.connectionCount(), 0u) << location;

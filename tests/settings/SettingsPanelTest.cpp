@@ -100,7 +100,7 @@ protected:
                                "#!/bin/sh\necho ran >> '" + runnerLog_ + "'\n");
         chmod((install_ + "/HoraluxRunner").c_str(), 0755);
         ScratchHome::writeFile(home_.machineWideFile(), "[Horalux]\npath=\"" + install_ + "\"\n");
-        ValueTable& table = ValueTable::instance();
+        ValueTable& table = table_;
         table.setInt("size_mf_barheight", 46);
         table.setInt("validLogin", 1);
         table.setInt("loginError", 0);
@@ -109,9 +109,9 @@ protected:
             table.setInt(name, 0);
         table.setInt("hourSubmittingHour", 16);
         table.setInt("hourSubmittingMinute", 45);
-        environment_.openPerUserStore = [this] {
+        environment_.openPerUserStore = [this, programStore = environment_.openPerUserStore] {
             ++storeOpens_;
-            return SettingsEnvironment::program().openPerUserStore();
+            return programStore();
         };
         environment_.checkForUpdate = [this](BaseFrame&) {
             ++updateCheck_.calls;
@@ -124,9 +124,9 @@ protected:
         Translations::instance().selectLanguage("en");
     }
 
-    static void setFields(const std::string& server, const std::string& user,
-                          const std::string& password) {
-        ValueTable& table = ValueTable::instance();
+    void setFields(const std::string& server, const std::string& user,
+                   const std::string& password) {
+        ValueTable& table = table_;
         table.setString("server", server);
         table.setString("username", user);
         table.setString("password", password);
@@ -178,14 +178,11 @@ protected:
     std::string install_;
     std::string runnerLog_;
     UpdateCheckFake updateCheck_;
-    WebserviceSettingsService service_{Webservice::instance()};
-    SettingsEnvironment environment_{SettingsEnvironment::program().table,
-                                     SettingsEnvironment::program().texts,
-                                     service_,
-                                     SettingsEnvironment::program().openPerUserStore,
-                                     SettingsEnvironment::program().autostartOn,
-                                     SettingsEnvironment::program().startRunner,
-                                     {}};
+    ValueTable table_;
+    Webservice webservice_{table_};
+    WebserviceSettingsService service_{webservice_};
+    SettingsEnvironment environment_ =
+        SettingsEnvironment::forProgram(table_, Translations::instance(), service_, {});
     TestFrame* frame_ = nullptr;
     Settings* panel_ = nullptr;
     int storeOpens_ = 0;
@@ -270,7 +267,7 @@ TEST_F(SettingsPanelTest, ControlsSitWhereTheLayoutPutsThem) {
 }
 
 TEST_F(SettingsPanelTest, DrawsLabelsVersionBarAndStatus) {
-    ValueTable::instance().setInt("validLogin", 0);
+    table_.setInt("validLogin", 0);
     open();
     ASSERT_EQ(panel_->statusText(), tr("st_enter_server_url"));
     gui::saveScreenshot("settings_empty", frame_);
@@ -320,7 +317,7 @@ TEST_F(SettingsPanelTest, DrawsLabelsVersionBarAndStatus) {
 // The user types a bare host of a server that does not answer: the field shows the address as
 // stored (scheme and "/" added) although the login failed.
 TEST_F(SettingsPanelTest, BareHostIsShownNormalisedAfterAFailedLogin) {
-    ValueTable::instance().setInt("validLogin", 0);
+    table_.setInt("validLogin", 0);
     open();
     const int closedPort = hltest::freeLoopbackPort();
     gui::clickOn(panel_->serverField());
@@ -350,8 +347,8 @@ TEST_F(SettingsPanelTest, SuccessfulLoginAgainstTheDemoService) {
     svctest::DemoService demo;
     ASSERT_TRUE(demo.ok()) << demo.log();
     // Start-up failed with the credentials error: the panel opens showing it.
-    ValueTable::instance().setInt("validLogin", 0);
-    ValueTable::instance().setInt("loginError", 2);
+    table_.setInt("validLogin", 0);
+    table_.setInt("loginError", 2);
     setFields(demoAddress(demo), "demo", "wrong");
     open();
     EXPECT_EQ(panel_->statusText(), tr("e_invalid_credentials"));
@@ -372,9 +369,9 @@ TEST_F(SettingsPanelTest, SuccessfulLoginAgainstTheDemoService) {
     EXPECT_EQ(utf8(frame_->GetTitle()), "Horalux Desktop - demo");
     EXPECT_TRUE(frame_->switches.empty()) << "apply stays on the panel";
     int value = 0;
-    ASSERT_TRUE(ValueTable::instance().getInt("validLogin", value));
+    ASSERT_TRUE(table_.getInt("validLogin", value));
     EXPECT_EQ(value, 1);
-    ASSERT_TRUE(ValueTable::instance().getInt("userid", value));
+    ASSERT_TRUE(table_.getInt("userid", value));
     EXPECT_GT(value, 0);
 
     // The per-user store holds the scrambled credentials and the settings as integers.
@@ -458,7 +455,7 @@ TEST_F(SettingsPanelTest, FailedLoginsShowTheirReason) {
         EXPECT_FALSE(panel_->cancelButton()->IsEnabled());
         EXPECT_TRUE(panel_->okButton()->IsEnabled());
         int value = -1;
-        ValueTable::instance().getInt("validLogin", value);
+        table_.getInt("validLogin", value);
         EXPECT_EQ(value, 0);
         wxImage shown;
         EXPECT_TRUE(gui::waitFor("the error icon", [&] {
@@ -468,7 +465,7 @@ TEST_F(SettingsPanelTest, FailedLoginsShowTheirReason) {
         gui::saveScreenshot(std::string("settings_failed_") + c.name, frame_);
         gui::destroyAndWait(frame_);
         frame_ = nullptr;
-        ValueTable::instance().setInt("validLogin", 1);
+        table_.setInt("validLogin", 1);
     }
 }
 
@@ -572,7 +569,7 @@ TEST_F(SettingsPanelTest, AutostartBoxReadsTheAutostartFile) {
 }
 
 TEST_F(SettingsPanelTest, StoredSettingsShowInTheForm) {
-    ValueTable& table = ValueTable::instance();
+    ValueTable& table = table_;
     table.setInt("hourSubmittingHour", 7);
     table.setInt("hourSubmittingMinute", 3);
     table.setInt("hourSubmittingPopups", 1);

@@ -5,6 +5,8 @@
 
 #include "harness/GuiHarness.h"
 #include "l10n/Translations.h"
+#include "service/Webservice.h"
+#include "ui/ToolkitDialogs.h"
 #include "update/UpdateDialogs.h"
 
 #include <gtest/gtest.h>
@@ -50,13 +52,17 @@ protected:
         TestInstallation::reapInstallers();
     }
 
+    bool check() { return checkForUpdate(service_, dialogs_, frame_.get()); }
+
     TestInstallation installation_;
     wxWeakRef<wxFrame> frame_;
+    Webservice service_;
+    ToolkitDialogs dialogs_;
 };
 
 TEST_F(UpdateDialogs, YesInstallsAndTheMainWindowGoes) {
     bool offered = false;
-    wxTEST_DIALOG(offered = checkForUpdate(frame_.get()),
+    wxTEST_DIALOG(offered = check(),
                   wxExpectModal<wxMessageDialog>(wxID_YES).Describe("the question"));
     EXPECT_TRUE(offered);
     EXPECT_TRUE(gui::waitFor("the main window is destroyed", [&] { return !frame_; }));
@@ -66,7 +72,7 @@ TEST_F(UpdateDialogs, YesInstallsAndTheMainWindowGoes) {
 
 TEST_F(UpdateDialogs, NoLeavesEverythingAsItWas) {
     bool offered = false;
-    wxTEST_DIALOG(offered = checkForUpdate(frame_.get()), wxExpectModal<wxMessageDialog>(wxID_NO));
+    wxTEST_DIALOG(offered = check(), wxExpectModal<wxMessageDialog>(wxID_NO));
     EXPECT_TRUE(offered);
     gui::settle();
     EXPECT_TRUE(frame_);
@@ -77,7 +83,7 @@ TEST_F(UpdateDialogs, TamperedInstallerShowsTheErrorAndTheWindowStays) {
     const std::string served = installation_.servedFolder + "/" + demoRelease().installerName;
     hltest::writeFile(served, hltest::readFile(served) + "\n# one more line\n");
     bool offered = false;
-    wxTEST_DIALOG(offered = checkForUpdate(frame_.get()),
+    wxTEST_DIALOG(offered = check(),
                   wxExpectModal<wxMessageDialog>(wxID_YES).Describe("the question"),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the update error"));
     EXPECT_TRUE(offered);
@@ -111,7 +117,7 @@ TEST_F(UpdateDialogs, RealQuestionBoxAnsweredWithTheKeyboard) {
         answer.Stop();
     });
     answer.Start(200);
-    EXPECT_TRUE(checkForUpdate(frame_.get()));
+    EXPECT_TRUE(check());
     EXPECT_FALSE(screenshot.empty());
     EXPECT_TRUE(gui::waitFor("the main window is destroyed", [&] { return !frame_; }));
     EXPECT_TRUE(

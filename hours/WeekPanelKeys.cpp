@@ -520,7 +520,17 @@ bool WeekPanelKeys::perform(KeyAction action) {
         return true;
     case KeyAction::Editor:
         if (ProjectRow* row = rowOfFocus()) {
+            const KeyPlace place = placeOfFocus();
+            const bool wasOpen = row->state == RowState::Editing;
             editorKey(*row);
+            // From a field, the keyboard goes into the opened editor and back to the day field.
+            if (place != KeyPlace::ListArea) {
+                if (!wasOpen && row->state == RowState::Editing) {
+                    focusEditor(*row);
+                } else if (wasOpen && usable(row->dayField)) {
+                    row->dayField->SetFocus();
+                }
+            }
         }
         return true;
     case KeyAction::TabRecent:
@@ -617,6 +627,26 @@ void WeekPanelKeys::editorKey(ProjectRow& row) {
     }
     afterRowChange();
     view_.showRow(row);
+}
+
+void WeekPanelKeys::focusEditor(ProjectRow& row) {
+    if (!row.editor || !row.editor->currentTab()) {
+        return;
+    }
+    const wxWindow* page = row.editor->currentTab()->page;
+    for (const EntryEditor& editor : row.editors) {
+        if (editor.page != page) {
+            continue;
+        }
+        for (const EntryControl& control : editor.controls) {
+            wxWindow* field = control.text ? static_cast<wxWindow*>(control.text)
+                                           : static_cast<wxWindow*>(control.choice);
+            if (usable(field)) {
+                field->SetFocus();
+                return;
+            }
+        }
+    }
 }
 
 void WeekPanelKeys::escape() {

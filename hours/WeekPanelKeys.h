@@ -56,6 +56,8 @@ private:
     void activatePart();
     void timerKey(ProjectRow& row, bool addTime);
     void editorKey(ProjectRow& row);
+    // The first usable field of the row's open editor page takes the keyboard.
+    void focusEditor(ProjectRow& row);
     void escape();
     void focusList();
     void focusWeekBar();

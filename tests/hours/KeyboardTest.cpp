@@ -152,6 +152,26 @@ TEST_F(KeyboardTest, ShortcutsMoveTheDateAndTabsAndEscapeClosesTheEditorFirst) {
     key(WXK_ESCAPE);
     gui::waitFor("the editor to close", [&] { return row(5004)->state == RowState::Summary; });
     EXPECT_FALSE(closed);
+    // From a day field, Ctrl+E takes the keyboard into the opened editor, and Escape back.
+    ASSERT_TRUE(tabTo(row(5001)->dayField));
+    key('E', wxMOD_CONTROL);
+    gui::waitFor("the editor of the focused row",
+                 [&] { return row(5001)->state == RowState::Editing; });
+    gui::waitFor("a field of the editor", [&] {
+        for (const wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent()) {
+            for (const EntryEditor& page : row(5001)->editors) {
+                if (w == page.page) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    });
+    gui::saveScreenshot("k04b-editor-field", frame_);
+    key(WXK_ESCAPE);
+    gui::waitFor("the editor closed", [&] { return row(5001)->state == RowState::Summary; });
+    ASSERT_TRUE(gui::waitForFocus(row(5001)->dayField));
+    EXPECT_FALSE(closed);
     // With nothing open, Escape closes the window (the main window hides itself to the tray).
     key(WXK_ESCAPE);
     gui::waitFor("the close request", [&] { return closed; });

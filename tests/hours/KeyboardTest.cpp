@@ -143,7 +143,18 @@ TEST_F(KeyboardTest, ShortcutsMoveTheDateAndTabsAndEscapeClosesTheEditorFirst) {
     ASSERT_EQ(list_->keys()->keyboardRow(), 5004);
     key('E', wxMOD_CONTROL);
     gui::waitFor("the editor", [&] { return row(5004)->state == RowState::Editing; });
+    // Alt+Page Down turns to the editor's next page, Alt+Page Up back.
+    key(WXK_PAGEDOWN, wxMOD_ALT);
+    gui::waitFor("the second page", [&] {
+        const TabStrip& strip = *row(5004)->editor;
+        return strip.currentTab() == strip.tabs().at(1).get();
+    });
     gui::saveScreenshot("k04-editor", frame_);
+    key(WXK_PAGEUP, wxMOD_ALT);
+    gui::waitFor("the first page", [&] {
+        const TabStrip& strip = *row(5004)->editor;
+        return strip.currentTab() == strip.tabs().at(0).get();
+    });
     bool closed = false;
     frame_->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
         closed = true;

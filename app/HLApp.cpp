@@ -105,6 +105,8 @@ bool HLApp::OnInit() {
         if (MainFrame* frame = mainFrame_.get())
             frame->showFromTray();
     });
+    // An update's installer starts the new version at once: this one must not be in its way.
+    setInstanceHandOver([this] { handOverInstance(); });
 
     initialiseTlsLibrary();
     setDataFolderFailureReporter([this](const std::string& messageKey) {
@@ -117,7 +119,7 @@ bool HLApp::OnInit() {
     {
         FileValueWriter perUserStore(ValueStore::PerUser);
         arguments.erase(arguments.begin());
-        settings = runSettingsPhase(perUserStore, arguments, settings_);
+        settings = runSettingsPhase(perUserStore, arguments, settings_, &keyring_);
     }
     // A settings store that others may change is not used; say why, then go on without it.
     if (!settings.storeProblem.empty())
@@ -166,6 +168,7 @@ bool HLApp::OnInit() {
     settingsEnvironment_ = std::make_unique<SettingsEnvironment>(SettingsEnvironment::forProgram(
         settings_, Translations::instance(), *settingsService_,
         [this](BaseFrame& owner) { return checkForUpdate(service_, dialogs_, &owner); }));
+    settingsEnvironment_->keyring = &keyring_;
     PanelFactory panels = placeholderPanels();
     panels.hours = [this](BaseFrame& frame, int width, int height) -> BasePanel* {
         return new HoursList(&frame, HoursDeps{*hoursService_, settings_, clock_, timers_, images_},
@@ -216,6 +219,16 @@ bool HLApp::OnInit() {
     return true;
 }
 
+void HLApp::handOverInstance() {
+    // Balloons would keep the program alive for their life (up to 20 s) after the main window
+    // closed; the lock would then turn the new version away.
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (window != mainFrame_.get())
+            window->Destroy();
+    }
+    singleInstance_.reset();
+}
+
 void HLApp::endOnSignal(int) {
     auto* app = dynamic_cast<HLApp*>(wxTheApp);
     if (app == nullptr)
@@ -227,6 +240,8 @@ void HLApp::endOnSignal(int) {
 }
 
 int HLApp::OnExit() {
+    if (settingsEnvironment_ != nullptr)
+        settingsEnvironment_->keyring = nullptr;
     idleQuestion_.reset();
     sessionIdle_.reset();
     paintWhileWaiting_.reset();

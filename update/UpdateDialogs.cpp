@@ -7,7 +7,14 @@
 
 #include <wx/window.h>
 
+#include <iostream>
+
 namespace {
+
+std::function<void()>& instanceHandOver() {
+    static std::function<void()> handOver;
+    return handOver;
+}
 
 class UpdateBoxes : public UpdateUserInterface {
 public:
@@ -23,6 +30,11 @@ public:
         dialogs_.showMessage(kProductName, translate("e_update_error"),
                              ProgramDialogs::Icon::Error);
     }
+    void handOverInstance() override {
+        if (instanceHandOver())
+            instanceHandOver()();
+    }
+    void noSigningKey(const std::string& keyFile) override { logNoUpdatesOnce(keyFile, std::cerr); }
     void closeMainWindow() override {
         if (mainWindow_)
             mainWindow_->Destroy();
@@ -38,4 +50,8 @@ private:
 bool checkForUpdate(Webservice& service, ProgramDialogs& dialogs, wxWindow* mainWindow) {
     UpdateBoxes boxes(dialogs, mainWindow);
     return checkForUpdate(service, boxes);
+}
+
+void setInstanceHandOver(std::function<void()> handOver) {
+    instanceHandOver() = std::move(handOver);
 }

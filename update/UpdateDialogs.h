@@ -2,6 +2,8 @@
 // The update check as the program's windows use it: the question box ("st_new_update", Yes and
 // No), the error box ("e_update_error") and, once the installer runs, the end of the main window.
 // The main window's update timer and the Settings panel's update button call checkForUpdate.
+#include <functional>
+
 class ProgramDialogs;
 class Webservice;
 class wxWindow;
@@ -11,3 +13,7 @@ class wxWindow;
 // through `dialogs`. When the installer was started, `mainWindow` is destroyed (and with the
 // last window the program ends); it may be null.
 bool checkForUpdate(Webservice& service, ProgramDialogs& dialogs, wxWindow* mainWindow);
+
+// What the program does right before an installer starts: close its balloons and give up its
+// single-instance lock (UpdateUserInterface::handOverInstance). Set once by the application.
+void setInstanceHandOver(std::function<void()> handOver);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace updatetest;
@@ -39,6 +40,10 @@ public:
     void closeMainWindow() override { ++closes; }
     void logInstallerResult(InstallerResult result) override { logged.push_back(result); }
     std::vector<InstallerResult> logged;
+    void handOverInstance() override { ++handOvers; }
+    int handOvers = 0;
+    void noSigningKey(const std::string& keyFile) override { keylessChecks.push_back(keyFile); }
+    std::vector<std::string> keylessChecks;
 };
 
 std::string releaseManifest(const std::string& version = "1.2.0.0") {
@@ -166,6 +171,7 @@ TEST_F(UpdateCheck, SignedReleaseIsDownloadedVerifiedAndStarted) {
     EXPECT_TRUE(check());
     EXPECT_EQ(ui_.errors, 0);
     EXPECT_EQ(ui_.closes, 1);
+    EXPECT_EQ(ui_.handOvers, 1) << "the lock is given up before the installer starts";
     EXPECT_TRUE(downloaded("/desktop_app/" + demoRelease().installerName));
     EXPECT_TRUE(downloaded("/desktop_app/" + demoRelease().installerName + ".sig"));
     EXPECT_TRUE(
@@ -214,7 +220,7 @@ struct RefusalCase {
     const char* name;
     // Changes what is served or installed after the good release was put in place.
     std::function<void(TestInstallation&)> spoil;
-    InstallerResult logged; // how the installation ended, in the log
+    InstallerResult logged; // how the installation ended, in the log (never tried without a key)
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) {
@@ -232,6 +238,7 @@ TEST_P(UpdateRefusals, FileIsDeletedErrorShownNothingStarts) {
     EXPECT_EQ(ui_.errors, 1);
     EXPECT_EQ(ui_.closes, 0);
     EXPECT_EQ(ui_.logged, std::vector<InstallerResult>{GetParam().logged});
+    EXPECT_EQ(ui_.handOvers, 0) << "nothing starts: the program keeps its lock";
     EXPECT_TRUE(installation_.temporaryEntries().empty()) << "the download is removed";
     hltest::waitFor([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_FALSE(installation_.traceAppeared());
@@ -269,7 +276,30 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     InstallerResult::SignatureInvalid},
         RefusalCase{"InstallerMissing", [](TestInstallation& i) { fs::remove(served(i)); },
-                    InstallerResult::DownloadFailed},
+                    InstallerResult::DownloadFailed}));
+
+// ---- an installation without a signing key never asks ------------------------------------------
+
+class WithoutSigningKey : public UpdateCheck, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(WithoutSigningKey, NeitherAsksNorFetchesAnything) {
+    installation_.serveManifest(releaseManifest());
+    installation_.serveRelease();
+    GetParam().spoil(installation_);
+    EXPECT_FALSE(check()) << "nothing was offered";
+    EXPECT_TRUE(ui_.questions.empty());
+    EXPECT_EQ(ui_.errors, 0);
+    EXPECT_EQ(ui_.closes, 0);
+    EXPECT_EQ(ui_.keylessChecks, std::vector<std::string>{installation_.keyFile()});
+    EXPECT_TRUE(host_->requests().empty()) << "the update host is not even asked";
+    EXPECT_FALSE(hasSigningKey(UpdateSource::fromInstallation()));
+    EXPECT_FALSE(installationReceivesUpdates());
+    EXPECT_TRUE(ui_.logged.empty()) << "no installation was tried";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WithoutSigningKey,
+    testing::Values(
         RefusalCase{"KeyFileMissing", [](TestInstallation& i) { fs::remove(i.keyFile()); },
                     InstallerResult::NoSigningKey},
         RefusalCase{"KeyFileNotAKey",
@@ -281,6 +311,31 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::copy_file(demoRelease().privateKey(), i.keyFile());
                     },
                     InstallerResult::NoSigningKey}));
+
+TEST_F(UpdateCheck, AnInstallationWithItsKeyReceivesUpdates) {
+    EXPECT_TRUE(installationReceivesUpdates());
+}
+
+TEST(NoUpdatesLog, IsWrittenOncePerProcess) {
+    std::ostringstream log;
+    EXPECT_TRUE(logNoUpdatesOnce("/opt/h/update-signing-key.pem", log));
+    EXPECT_FALSE(logNoUpdatesOnce("/opt/h/update-signing-key.pem", log));
+    EXPECT_EQ(log.str(), "Horalux Desktop: this installation receives no updates: no update "
+                         "signing key in /opt/h/update-signing-key.pem\n");
+}
+
+// A key replaced between the check and the download still stops the installation.
+TEST_F(UpdateCheck, KeyGoneBeforeTheDownloadStopsIt) {
+    installation_.serveManifest(releaseManifest());
+    installation_.serveRelease();
+    UpdateManifest manifest;
+    ASSERT_EQ(service_.fetchManifest("127.0.0.1", host_->port(), manifest), CallResult::Ok);
+    fs::remove(installation_.keyFile());
+    EXPECT_EQ(installUpdate(UpdateSource::fromInstallation(), manifest, ui_),
+              InstallerResult::NoSigningKey);
+    EXPECT_EQ(ui_.errors, 1);
+    EXPECT_TRUE(installation_.temporaryEntries().empty());
+}
 
 TEST_F(UpdateCheck, InstallerBeyondTheTransportLimitIsRefused) {
     installation_.serveManifest(releaseManifest());

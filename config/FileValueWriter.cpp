@@ -325,6 +325,14 @@ const char* storeRefusalName(StoreRefusal value) {
         return "LockFileIsALink";
     case StoreRefusal::LockUnavailable:
         return "LockUnavailable";
+    case StoreRefusal::InstallationFolderOfAnotherUser:
+        return "InstallationFolderOfAnotherUser";
+    case StoreRefusal::InstallationFolderWritableByOthers:
+        return "InstallationFolderWritableByOthers";
+    case StoreRefusal::InstallationFileOfAnotherUser:
+        return "InstallationFileOfAnotherUser";
+    case StoreRefusal::InstallationFileWritableByOthers:
+        return "InstallationFileWritableByOthers";
     }
     return "?";
 }

@@ -5,6 +5,8 @@
 #include "config/ValueWriter.h"
 #include "platform/SecretStore.h"
 
+#include <ostream>
+
 namespace {
 
 bool keyringAvailable(SecretStore* keyring) {
@@ -63,4 +65,22 @@ KeepResult keepPassword(ValueWriter& store, SecretStore* keyring, const std::str
         return KeepResult::KeyringRefused;
     // An older password left in the store would be moved over this one at the next start.
     return removeStoredPassword(store) ? KeepResult::InKeyring : KeepResult::StoreFailed;
+}
+
+const char* keepResultName(KeepResult value) {
+    switch (value) {
+    case KeepResult::InKeyring:
+        return "InKeyring";
+    case KeepResult::InStore:
+        return "InStore";
+    case KeepResult::KeyringRefused:
+        return "KeyringRefused";
+    case KeepResult::StoreFailed:
+        return "StoreFailed";
+    }
+    return "?";
+}
+
+void PrintTo(KeepResult value, std::ostream* out) {
+    *out << keepResultName(value) << " (" << static_cast<int>(value) << ")";
 }

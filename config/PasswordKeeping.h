@@ -4,6 +4,7 @@
 // a password found in the store is written to the keyring and removed from the store once the
 // keyring has confirmed it. A keyring that refuses (locked and left locked) never makes the
 // password land anywhere else.
+#include <iosfwd>
 #include <string>
 
 class SecretStore;
@@ -23,6 +24,10 @@ enum class KeepResult : int {
     KeyringRefused = 2, // the keyring is there but did not take it: kept nowhere
     StoreFailed = 3,    // the store could not be written (or still holds an older password)
 };
+// The value's name ("InKeyring"), for logs and test messages; "?" for a value outside the list.
+const char* keepResultName(KeepResult value);
+// What GoogleTest prints for a value: its name and number.
+void PrintTo(KeepResult value, std::ostream* out);
 
 // Keeps the password of server and user, as the Settings panel saves it. `store` has its key
 // open for writing.

@@ -2,6 +2,7 @@
 // A store of secrets outside the program's own files, such as the desktop's keyring: one password
 // per server and user name. The configuration logic works on this interface; the keyring on the
 // session bus is platform/DesktopSecretStore.h, tests give their own.
+#include <ostream>
 #include <string>
 
 enum class SecretResult : int {
@@ -10,6 +11,24 @@ enum class SecretResult : int {
     Refused = 2,     // the store is there but did not do it (locked and not unlocked, an error)
     Unavailable = 3, // there is no such store in this session
 };
+// The value's name ("Ok"), for logs and test messages; "?" for a value outside the list.
+inline const char* secretResultName(SecretResult value) {
+    switch (value) {
+    case SecretResult::Ok:
+        return "Ok";
+    case SecretResult::NotFound:
+        return "NotFound";
+    case SecretResult::Refused:
+        return "Refused";
+    case SecretResult::Unavailable:
+        return "Unavailable";
+    }
+    return "?";
+}
+// What GoogleTest prints for a value: its name and number.
+inline void PrintTo(SecretResult value, std::ostream* out) {
+    *out << secretResultName(value) << " (" << static_cast<int>(value) << ")";
+}
 
 class SecretStore {
 public:

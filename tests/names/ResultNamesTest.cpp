@@ -1,11 +1,13 @@
 #include "app/StartupSequence.h"
 #include "config/FileValueWriter.h"
+#include "config/PasswordKeeping.h"
 #include "foundation/PanelKind.h"
 #include "http/HttpConnection.h"
 #include "http/HttpResponse.h"
 #include "l10n/Translations.h"
 #include "platform/ChildProcess.h"
 #include "platform/Files.h"
+#include "platform/SecretStore.h"
 #include "service/Webservice.h"
 #include "settings/SettingsCore.h"
 #include "update/Signature.h"
@@ -43,11 +45,13 @@ TEST(ResultNames, EveryValueHasItsNameAndIsPrintedByIt) {
     expectNamed(languageResultName, 3, "LanguageResult");
     expectNamed(fileReadResultName, 3, "FileReadResult");
     expectNamed(childStartResultName, 4, "ChildStartResult");
-    expectNamed(storeRefusalName, 7, "StoreRefusal");
+    expectNamed(storeRefusalName, 11, "StoreRefusal");
     expectNamed(signatureCheckName, 4, "SignatureCheck");
     expectNamed(installerResultName, 8, "InstallerResult");
     expectNamed(applyResultName, 3, "ApplyResult");
     expectNamed(weekStateFileResultName, 2, "WeekStateFileResult");
+    expectNamed(keepResultName, 4, "KeepResult");
+    expectNamed(secretResultName, 4, "SecretResult");
 }
 
 TEST(ResultNames, SomeValuesByName) {

@@ -16,24 +16,6 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-const char* nameOf(SecretResult result) {
-    switch (result) {
-    case SecretResult::Ok:
-        return "Ok";
-    case SecretResult::NotFound:
-        return "NotFound";
-    case SecretResult::Refused:
-        return "Refused";
-    case SecretResult::Unavailable:
-        return "Unavailable";
-    }
-    return "?";
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (argc < 2)
         return 2;
@@ -48,11 +30,11 @@ int main(int argc, char** argv) {
         if (result == SecretResult::Ok)
             std::printf("Ok %s\n", password.c_str());
         else
-            std::printf("%s\n", nameOf(result));
+            std::printf("%s\n", secretResultName(result));
     } else if (op == "store") {
-        std::printf("%s\n", nameOf(keyring.store(arg(2), arg(3), arg(4))));
+        std::printf("%s\n", secretResultName(keyring.store(arg(2), arg(3), arg(4))));
     } else if (op == "remove") {
-        std::printf("%s\n", nameOf(keyring.remove(arg(2), arg(3))));
+        std::printf("%s\n", secretResultName(keyring.remove(arg(2), arg(3))));
     } else if (op == "start") {
         FileValueWriter store(ValueStore::PerUser);
         ValueTable table;

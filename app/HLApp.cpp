@@ -165,9 +165,10 @@ bool HLApp::OnInit() {
     hoursService_ = std::make_unique<WebserviceHours>(Webservice::instance());
     PanelFactory panels = placeholderPanels();
     panels.hours = [this](MainFrame& frame, int width, int height) -> BasePanel* {
-        return new HoursList(
-            &frame, HoursDeps{*hoursService_, ValueTable::instance(), hoursClock_, timers_}, width,
-            height);
+        HoursDeps deps{*hoursService_, ValueTable::instance(), hoursClock_, timers_};
+        // The main window still being made: the panel of the start, hidden in the tray.
+        deps.loadWhenLoopRuns = mainFrame_.get() == nullptr;
+        return new HoursList(&frame, deps, width, height);
     };
     panels.settings = [](MainFrame& frame, int width, int height) -> BasePanel* {
         return new Settings(&frame, width, height);

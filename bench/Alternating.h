@@ -19,6 +19,9 @@ namespace benchsupport {
 
 // One call of a side; false when it failed (the pair is then skipped with `what` as the error).
 using PairCall = std::function<bool(std::string& what)>;
+// One call that measures itself: `seconds` is its time, not the wall time around it (a program
+// started until its window appears, not its end afterwards).
+using TimedPairCall = std::function<bool(std::string& what, double& seconds)>;
 
 struct PairRounds {
     std::vector<double> ours;      // seconds per call, one entry per round
@@ -86,20 +89,31 @@ inline std::map<std::string, std::shared_ptr<PairRounds>>& pairStore() {
     return store;
 }
 
-inline double timeBlock(const PairCall& call, int block, std::string& error) {
-    const auto start = std::chrono::steady_clock::now();
+inline double timeBlock(const TimedPairCall& call, int block, std::string& error) {
+    double total = 0;
     for (int i = 0; i < block; ++i) {
-        if (!call(error))
+        double seconds = 0;
+        if (!call(error, seconds))
             return -1;
+        total += seconds;
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / block;
+    return total / block;
+}
+
+inline TimedPairCall timedByWallClock(PairCall call) {
+    return [call](std::string& what, double& seconds) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = call(what);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return ok;
+    };
 }
 
 } // namespace detail
 
 // Registers <name>/ours and <name>/reference, measured in alternating rounds.
-inline void registerAlternatingPair(const std::string& name, PairCall ours, PairCall reference,
-                                    PairOptions options = {}) {
+inline void registerAlternatingPair(const std::string& name, TimedPairCall ours,
+                                    TimedPairCall reference, PairOptions options = {}) {
     auto rounds = std::make_shared<PairRounds>();
     detail::pairStore()[name] = rounds;
     benchmark::RegisterBenchmark(
@@ -177,6 +191,12 @@ inline void registerAlternatingPair(const std::string& name, PairCall ours, Pair
         ->UseManualTime()
         ->Iterations(options.rounds)
         ->Unit(options.unit);
+}
+
+inline void registerAlternatingPair(const std::string& name, PairCall ours, PairCall reference,
+                                    PairOptions options = {}) {
+    registerAlternatingPair(name, detail::timedByWallClock(std::move(ours)),
+                            detail::timedByWallClock(std::move(reference)), std::move(options));
 }
 
 } // namespace benchsupport

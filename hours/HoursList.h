@@ -62,6 +62,9 @@ public:
     int barHeight() const { return barHeight_; }
 
 private:
+    // The week of the selected date: its state, rows and status.
+    void loadFirstWeek();
+
     HoursDeps deps_;
     HoursListView* view_ = nullptr;
     Button* saveButton_ = nullptr;

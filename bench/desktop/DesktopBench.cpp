@@ -20,6 +20,7 @@
 // its memory and the idle figure compares the programs alone, whichever cases ran before. Each
 // case reports its figure as a counter; the ratios ours / reference are printed at the end.
 #include "bench/Alternating.h"
+#include "bench/desktop/WorkingDay.h"
 #include "support/DemoService.h"
 #include "support/ScratchHome.h"
 #include "support/ScriptedServer.h"
@@ -139,6 +140,11 @@ Figures& figures() {
     return instance;
 }
 
+std::string& workingDayLine() {
+    static std::string line;
+    return line;
+}
+
 struct Program {
     std::vector<std::string> argv;
     std::string trayClass;
@@ -225,6 +231,51 @@ void IdleMemory(benchmark::State& state, const std::string& name, Program (*make
     figures().values["IdleMemory/" + name] = static_cast<double>(kb);
 }
 
+// The working day's figures as counters: end / first hour, and the counts at both ends.
+void WorkingDay(benchmark::State& state) {
+    const std::string installation = setting().home.root() + "/install";
+    const WorkingDaySetup setup{HL_TEST_PROGRAM, installation, setting().home.perUserFile(),
+                                setting().home.machineWideFile(), setting().home.root() + "/data"};
+    WorkingDayFigures day;
+    for (auto _ : state) {
+        std::string error;
+        const auto start = Clock::now();
+        day = runWorkingDay(setup, error);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    // The installation as the other cases know it.
+    ScratchHome::writeFile(setup.machineWideFile, "[Horalux]\npath=" + installation + "\n");
+    const auto ratio = [](long end, long first) {
+        return first > 0 ? static_cast<double>(end) / static_cast<double>(first) : 0.0;
+    };
+    state.counters["rss_first_kB"] = static_cast<double>(day.firstRssKb);
+    state.counters["rss_end_kB"] = static_cast<double>(day.endRssKb);
+    state.counters["rss_ratio"] = ratio(day.endRssKb, day.firstRssKb);
+    state.counters["anon_first_kB"] = static_cast<double>(day.firstAnonKb);
+    state.counters["anon_end_kB"] = static_cast<double>(day.endAnonKb);
+    state.counters["anon_ratio"] = ratio(day.endAnonKb, day.firstAnonKb);
+    state.counters["fds_first"] = static_cast<double>(day.firstFds);
+    state.counters["fds_end"] = static_cast<double>(day.endFds);
+    state.counters["threads_first"] = static_cast<double>(day.firstThreads);
+    state.counters["threads_end"] = static_cast<double>(day.endThreads);
+    state.counters["hours_clicked"] = day.actions;
+    state.counters["notices"] = day.notices;
+    figures().values["WorkingDay/rss"] = ratio(day.endRssKb, day.firstRssKb);
+    figures().values["WorkingDay/anon"] = ratio(day.endAnonKb, day.firstAnonKb);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "WorkingDay: end / first hour = %.3f resident (%ld / %ld kB), %.3f anonymous "
+                  "(%ld / %ld kB); files %ld / %ld, threads %ld / %ld; %d notices",
+                  ratio(day.endRssKb, day.firstRssKb), day.endRssKb, day.firstRssKb,
+                  ratio(day.endAnonKb, day.firstAnonKb), day.endAnonKb, day.firstAnonKb, day.endFds,
+                  day.firstFds, day.endThreads, day.firstThreads, day.notices);
+    workingDayLine() = line;
+}
+
 const bool registered = [] {
     benchsupport::PairOptions options;
     options.rounds = 7;
@@ -248,6 +299,8 @@ BENCHMARK_CAPTURE(IdleMemory, reference, "reference", reference)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+BENCHMARK(WorkingDay)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -270,5 +323,7 @@ int main(int argc, char** argv) {
     if (ours > 0 && reference > 0)
         std::printf("IdleMemory: ours / reference = %.2f (%.0f / %.0f kB private dirty)\n",
                     ours / reference, ours, reference);
+    if (!workingDayLine().empty())
+        std::printf("%s\n", workingDayLine().c_str());
     return 0;
 }

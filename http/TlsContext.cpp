@@ -77,9 +77,11 @@ struct Kept {
     std::shared_ptr<SSL_CTX> context;
 };
 
+// Never destroyed: at the process's end OpenSSL may have cleaned up before static objects go,
+// and a context freed after that would touch released tables.
 Kept& kept() {
-    static Kept instance;
-    return instance;
+    static Kept* const instance = new Kept;
+    return *instance;
 }
 
 } // namespace

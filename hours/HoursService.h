@@ -23,6 +23,9 @@ public:
     // The SOAP fault of the last failed call, when it sent a complete one.
     virtual bool faultPresent() const = 0;
     virtual const SoapFault& fault() const = 0;
+    // How far the last failed call got, and the HTTP status of its answer (service/Webservice.h).
+    virtual CallDelivery lastDelivery() const { return CallDelivery::NoConnection; }
+    virtual int lastStatus() const { return 0; }
 };
 
 // The real service: forwards every call to a Webservice client.
@@ -56,6 +59,8 @@ public:
     }
     bool faultPresent() const override { return service_.faultPresent(); }
     const SoapFault& fault() const override { return service_.fault(); }
+    CallDelivery lastDelivery() const override { return service_.lastDelivery(); }
+    int lastStatus() const override { return service_.lastStatus(); }
 
 private:
     Webservice& service_;

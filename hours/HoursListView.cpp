@@ -685,6 +685,9 @@ void HoursListView::onTimer(wxTimerEvent& event) {
     }
     if (event.GetId() == kDayTimerId) {
         checkDayChange();
+        if (session_.retryKept()) {
+            owner_->updateWeekStatus();
+        }
         dayTimer_.StartOnce(30000);
     }
 }

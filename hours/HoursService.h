@@ -4,6 +4,7 @@
 #include "service/Records.h"
 #include "service/Webservice.h"
 
+#include <cstddef>
 #include <string>
 
 class HoursService {
@@ -26,6 +27,13 @@ public:
     // How far the last failed call got, and the HTTP status of its answer (service/Webservice.h).
     virtual CallDelivery lastDelivery() const { return CallDelivery::NoConnection; }
     virtual int lastStatus() const { return 0; }
+    // A service that keeps save calls on this computer while the server is out of reach (or its
+    // answer was lost): how many calls it has kept so far, and whether the server was out of
+    // reach at the last call (what the views then show comes from this computer).
+    virtual std::size_t callsKeptLocally() const { return 0; }
+    virtual bool offline() const { return false; }
+    // Tries again to hand what it keeps to the server; true when something reached it.
+    virtual bool retryKept() { return false; }
 };
 
 // The real service: forwards every call to a Webservice client.

@@ -114,7 +114,7 @@ std::optional<JournalContents> parseJournal(const std::string& bytes) {
             if (!readIntField(line[1], 1, INT64_MAX, id) || !readIntField(line[2], state) ||
                 state < 0 || state > 1 || !readIntField(line[3], callKind) || callKind < 0 ||
                 callKind > 2 || !readPositive(line[4], call.bookingId) || !isDateText(line[5]) ||
-                !readNonNegative(line[6], call.entryId) ||
+                !readIntField(line[6], call.entryId) ||
                 !callIds.insert(static_cast<std::uint64_t>(id)).second)
                 return std::nullopt;
             call.id = static_cast<std::uint64_t>(id);

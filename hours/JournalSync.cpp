@@ -149,6 +149,39 @@ CallResult readDay(HoursService& service, int userId, const std::string& date,
 
 } // namespace
 
+namespace {
+
+void removeCall(JournalContents& contents, std::uint64_t id) {
+    contents.calls.erase(std::remove_if(contents.calls.begin(), contents.calls.end(),
+                                        [&](const JournalCall& c) { return c.id == id; }),
+                         contents.calls.end());
+}
+
+} // namespace
+
+void applyCallTo(const JournalCall& call, int newId, std::vector<HourEntry>& server) {
+    switch (call.kind) {
+    case SaveOpKind::Insert: {
+        HourEntry entry = call.sent;
+        entry.ID = newId;
+        server.push_back(entry);
+        break;
+    }
+    case SaveOpKind::Update:
+        for (HourEntry& entry : server)
+            if (entry.ID == call.entryId) {
+                entry = call.sent;
+                entry.ID = call.entryId;
+            }
+        break;
+    case SaveOpKind::Delete:
+        server.erase(std::remove_if(server.begin(), server.end(),
+                                    [&](const HourEntry& e) { return e.ID == call.entryId; }),
+                     server.end());
+        break;
+    }
+}
+
 SyncReport syncJournal(Journal& journal, HoursService& service, int userId) {
     SyncReport report;
     std::map<std::string, ProjectdataResult> days;
@@ -161,59 +194,72 @@ SyncReport syncJournal(Journal& journal, HoursService& service, int userId) {
             return report;
         }
     }
+    // The server's entries per row and date, kept in step as calls go, so that each call is
+    // settled against the server as the calls before it left it.
+    using RowDate = std::pair<int, std::string>;
+    std::map<RowDate, std::vector<HourEntry>> model;
     // Inserts of one row and date claim the server's new entries one by one.
-    std::map<std::pair<int, std::string>, std::set<int>> claimed;
-    std::vector<std::uint64_t> toSend;
-    JournalContents next = journal.contents();
-    const JournalContents all = next;
-    std::vector<std::uint64_t> doneIds;
-    for (const JournalCall& call : next.calls) {
-        const std::vector<HourEntry> server =
-            bookingEntriesOn(days[call.date].rows, call.bookingId, call.date);
-        const Settlement settlement =
-            settleCall(call, server, claimed[{call.bookingId, call.date}]);
-        switch (settlement.settled) {
-        case Settled::Done:
-            doneIds.push_back(call.id);
-            break;
-        case Settled::Send:
-            toSend.push_back(call.id);
-            break;
-        case Settled::Conflict:
+    std::map<RowDate, std::set<int>> claimed;
+    // An entry made while the server was away has a provisional id (minus its insert's call id)
+    // until its insert went: the server's id then.
+    std::map<int, int>& realIds = report.realIds;
+    const std::vector<JournalCall> calls = journal.contents().calls;
+    for (JournalCall call : calls) {
+        const RowDate key{call.bookingId, call.date};
+        if (!model.count(key))
+            model[key] = bookingEntriesOn(days[call.date].rows, call.bookingId, call.date);
+        std::vector<HourEntry>& server = model[key];
+        if (call.entryId < 0) {
+            const auto real = realIds.find(call.entryId);
+            if (real == realIds.end())
+                continue; // its insert has not gone (a conflict, a refusal): it waits too
+            for (HourEntry& entry : call.before)
+                if (entry.ID == call.entryId)
+                    entry.ID = real->second;
+            call.entryId = real->second;
+            call.sent.ID = real->second;
+            JournalContents next = journal.contents();
+            *findCall(next, call.id) = call;
+            if (journal.replace(std::move(next)) != JournalWrite::Written) {
+                report.journalFailed = true;
+                return report;
+            }
+        }
+        const Settlement settlement = settleCall(call, server, claimed[key]);
+        if (settlement.settled == Settled::Conflict) {
             report.conflicts.push_back({call, server});
-            break;
+            continue;
         }
-    }
-    if (!doneIds.empty()) {
-        for (std::uint64_t id : doneIds) {
-            const JournalCall call = *findCall(next, id);
-            next.calls.erase(std::remove_if(next.calls.begin(), next.calls.end(),
-                                            [&](const JournalCall& c) { return c.id == id; }),
-                             next.calls.end());
+        if (settlement.settled == Settled::Done) {
+            if (call.kind == SaveOpKind::Insert)
+                realIds[-static_cast<int>(call.id)] = settlement.entryId;
+            JournalContents next = journal.contents();
+            removeCall(next, call.id);
             dropSettledInput(next, call.bookingId, call.date);
+            if (journal.replace(std::move(next)) != JournalWrite::Written) {
+                report.journalFailed = true;
+                return report;
+            }
+            ++report.done;
+            continue;
         }
-        if (journal.replace(std::move(next)) != JournalWrite::Written) {
-            report.journalFailed = true;
-            return report;
-        }
-        report.done = doneIds.size();
-    }
-    for (std::uint64_t id : toSend) {
-        const JournalCall call = *std::find_if(all.calls.begin(), all.calls.end(),
-                                               [&](const JournalCall& c) { return c.id == id; });
-        JournalSend sent = sendJournalCall(journal, service, id);
+        JournalSend sent = sendJournalCall(journal, service, call.id);
         if (sent.journalFailed) {
             report.journalFailed = true;
-            return report;
-        }
-        if (sent.outcome.result != CallResult::Ok &&
-            sent.outcome.result != CallResult::ServiceError) {
-            report.stopped = sent.outcome;
             return report;
         }
         if (sent.outcome.result == CallResult::ServiceError) {
             report.refused.push_back({call, sent.outcome, service.faultPresent(), service.fault()});
             continue;
+        }
+        if (sent.outcome.result != CallResult::Ok) {
+            report.stopped = sent.outcome;
+            return report;
+        }
+        applyCallTo(call, sent.newId, server);
+        if (call.kind == SaveOpKind::Insert) {
+            realIds[-static_cast<int>(call.id)] = sent.newId;
+            claimed[key].insert(sent.newId);
         }
         ++report.sent;
         report.warnings.insert(report.warnings.end(), sent.warnings.begin(), sent.warnings.end());

@@ -9,6 +9,7 @@
 #include "hours/Reconcile.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,13 @@ struct SyncReport {
     std::vector<JournalConflict> conflicts;
     std::vector<RefusedCall> refused;
     std::vector<std::string> warnings;
+    // Entries made while the server was away: provisional id -> the server's id.
+    std::map<int, int> realIds;
     bool journalFailed = false;
 };
+
+// What a call the server took does to the entries of its row and date (newId: an insert's).
+void applyCallTo(const JournalCall& call, int newId, std::vector<HourEntry>& entries);
 
 // The server's entries of booking line `bookingId` dated `date`, from a project tree.
 std::vector<HourEntry> bookingEntriesOn(const RecordList<ProjectData>& tree, int bookingId,

@@ -106,6 +106,11 @@ public:
     // Called every 30 seconds: at midnight the selected date becomes the new day, once unsaved
     // input is gone. True when it moved.
     bool checkMidnight();
+    // Called every 30 seconds: once a minute, what the service keeps on this computer (hours
+    // saved while the server was away) is offered to the server again; when something went, or
+    // the week shown came from this computer, the rows are loaded afresh unless they hold typed
+    // input. True when the rows were loaded again.
+    bool retryKept();
 
     // Reads the rows' input as it is (the window collects its widgets first).
     bool hasUnsavedChanges() const;
@@ -156,6 +161,7 @@ private:
     std::string weekRemark_;
     double dayTotal_ = 0;
     MidnightWatch midnight_;
+    std::int64_t lastKeptTry_ = 0;
 };
 
 // A row of the loaded period as it first shows: the day field with the hours on the day, one

@@ -799,3 +799,18 @@ bool HoursListView::confirmSubmit() {
                         wxYES_NO | wxICON_QUESTION);
     return ask.ShowModal() == wxID_YES;
 }
+
+ConflictAnswer HoursListView::askConflict(const std::string& text) {
+    wxMessageDialog ask(nullptr, toWx(text), toWx(translate("confirm")),
+                        wxYES_NO | wxCANCEL | wxICON_WARNING);
+    ask.SetYesNoCancelLabels(toWx(translate("hw_keep_mine")), toWx(translate("hw_take_server")),
+                             toWx(translate("hw_later")));
+    switch (ask.ShowModal()) {
+    case wxID_YES:
+        return ConflictAnswer::KeepMine;
+    case wxID_NO:
+        return ConflictAnswer::TakeServer;
+    default:
+        return ConflictAnswer::Later;
+    }
+}

@@ -5,7 +5,21 @@
 #include "service/Webservice.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+// A save call kept on this computer that waits for the user: its entry was changed on the server
+// meanwhile, so it is neither sent over it nor dropped without a word.
+struct KeptConflict {
+    std::uint64_t id = 0;
+    int bookingId = 0;
+    std::string date;
+    bool mineDeletes = false; // the user's change deletes the entry
+    double mine = 0;          // else the user's hours
+    bool serverGone = false;  // the server no longer has the entry
+    double server = 0;        // else the server's hours now
+};
 
 class HoursService {
 public:
@@ -34,6 +48,14 @@ public:
     virtual bool offline() const { return false; }
     // Tries again to hand what it keeps to the server; true when something reached it.
     virtual bool retryKept() { return false; }
+    // The kept calls that wait for the user, and the user's answer: keep theirs (sent against the
+    // server as it is now) or take the server's (theirs is dropped). True when it was settled.
+    virtual std::vector<KeptConflict> keptConflicts() const { return {}; }
+    virtual bool settleKept(std::uint64_t id, bool keepMine) {
+        (void)id;
+        (void)keepMine;
+        return false;
+    }
 };
 
 // The real service: forwards every call to a Webservice client.

@@ -100,11 +100,14 @@ JournalSend sendJournalCall(Journal& journal, HoursService& service, std::uint64
         sent.journalFailed = true;
         return sent;
     }
-    call->state = JournalCallState::Sending;
     const JournalCall going = *call;
-    if (journal.replace(next) != JournalWrite::Written) {
-        sent.journalFailed = true;
-        return sent;
+    // Written as going out before it goes (a call added as Sending already is).
+    if (call->state != JournalCallState::Sending) {
+        call->state = JournalCallState::Sending;
+        if (journal.replace(next) != JournalWrite::Written) {
+            sent.journalFailed = true;
+            return sent;
+        }
     }
     const CallResult r = callService(service, going, sent);
     sent.outcome = outcomeOf(r, service);

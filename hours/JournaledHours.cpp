@@ -137,6 +137,26 @@ JournalSend JournaledHours::settle(std::uint64_t callId, bool keepMine) {
     return sent;
 }
 
+std::vector<KeptConflict> JournaledHours::keptConflicts() const {
+    std::vector<KeptConflict> kept;
+    for (const JournalConflict& conflict : conflicts_) {
+        KeptConflict k;
+        k.id = conflict.call.id;
+        k.bookingId = conflict.call.bookingId;
+        k.date = conflict.call.date;
+        k.mineDeletes = conflict.call.kind == SaveOpKind::Delete;
+        k.mine = conflict.call.sent.UREN;
+        k.serverGone = true;
+        for (const HourEntry& entry : conflict.server)
+            if (entry.ID == conflict.call.entryId) {
+                k.serverGone = false;
+                k.server = entry.UREN;
+            }
+        kept.push_back(k);
+    }
+    return kept;
+}
+
 bool JournaledHours::holdsWeek(const std::string& date) {
     Store* s = store();
     return s && s->journal.contents().holdsWeek(date);
@@ -255,7 +275,9 @@ CallResult JournaledHours::write(JournalCall call, int& newId, std::vector<std::
     }
     std::vector<HourEntry>& shown = shown_[{call.bookingId, call.date}];
     call.before = shown;
-    call.state = JournalCallState::Queued;
+    // A call about to go is written as going out at once: one write to the disk before it goes.
+    const bool tryNow = shouldTry();
+    call.state = tryNow ? JournalCallState::Sending : JournalCallState::Queued;
     std::vector<std::uint64_t> ids;
     if (!s || !addJournalCalls(s->journal, {call}, &ids)) {
         // Without a journal (no data folder, or it cannot be written) the call goes as it always
@@ -289,7 +311,7 @@ CallResult JournaledHours::write(JournalCall call, int& newId, std::vector<std::
     }
     const std::uint64_t id = ids.front();
     const int provisional = -static_cast<int>(id);
-    if (shouldTry()) {
+    if (tryNow) {
         const JournalSend sent = sendJournalCall(s->journal, inner_, id);
         noteOutcome(sent.outcome.result);
         if (sent.outcome.result == CallResult::Ok) {

@@ -50,6 +50,10 @@ public:
     std::size_t callsKeptLocally() const override { return kept_; }
     bool offline() const override { return offline_; }
     bool retryKept() override { return retry(true); }
+    std::vector<KeptConflict> keptConflicts() const override;
+    bool settleKept(std::uint64_t id, bool keepMine) override {
+        return settle(id, keepMine).outcome.result == CallResult::Ok;
+    }
 
     // Settles the journal with the server when it holds anything (the retry every minute and at
     // each user action; `force` false: not within a few seconds of the server last failing to

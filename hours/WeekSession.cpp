@@ -87,7 +87,44 @@ bool WeekSession::reload(bool keepStatus) {
         }
     }
     deps_.display.rowsLoaded();
+    if (loaded && !askingConflicts_) {
+        askingConflicts_ = true;
+        if (askConflicts()) {
+            reload(true); // the rows as the server holds them after the user's answers
+        }
+        askingConflicts_ = false;
+    }
     return loaded;
+}
+
+bool WeekSession::askConflicts() {
+    bool settled = false;
+    for (const KeptConflict& conflict : deps_.service.keptConflicts()) {
+        if (!askedConflicts_.insert(conflict.id).second) {
+            continue;
+        }
+        std::string project = intToText(conflict.bookingId);
+        for (const SessionRow& row : rows_) {
+            if (row.bookingId() == conflict.bookingId) {
+                project = joinedPath(row.path);
+            }
+        }
+        const std::string text =
+            translate("hw_conflict",
+                      Replacements{{"%s1", project},
+                                   {"%s2", conflict.date},
+                                   {"%s3", conflict.mineDeletes ? translate("hw_deleted")
+                                                                : hoursToText(conflict.mine)},
+                                   {"%s4", conflict.serverGone ? translate("hw_deleted")
+                                                               : hoursToText(conflict.server)}});
+        const ConflictAnswer answer = deps_.questions.askConflict(text);
+        if (answer == ConflictAnswer::Later) {
+            continue;
+        }
+        settled =
+            deps_.service.settleKept(conflict.id, answer == ConflictAnswer::KeepMine) || settled;
+    }
+    return settled;
 }
 
 bool WeekSession::loadRows() {

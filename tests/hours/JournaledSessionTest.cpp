@@ -33,10 +33,20 @@ public:
     std::uint64_t monotonicMs() const override { return 1000000; }
 };
 
-// The user: keeps what the status line says, confirms a submission.
+// The user: keeps what the status line says, confirms a submission, answers conflicts in turn.
 class WatchingUser : public SessionQuestions, public SessionDisplay {
 public:
     StatusReport status;
+    std::vector<ConflictAnswer> conflictAnswers;
+    std::vector<std::string> conflictsAsked;
+    ConflictAnswer askConflict(const std::string& text) override {
+        conflictsAsked.push_back(text);
+        if (conflictAnswers.empty())
+            return ConflictAnswer::Later;
+        const ConflictAnswer answer = conflictAnswers.front();
+        conflictAnswers.erase(conflictAnswers.begin());
+        return answer;
+    }
     UnsavedAnswer askUnsaved(UnsavedCase) override { return UnsavedAnswer::Save; }
     bool confirmSubmit() override { return true; }
     void report(const StatusReport& s) override {
@@ -160,6 +170,58 @@ TEST_F(JournaledSession, AnInsertWhoseAnswerWasLostIsNotSentAgain) {
     ASSERT_TRUE(session_.save());
     ASSERT_TRUE(session_.reload());
     EXPECT_EQ(entriesWith(5003, "2026-12-17", 1.75), 1);
+}
+
+TEST_F(JournaledSession, ChangesMadeOnTheServerMeanwhileAreSettledByTheUser) {
+    ASSERT_TRUE(session_.reload());
+    ASSERT_EQ(row(5004).record.pageEntryIds, (std::vector<int>{9001, 9002, 0}));
+    ASSERT_TRUE(relay_.setDown(true));
+    row(5004).input.pages[0].hoursText = "5";
+    row(5004).input.pages[1].hoursText = "6";
+    row(5001).input.dayText = "2.5";
+    ASSERT_TRUE(session_.save());
+    EXPECT_EQ(user_.status.text, "Saved on this computer; it is sent when the server answers");
+    // Meanwhile the same entries change on the server, through the web pages say.
+    for (int id : {9001, 9002}) {
+        UpdateHourRequest change;
+        change.ID = id;
+        for (const HourEntry& entry : entriesNow(5004, "2026-12-17"))
+            if (entry.ID == id)
+                change.RECORD = entry;
+        change.RECORD.UREN = 7;
+        ChangeResult changed;
+        ASSERT_EQ(direct_.updateUur(change, changed), CallResult::Ok);
+    }
+
+    ASSERT_TRUE(relay_.setDown(false));
+    user_.conflictAnswers = {ConflictAnswer::KeepMine, ConflictAnswer::Later};
+    ASSERT_TRUE(session_.reload());
+    ASSERT_EQ(user_.conflictsAsked.size(), 2u);
+    EXPECT_NE(user_.conflictsAsked[0].find("2026-12-17"), std::string::npos);
+    EXPECT_NE(user_.conflictsAsked[0].find("Yours: 5.00. The server's: 7.00."), std::string::npos)
+        << user_.conflictsAsked[0];
+    EXPECT_EQ(entriesWith(5004, "2026-12-17", 5), 1);   // kept mine
+    EXPECT_EQ(entriesWith(5004, "2026-12-17", 7), 1);   // the other waits, unchanged
+    EXPECT_EQ(entriesWith(5001, "2026-12-17", 2.5), 1); // no conflict: it simply went
+    // "Later" waits on this computer, so the week is not submitted yet; it is asked once a run.
+    EXPECT_FALSE(session_.submit());
+    EXPECT_EQ(user_.status.text, translate("hw_submit_waiting"));
+    ASSERT_TRUE(session_.reload());
+    EXPECT_EQ(user_.conflictsAsked.size(), 2u);
+
+    // The next run asks again; taking the server's drops the waiting change.
+    Journal* journal = journaled_.journal();
+    ASSERT_EQ(journal->contents().calls.size(), 1u);
+    JournaledHours again(relayedHours_, home_.path(), [this] {
+        return JournalIdentity{"demo", address_, 1};
+    });
+    WatchingUser next;
+    next.conflictAnswers = {ConflictAnswer::TakeServer};
+    WeekSession later(SessionDeps{again, settings_, clock_, timers_, next, next});
+    ASSERT_TRUE(later.reload());
+    EXPECT_EQ(next.conflictsAsked.size(), 1u);
+    EXPECT_TRUE(again.journal()->contents().empty());
+    EXPECT_EQ(entriesWith(5004, "2026-12-17", 7), 1);
 }
 
 } // namespace

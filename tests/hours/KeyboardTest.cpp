@@ -220,6 +220,11 @@ TEST_F(KeyboardTest, DrawnRowsAndWeekBarTakeTheKeyboardWithAVisibleMark) {
     key(WXK_TAB); // the search box
     key(WXK_TAB); // the list
     gui::waitFor("the list", [&] { return list_->keys()->listHasFocus(); });
+    // Shift+Tab goes back to the search box, Tab forward again.
+    key(WXK_TAB, wxMOD_SHIFT);
+    ASSERT_TRUE(gui::waitForFocus(list_->searchBox()));
+    key(WXK_TAB);
+    gui::waitFor("the list again", [&] { return list_->keys()->listHasFocus(); });
     // Down to the second row, Right to its clock.
     key(WXK_DOWN);
     const HoursListView::RowPlace second = view()->rowPlaces().at(1);

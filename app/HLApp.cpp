@@ -14,6 +14,7 @@
 #include "hours/HoursList.h"
 #include "hours/HoursService.h"
 #include "hours/IdleQuestion.h"
+#include "hours/JournaledHours.h"
 #include "hours/ProjectTimers.h"
 #include "hours/TimerFile.h"
 #include "l10n/Translations.h"
@@ -164,6 +165,12 @@ bool HLApp::OnInit() {
     // The panels and the periodic jobs of the subsystems are handed in here; a kind without
     // its panel yet gets a placeholder, a job not yet given does nothing.
     hoursService_ = std::make_unique<WebserviceHours>(service_);
+    // Save calls are kept in the journal until the server took them, and the weeks loaded are
+    // kept for a start without the server; both for the signed-in user and server.
+    journaledHours_ = std::make_unique<JournaledHours>(*hoursService_, dataHome, [this] {
+        return JournalIdentity{TableValues::userName(settings_), TableValues::server(settings_),
+                               TableValues::userId(settings_).value_or(0)};
+    });
     settingsService_ = std::make_unique<WebserviceSettingsService>(service_);
     settingsEnvironment_ = std::make_unique<SettingsEnvironment>(SettingsEnvironment::forProgram(
         settings_, Translations::instance(), *settingsService_,
@@ -171,8 +178,10 @@ bool HLApp::OnInit() {
     settingsEnvironment_->keyring = &keyring_;
     PanelFactory panels = placeholderPanels();
     panels.hours = [this](BaseFrame& frame, int width, int height) -> BasePanel* {
-        return new HoursList(&frame, HoursDeps{*hoursService_, settings_, clock_, timers_, images_},
-                             width, height);
+        HoursDeps deps{*journaledHours_, settings_, clock_, timers_, images_};
+        // The main window still being made: the panel of the start, hidden in the tray.
+        deps.loadWhenLoopRuns = mainFrame_.get() == nullptr;
+        return new HoursList(&frame, deps, width, height);
     };
     panels.settings = [this](BaseFrame& frame, int width, int height) -> BasePanel* {
         return new Settings(&frame, width, height, *settingsEnvironment_);

@@ -30,6 +30,7 @@ class SingleInstance;
 class TimerFile;
 class WeekStateMonitor;
 class WebserviceHours;
+class JournaledHours;
 
 // The program's clock: the system's, its wall time moved by `offset` seconds, which only the test
 // build sets.
@@ -76,6 +77,8 @@ private:
     // The week panel's service and running timers live as long as the program, so that timers
     // survive a switch to the Settings panel and back.
     std::unique_ptr<WebserviceHours> hoursService_;
+    // The journal and week cache in front of it (hours/JournaledHours.h).
+    std::unique_ptr<JournaledHours> journaledHours_;
     ProjectTimers timers_;
     // Where the running timers are kept between runs.
     std::unique_ptr<TimerFile> timerFile_;

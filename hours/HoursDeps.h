@@ -13,4 +13,7 @@ struct HoursDeps {
     const Clock& clock;
     ProjectTimers& timers;
     const ResourceHolder& images;
+    // The week panel's first load (its requests and rows) waits until the event loop runs: the
+    // panel made at the program's start, hidden in the tray, lets the icon appear first.
+    bool loadWhenLoopRuns = false;
 };

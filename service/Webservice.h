@@ -41,6 +41,16 @@ const char* wsdlResultName(WsdlResult value);
 // What GoogleTest prints for a value: its name and number.
 void PrintTo(WsdlResult value, std::ostream* out);
 
+// How far the last call got, beyond its CallResult: whether the request may have reached the
+// server (so a change it carried may have been applied although no answer said so).
+enum class CallDelivery : int {
+    NoConnection = 0,        // the connection could not be made: the server never saw the request
+    CertificateRejected = 1, // the server's certificate failed verification: nothing was sent
+    AnswerLost = 2,          // connected; the request went (or began to go) out, then the
+                             // connection was cut or timed out before a whole answer came
+    Answered = 3,            // a whole HTTP answer came; lastStatus() holds its status
+};
+
 class Webservice {
 public:
     // A client without running settings: a followed redirect changes only the per-user store.
@@ -91,6 +101,9 @@ public:
     // Why the last call gave ServiceError: a SOAP fault with all four parts, if it sent one.
     bool faultPresent() const { return kept_.faultPresent; }
     const SoapFault& fault() const { return kept_.fault; }
+    // How far the last SOAP call got, and the HTTP status of its answer (0 without one).
+    CallDelivery lastDelivery() const { return lastDelivery_; }
+    int lastStatus() const { return lastStatus_; }
 
     const std::string& host() const { return host_; }
     std::uint16_t port() const { return port_; }
@@ -119,6 +132,8 @@ private:
     std::unique_ptr<HttpConnection> connection_;
     ValueTable* runningSettings_ = nullptr;
     KeptFault kept_;
+    CallDelivery lastDelivery_ = CallDelivery::NoConnection;
+    int lastStatus_ = 0;
     bool wsdlLoaded_ = false;
     std::vector<std::string> capabilities_;
 };

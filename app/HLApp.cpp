@@ -192,9 +192,10 @@ bool HLApp::OnInit() {
     });
     PanelFactory panels = placeholderPanels();
     panels.hours = [this](MainFrame& frame, int width, int height) -> BasePanel* {
-        return new HoursList(
-            &frame, HoursDeps{*journaledHours_, ValueTable::instance(), hoursClock_, timers_},
-            width, height);
+        HoursDeps deps{*journaledHours_, ValueTable::instance(), hoursClock_, timers_};
+        // The main window still being made: the panel of the start, hidden in the tray.
+        deps.loadWhenLoopRuns = mainFrame_.get() == nullptr;
+        return new HoursList(&frame, deps, width, height);
     };
     panels.settings = [](MainFrame& frame, int width, int height) -> BasePanel* {
         return new Settings(&frame, width, height);

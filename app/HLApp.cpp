@@ -141,10 +141,9 @@ bool HLApp::OnInit() {
         settings_,
         messages,
         [](const std::string& folder) { wxSetWorkingDirectory(wxString::FromUTF8(folder)); }};
-    const StartupOutcome outcome = runStartupSequence(settings, context);
+    StartupOutcome outcome = runStartupSequence(settings, context);
     if (!outcome.panel)
         endProcess();
-    const PanelKind startPanel = *outcome.panel;
 
     wxInitAllImageHandlers();
     images_.load();
@@ -155,6 +154,20 @@ bool HLApp::OnInit() {
     // Timers that ran when the program last ended run on, for the same user and server; every
     // change is written to the file at once, so that a crash loses no running timer.
     const std::string dataHome = dataFolderBelow(xdgDataHome());
+    // Without the server the program still starts to the tray when a week of this user and
+    // server is kept on this computer; the week panel then shows it and says it is offline.
+    if (outcome == StartupOutcome::SettingsMode && settings.settingsRead) {
+        const int keptUserId =
+            offlineStartUserId(TableValues::loginError(settings_).value_or(CallResult::Ok),
+                               service_.lastDelivery(), service_.lastStatus(), dataHome,
+                               TableValues::userName(settings_), TableValues::server(settings_));
+        if (keptUserId > 0) {
+            TableValues::setUserId(settings_, keptUserId);
+            TableValues::setValidLogin(settings_, true);
+            outcome = StartupOutcome::HoursMode;
+        }
+    }
+    const PanelKind startPanel = *outcome.panel;
     timerFile_ = std::make_unique<TimerFile>(dataHome.empty() ? "" : dataHome + "/timers.txt");
     timerFile_->restore(timers_, TableValues::userName(settings_), TableValues::server(settings_),
                         clock_.monotonicMs(), clock_.now());

@@ -277,9 +277,19 @@ void HoursListView::updateLayout() {
 }
 
 void HoursListView::scrolledAreaScrolled() {
+    // Once the scroll position is final (the toolkit sets it after telling), the rows that hold
+    // widgets move them with the scroll.
     if (!syncPending_) {
         syncPending_ = true;
-        CallAfter([this] { syncRowWidgets(); });
+        CallAfter([this] {
+            const int width = listArea_->GetClientSize().x;
+            for (const Slot& slot : slots()) {
+                if (slot.row->toggle || slot.row->dayField || slot.row->editor) {
+                    slot.row->layout(slot.top, slot.height, width, listArea_);
+                }
+            }
+            syncRowWidgets();
+        });
     }
 }
 

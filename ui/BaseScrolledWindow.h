@@ -12,7 +12,8 @@ public:
     virtual void drawScrolledArea(wxDC& dc) = 0;
     // The event position is in window coordinates.
     virtual void scrolledAreaLeftDown(wxMouseEvent& event) = 0;
-    // The visible part moved (by the user or by the program).
+    // The visible part moved (by the user or by the program): the area is drawn again, and the
+    // owner moves the children it shows to their new places.
     virtual void scrolledAreaScrolled() {}
 };
 
@@ -29,6 +30,7 @@ public:
                              position) {}
 
     ScrolledAreaOwner* owner() const { return owner_; }
+    // Repaints instead of shifting the area and its children; tells the owner.
     void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
 
 private:

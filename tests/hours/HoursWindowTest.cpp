@@ -1,5 +1,6 @@
 // The week panel and its project list against the real demo service, driven with real input.
 #include "HoursWindowFixture.h"
+#include "ToolkitWarnings.h"
 
 #include "l10n/Translations.h"
 #include "support/XWindows.h"
@@ -468,6 +469,7 @@ protected:
 // Only rows in or near the visible part have widgets; a value typed into a day field stays with
 // its row while the row is scrolled away and back, and is saved from there.
 TEST_F(BigAccountWindowTest, TypedDayValueSurvivesScrollingAndIsSaved) {
+    ToolkitWarnings warnings;
     open();
     ASSERT_EQ(view()->countText(), translate("rt_recent_projects", "60"));
     ProjectRow* first = row(200000);
@@ -510,6 +512,58 @@ TEST_F(BigAccountWindowTest, TypedDayValueSurvivesScrollingAndIsSaved) {
     auto entries = entriesOn(200000, "2026-12-17");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_DOUBLE_EQ(entries[0].UREN, 3);
+    EXPECT_TRUE(warnings.messages().empty()) << warnings.messages().front();
+}
+
+// The account of 5,000 projects, most of them without hours.
+class HugeAccountWindowTest : public HoursWindowTest {
+protected:
+    HugeAccountWindowTest() : HoursWindowTest({"--big-account", "5000"}, "big") {}
+};
+
+// Far down the whole list and back, with hidden day fields (collapsed rows), a closed editor's
+// pages and the pool of spare widgets in the list: the toolkit warns of nothing, and the widgets
+// that show move with their rows.
+TEST_F(HugeAccountWindowTest, ScrollingFarWarnsOfNothing) {
+    ToolkitWarnings warnings;
+    open();
+    ProjectRow* first = row(200000);
+    ASSERT_TRUE(first);
+    clickRow(200000, -14, first->height() - 12); // the edit icon opens the editor
+    ASSERT_EQ(first->state, RowState::Editing);
+    clickRow(200000, -14, first->height() - first->editorHeight() - 19); // and closes it
+    ASSERT_EQ(first->state, RowState::Summary);
+    gui::clickOn(view(), wxPoint(3 + 62 + 30, 10)); // the tab All
+    gui::waitFor("the tab All", [&] { return view()->currentTab() == ListTab::All; });
+    BaseScrolledWindow* area = view()->listArea();
+    const int end = area->GetVirtualSize().y;
+    for (int step = 1; step <= 8; ++step) {
+        area->Scroll(0, end * step / 8 / 12);
+        gui::pump();
+    }
+    gui::settle(200);
+    gui::saveScreenshot("17-huge-account-end", frame_);
+    // Every toggle that shows sits where its row is drawn.
+    int shown = 0;
+    for (const auto& r : view()->rows()) {
+        if (r->toggle && r->toggle->IsShown()) {
+            ++shown;
+            EXPECT_EQ(r->toggle->GetPosition(),
+                      area->CalcScrolledPosition(wxPoint(listWidth() - 20, view()->rowTop(*r) + 5)))
+                << "row " << r->index;
+        }
+    }
+    EXPECT_GT(shown, 0);
+    for (int step = 7; step >= 0; --step) {
+        area->Scroll(0, end * step / 8 / 12);
+        gui::pump();
+    }
+    gui::settle(200);
+    ASSERT_TRUE(first->toggle);
+    EXPECT_EQ(first->toggle->GetPosition(), wxPoint(listWidth() - 20, view()->rowTop(*first) + 5));
+    gui::saveScreenshot("18-huge-account-back", frame_);
+    EXPECT_TRUE(warnings.messages().empty())
+        << warnings.messages().size() << " warnings, first: " << warnings.messages().front();
 }
 
 } // namespace

@@ -16,6 +16,8 @@ PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev \
 	xvfb xauth trayer openbox xdotool x11-apps imagemagick libx11-dev fonts-dejavu-core \
 	clang-format nginx-light php-cli php-soap php-sqlite3 sqlite3 libglib2.0-bin chromium nodejs \
 	dpkg-dev desktop-file-utils libxss-dev libxtst-dev tesseract-ocr libglib2.0-dev dbus-daemon weston
+# Screen readers: GTK's accessibility headers, the AT-SPI bus and its Python client for the tests.
+PACKAGES += libgtk-3-dev at-spi2-core python3-pyatspi
 # The password in the desktop's keyring (libsecret), and a real keyring and its client for the tests.
 PACKAGES += libsecret-1-dev gnome-keyring libsecret-tools
 

@@ -278,19 +278,16 @@ void HoursListView::updateLayout() {
 }
 
 void HoursListView::scrolledAreaScrolled() {
-    // Once the scroll position is final (the toolkit sets it after telling), the rows that hold
-    // widgets move them with the scroll.
+    // The rows that hold widgets move them with the scroll; which rows hold them follows later.
+    const int width = listArea_->GetClientSize().x;
+    for (const Slot& slot : slots()) {
+        if (slot.row->toggle || slot.row->dayField || slot.row->editor) {
+            slot.row->layout(slot.top, slot.height, width, listArea_);
+        }
+    }
     if (!syncPending_) {
         syncPending_ = true;
-        CallAfter([this] {
-            const int width = listArea_->GetClientSize().x;
-            for (const Slot& slot : slots()) {
-                if (slot.row->toggle || slot.row->dayField || slot.row->editor) {
-                    slot.row->layout(slot.top, slot.height, width, listArea_);
-                }
-            }
-            syncRowWidgets();
-        });
+        CallAfter([this] { syncRowWidgets(); });
     }
 }
 
@@ -359,6 +356,9 @@ void HoursListView::syncRowWidgets() {
         row->bindWidgets(spare_.back().first, spare_.back().second);
         spare_.pop_back();
         bound_.push_back(row);
+        if (decorations_.widgetsLent) {
+            decorations_.widgetsLent(*row);
+        }
         row->applyVisibility(currentTab_, locked);
         row->layout(all[k].top, all[k].height, width, listArea_);
         added = true;
@@ -459,6 +459,9 @@ void HoursListView::drawScrolledArea(wxDC& dc) {
         drawRow(*all[k].row, dc, all[k].top, all[k].height, size.x);
     }
     drawPixelLine(dc, kOrange, {0, 0}, {size.x, 0});
+    if (decorations_.drawOverList) {
+        decorations_.drawOverList(dc);
+    }
 }
 
 void HoursListView::scrolledAreaLeftDown(wxMouseEvent& event) {
@@ -554,20 +557,65 @@ void HoursListView::drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width)
     const RowPoint clock = at.clockIcon();
     drawBitmapIfLoaded(dc, timer ? clock_ : clockBw_, clock.x, clock.y, false);
     if (timer) {
-        const RowRect box = at.timerBox(rowImages());
-        drawTimerBox(row, dc, box.x, box.y);
+        drawTimerBox(row, dc, at);
     }
 }
 
-void HoursListView::drawTimerBox(ProjectRow& row, wxDC& dc, int left, int top) {
-    drawBitmapIfLoaded(dc, boxMain_, left, top, false);
-    drawBitmapIfLoaded(dc, boxButton_, left + 58, top + 4, false);
-    drawBitmapIfLoaded(dc, boxIconSave_, left + 60, top + 6, false);
-    dc.DrawText(toWx(translate("add")), left + 71, top + 4);
-    drawBitmapIfLoaded(dc, boxButton_, left + 58, top + 21, false);
-    drawBitmapIfLoaded(dc, boxIconCancel_, left + 60, top + 23, false);
-    dc.DrawText(toWx(translate("cancel")), left + 71, top + 21);
-    dc.DrawText(toWx(elapsedText(session_.timerElapsedMs(row.data))), left + 10, top + 13);
+void HoursListView::drawTimerBox(ProjectRow& row, wxDC& dc, const RowGeometry& at) {
+    const RowImages images = rowImages();
+    const RowRect box = at.timerBox(images);
+    drawBitmapIfLoaded(dc, boxMain_, box.x, box.y, false);
+    // Each button: its image, its icon inside, its text right of the icon.
+    const std::pair<RowRect, const wxBitmap*> buttons[] = {
+        {at.timerAdd(images), &boxIconSave_}, {at.timerCancel(images), &boxIconCancel_}};
+    const char* labels[] = {"add", "cancel"};
+    for (int i = 0; i < 2; ++i) {
+        const RowRect& button = buttons[i].first;
+        drawBitmapIfLoaded(dc, boxButton_, button.x, button.y, false);
+        drawBitmapIfLoaded(dc, *buttons[i].second, button.x + 2, button.y + 2, false);
+        dc.DrawText(toWx(translate(labels[i])), button.x + 13, button.y);
+    }
+    const RowPoint text = at.timerText(images);
+    dc.DrawText(toWx(elapsedText(session_.timerElapsedMs(row.data))), text.x, text.y);
+}
+
+std::uint64_t HoursListView::timerElapsedMs(const ProjectRow& row) const {
+    return session_.timerElapsedMs(row.data);
+}
+
+void HoursListView::stopProjectTimer(ProjectRow& row, bool addTime) {
+    if (addTime) {
+        session_.addTimerTime(row.data);
+    } else {
+        session_.cancelTimer(row.data);
+    }
+}
+
+std::vector<HoursListView::RowPlace> HoursListView::rowPlaces() const {
+    std::vector<RowPlace> places;
+    for (const Slot& slot : slots()) {
+        places.push_back({slot.row, slot.top, slot.height});
+    }
+    return places;
+}
+
+void HoursListView::showRow(const ProjectRow& row) {
+    const int top = rowTop(row);
+    if (top < 0) {
+        return;
+    }
+    int viewLeft = 0;
+    int viewTop = 0;
+    listArea_->CalcUnscrolledPosition(0, 0, &viewLeft, &viewTop);
+    const int viewHeight = listArea_->GetClientSize().y;
+    const int bottom = top + row.height();
+    if (top < viewTop || bottom > viewTop + viewHeight) {
+        const int target = bottom > viewTop + viewHeight && row.height() < viewHeight
+                               ? bottom - viewHeight + 12
+                               : top;
+        listArea_->Scroll(0, std::max(0, target) / 12);
+    }
+    syncRowWidgets();
 }
 
 void HoursListView::clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y, int y0, int h,
@@ -577,23 +625,23 @@ void HoursListView::clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y,
     const int editorRight = row.editor ? row.editor->x() + row.editor->width() : 0;
     const bool editing = row.state == RowState::Editing;
     switch (at.hit(x, y, rowTimerRunning(row), rowImages(), editorLeft, editorRight)) {
-    case RowPart::TimerAdd:
-        session_.addTimerTime(row.data);
+    case RowHit::TimerAdd:
+        stopProjectTimer(row, true);
         return;
-    case RowPart::TimerCancel:
-        session_.cancelTimer(row.data);
+    case RowHit::TimerCancel:
+        stopProjectTimer(row, false);
         return;
-    case RowPart::TimerBox:
+    case RowHit::TimerBox:
         return;
-    case RowPart::Clock:
+    case RowHit::Clock:
         startProjectTimer(row);
         return;
-    case RowPart::Editor:
+    case RowHit::Editor:
         if (row.editor) {
             row.editor->clickAt(event);
         }
         return;
-    case RowPart::EditIcon:
+    case RowHit::EditIcon:
         if (row.entryCount > 0) {
             if (editing) {
                 showSummary(row);
@@ -603,7 +651,7 @@ void HoursListView::clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y,
             return;
         }
         break;
-    case RowPart::Body:
+    case RowHit::Body:
         break;
     }
     if (!editing) {

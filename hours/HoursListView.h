@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -68,6 +69,7 @@ public:
     // Where the row lies in the list area (virtual coordinates); -1 when it is not visible.
     int rowTop(const ProjectRow& row) const;
     bool rowTimerRunning(const ProjectRow& row) const;
+    std::uint64_t timerElapsedMs(const ProjectRow& row) const;
     // The clock of the day change, run by the day timer (public for tests).
     void checkDayChange();
 
@@ -85,6 +87,26 @@ public:
     void openEditor(ProjectRow& row);
     void toggleRow(ProjectRow& row);
     void startProjectTimer(ProjectRow& row);
+    // The timer box's buttons: add the elapsed time to the row's field, or drop it.
+    void stopProjectTimer(ProjectRow& row, bool addTime);
+    void switchTab(ListTab tab);
+
+    // The rows of the current tab with where they lie in the list area (virtual coordinates).
+    struct RowPlace {
+        ProjectRow* row;
+        int top;
+        int height;
+    };
+    std::vector<RowPlace> rowPlaces() const;
+    // Scrolls the row into view and lends it its widgets.
+    void showRow(const ProjectRow& row);
+    // What the keyboard and screen readers add to the list: drawn over the rows, and told when a
+    // row gets its widgets.
+    struct Decorations {
+        std::function<void(wxDC&)> drawOverList;
+        std::function<void(ProjectRow&)> widgetsLent;
+    };
+    void setDecorations(Decorations decorations) { decorations_ = std::move(decorations); }
 
 private:
     // A row visible in the current tab, where it lies in the list.
@@ -108,7 +130,6 @@ private:
     bool anyMatched() const;
     void recomputeCountText();
     void applyTabFilter();
-    void switchTab(ListTab tab);
     void relayoutIfNotFrozen();
 
     UnsavedAnswer askUnsaved(UnsavedCase what) override;
@@ -120,7 +141,7 @@ private:
     void inputChanged() override;
 
     void drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width);
-    void drawTimerBox(ProjectRow& row, wxDC& dc, int left, int top);
+    void drawTimerBox(ProjectRow& row, wxDC& dc, const RowGeometry& at);
     // The sizes of the timer box's images, for the rows' geometry.
     RowImages rowImages() const;
     void clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y, int y0, int h, int width);
@@ -152,4 +173,5 @@ private:
     std::string countText_;
     wxTimer refreshTimer_;
     wxTimer dayTimer_;
+    Decorations decorations_;
 };

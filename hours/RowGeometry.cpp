@@ -31,6 +31,21 @@ RowRect RowGeometry::timerBox(const RowImages& images) const {
     return {width_ - images.boxWidth - 93, iconLine() - 20, images.boxWidth, images.boxHeight};
 }
 
+RowRect RowGeometry::timerAdd(const RowImages& images) const {
+    const RowRect box = timerBox(images);
+    return {box.x + 58, box.y + 4, images.buttonWidth, images.buttonHeight};
+}
+
+RowRect RowGeometry::timerCancel(const RowImages& images) const {
+    const RowRect box = timerBox(images);
+    return {box.x + 58, box.y + 21, images.buttonWidth, images.buttonHeight};
+}
+
+RowPoint RowGeometry::timerText(const RowImages& images) const {
+    const RowRect box = timerBox(images);
+    return {box.x + 10, box.y + 13};
+}
+
 RowPoint RowGeometry::dayField() const {
     switch (state_) {
     case RowState::Collapsed:
@@ -43,20 +58,21 @@ RowPoint RowGeometry::dayField() const {
     return {width_ - 70, top_ + height_ - 24};
 }
 
-RowPart RowGeometry::hit(int x, int y, bool timerShown, const RowImages& images, int editorLeft,
-                         int editorRight) const {
+RowHit RowGeometry::hit(int x, int y, bool timerShown, const RowImages& images, int editorLeft,
+                        int editorRight) const {
     if (timerShown && state_ != RowState::Collapsed) {
         const RowRect box = timerBox(images);
         if (box.contains(x, y)) {
             // The buttons as drawn, without their outer line.
-            const RowRect add{box.x + 59, box.y + 5, images.buttonWidth - 1,
-                              images.buttonHeight - 1};
-            const RowRect cancel{box.x + 59, box.y + 22, images.buttonWidth - 1,
-                                 images.buttonHeight - 1};
+            const auto inside = [](RowRect r) {
+                return RowRect{r.x + 1, r.y + 1, r.width - 1, r.height - 1};
+            };
+            const RowRect add = inside(timerAdd(images));
+            const RowRect cancel = inside(timerCancel(images));
             if (add.contains(x, y)) {
-                return RowPart::TimerAdd;
+                return RowHit::TimerAdd;
             }
-            return cancel.contains(x, y) ? RowPart::TimerCancel : RowPart::TimerBox;
+            return cancel.contains(x, y) ? RowHit::TimerCancel : RowHit::TimerBox;
         }
     }
     if (state_ != RowState::Collapsed) {
@@ -65,18 +81,18 @@ RowPart RowGeometry::hit(int x, int y, bool timerShown, const RowImages& images,
         const int lineEnd = state_ == RowState::Editing ? line + kIconSize : top_ + height_ + 1;
         if (y > line && y < lineEnd) {
             if (x > width_ - 26) {
-                return RowPart::EditIcon;
+                return RowHit::EditIcon;
             }
             if (x > width_ - 91 && x < width_ - 71) {
-                return RowPart::Clock;
+                return RowHit::Clock;
             }
         }
     }
     if (state_ == RowState::Editing) {
         const int editorBottom = editorTop() + editorHeight_;
         if (y > editorTop() && y < editorBottom && x > editorLeft && x < editorRight) {
-            return RowPart::Editor;
+            return RowHit::Editor;
         }
     }
-    return RowPart::Body;
+    return RowHit::Body;
 }

@@ -23,7 +23,7 @@ struct RowPoint {
 };
 
 // What a click on a row hits.
-enum class RowPart : int {
+enum class RowHit : int {
     Body = 0,        // anywhere else: opens or closes the row
     EditIcon = 1,    // opens or closes the editor
     Clock = 2,       // starts the timer
@@ -65,8 +65,12 @@ public:
     RowPoint pathCorner(int level) const;
     RowPoint pathText(int level) const;
     int pathTextWidth(int level) const { return width_ - pathCorner(level).x - kPathTextRoom; }
-    // The timer box of a running timer, drawn above the icon line left of the clock.
+    // The timer box of a running timer, drawn above the icon line left of the clock, its two
+    // buttons ("add" above "cancel") and where its elapsed time is written.
     RowRect timerBox(const RowImages& images) const;
+    RowRect timerAdd(const RowImages& images) const;
+    RowRect timerCancel(const RowImages& images) const;
+    RowPoint timerText(const RowImages& images) const;
     // The day field and the toggle the list lends the row.
     RowPoint dayField() const;
     RowPoint toggle() const { return {width_ - 20, top_ + 5}; }
@@ -77,8 +81,8 @@ public:
     // What a click at (x, y) hits. `timerShown`: the row's timer runs (its box is drawn);
     // `hasEntryLines`: the row has entries on the day (its edit icon works); `editorLeft` and
     // `editorRight` bound the editor's pages.
-    RowPart hit(int x, int y, bool timerShown, const RowImages& images, int editorLeft,
-                int editorRight) const;
+    RowHit hit(int x, int y, bool timerShown, const RowImages& images, int editorLeft,
+               int editorRight) const;
 
 private:
     int top_;

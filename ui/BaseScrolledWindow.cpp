@@ -32,3 +32,16 @@ void BaseScrolledWindow::ScrollWindow(int, int, const wxRect*) {
     Refresh(false);
     owner_->scrolledAreaScrolled();
 }
+
+void BaseScrolledWindow::DoScroll(int x, int y) {
+    int oldX = 0;
+    int oldY = 0;
+    GetViewStart(&oldX, &oldY);
+    wxScrolledWindow::DoScroll(x, y);
+    int newX = 0;
+    int newY = 0;
+    GetViewStart(&newX, &newY);
+    if (newX != oldX || newY != oldY) {
+        owner_->scrolledAreaScrolled();
+    }
+}

@@ -32,6 +32,9 @@ public:
     ScrolledAreaOwner* owner() const { return owner_; }
     // Repaints instead of shifting the area and its children; tells the owner.
     void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
+    // A scroll asked for by the program: the toolkit sets the new position only after it called
+    // ScrollWindow, so the owner is told once more when the position is final.
+    void DoScroll(int x, int y) override;
 
 private:
     void handleLeftDown(wxMouseEvent& event);

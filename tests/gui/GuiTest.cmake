@@ -2,10 +2,12 @@
 # run by ctest through scripts/run-gui-tests in a private Xvfb with a tray host.
 #
 #   include(${HL_ROOT}/tests/gui/GuiTest.cmake)
-#   hl_add_gui_test(<name> SOURCES ... LIBS ... [WINDOW_MANAGER] [NO_TRAY] [LABELS ...])
+#   hl_add_gui_test(<name> SOURCES ... LIBS ... [WINDOW_MANAGER] [NO_TRAY] [ACCESSIBILITY]
+#                   [LABELS ...])
 #
 # WINDOW_MANAGER also starts openbox, for tests of stacking, activation or decorations; NO_TRAY
-# starts no tray host (a desktop without a notification area).
+# starts no tray host (a desktop without a notification area); ACCESSIBILITY runs the program on a
+# private session bus with the desktop's accessibility bus, so screen-reader clients can read it.
 # Tests include "harness/GuiHarness.h". Screenshots go to <build dir>/screenshots/.
 include_guard(GLOBAL)
 
@@ -31,7 +33,7 @@ if(NOT TARGET hl_guiharness)
 endif()
 
 function(hl_add_gui_test name)
-    cmake_parse_arguments(T "WINDOW_MANAGER;NO_TRAY" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "WINDOW_MANAGER;NO_TRAY;ACCESSIBILITY" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_include_directories(${name} PRIVATE ${HL_ROOT} ${HL_ROOT}/tests ${HL_ROOT}/tests/gui)
     # The harness library holds main(); gtest_main is not linked.
@@ -43,6 +45,9 @@ function(hl_add_gui_test name)
     endif()
     if(T_NO_TRAY)
         set(_runner ${_runner} --no-tray)
+    endif()
+    if(T_ACCESSIBILITY)
+        set(_runner ${_runner} --accessibility)
     endif()
     add_test(NAME ${name} COMMAND ${_runner} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES

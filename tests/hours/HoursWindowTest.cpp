@@ -648,9 +648,10 @@ TEST_F(HugeAccountWindowTest, ScrollingFarWarnsOfNothing) {
     ProjectRow* first = row(200000);
     ASSERT_TRUE(first);
     clickRow(200000, -14, first->height() - 12); // the edit icon opens the editor
-    ASSERT_EQ(first->state, RowState::Editing);
+    ASSERT_TRUE(gui::waitFor("the editor", [&] { return first->state == RowState::Editing; }));
     clickRow(200000, -14, first->height() - first->editorHeight() - 19); // and closes it
-    ASSERT_EQ(first->state, RowState::Summary);
+    ASSERT_TRUE(
+        gui::waitFor("the editor closed", [&] { return first->state == RowState::Summary; }));
     gui::clickOn(view(), wxPoint(3 + 62 + 30, 10)); // the tab All
     gui::waitFor("the tab All", [&] { return view()->currentTab() == ListTab::All; });
     BaseScrolledWindow* area = view()->listArea();

@@ -18,53 +18,53 @@ TEST(RowGeometry, ClicksHitWhatIsDrawnThere) {
         RowState state;
         bool timer;
         RowPoint (*point)(const RowGeometry&);
-        RowPart part;
+        RowHit part;
     };
     const Case cases[] = {
         {"edit icon", RowState::Summary, false,
-         [](const RowGeometry& g) { return middle(g.editIcon()); }, RowPart::EditIcon},
+         [](const RowGeometry& g) { return middle(g.editIcon()); }, RowHit::EditIcon},
         {"edit icon above the editor", RowState::Editing, false,
-         [](const RowGeometry& g) { return middle(g.editIcon()); }, RowPart::EditIcon},
+         [](const RowGeometry& g) { return middle(g.editIcon()); }, RowHit::EditIcon},
         {"clock", RowState::Summary, false,
-         [](const RowGeometry& g) { return middle(g.clockIcon()); }, RowPart::Clock},
+         [](const RowGeometry& g) { return middle(g.clockIcon()); }, RowHit::Clock},
         {"clock above the editor", RowState::Editing, false,
-         [](const RowGeometry& g) { return middle(g.clockIcon()); }, RowPart::Clock},
+         [](const RowGeometry& g) { return middle(g.clockIcon()); }, RowHit::Clock},
         {"timer add", RowState::Summary, true,
          [](const RowGeometry& g) {
              const RowRect box = g.timerBox(kImages);
              return RowPoint{box.x + 58 + 30, box.y + 4 + 8};
          },
-         RowPart::TimerAdd},
+         RowHit::TimerAdd},
         {"timer cancel", RowState::Editing, true,
          [](const RowGeometry& g) {
              const RowRect box = g.timerBox(kImages);
              return RowPoint{box.x + 58 + 30, box.y + 21 + 8};
          },
-         RowPart::TimerCancel},
+         RowHit::TimerCancel},
         {"the timer box's time", RowState::Summary, true,
          [](const RowGeometry& g) {
              const RowRect box = g.timerBox(kImages);
              return RowPoint{box.x + 5, box.y + 15};
          },
-         RowPart::TimerBox},
+         RowHit::TimerBox},
         {"where the box is when no timer runs", RowState::Summary, false,
          [](const RowGeometry& g) {
              const RowRect box = g.timerBox(kImages);
              return RowPoint{box.x + 5, box.y + 15};
          },
-         RowPart::Body},
+         RowHit::Body},
         {"the path", RowState::Summary, false, [](const RowGeometry& g) { return g.pathText(1); },
-         RowPart::Body},
+         RowHit::Body},
         {"inside the editor", RowState::Editing, false,
          [](const RowGeometry& g) {
              return RowPoint{100, g.editorTop() + 30};
          },
-         RowPart::Editor},
+         RowHit::Editor},
         {"a collapsed row's right end", RowState::Collapsed, true,
          [](const RowGeometry& g) {
              return RowPoint{g.collapsedDayText().x + 40, g.toggle().y};
          },
-         RowPart::Body},
+         RowHit::Body},
     };
     for (const Case& c : cases) {
         const int height = c.state == RowState::Collapsed ? 27

@@ -106,10 +106,18 @@ KeyAction keyAction(const KeyPress& press, KeyPlace place) {
         if (press.shift) {
             return KeyAction::None;
         }
-        if (press.key == Key::Left) {
+        switch (press.key) {
+        case Key::Left:
             return KeyAction::PreviousWeek;
+        case Key::Right:
+            return KeyAction::NextWeek;
+        case Key::PageUp:
+            return KeyAction::PreviousEditorPage;
+        case Key::PageDown:
+            return KeyAction::NextEditorPage;
+        default:
+            return KeyAction::None;
         }
-        return press.key == Key::Right ? KeyAction::NextWeek : KeyAction::None;
     }
     if (press.ctrl) {
         return ctrlAction(press);
@@ -171,6 +179,8 @@ const std::vector<Shortcut>& weekPanelShortcuts() {
         {"Ctrl+T", "kb_timer"},
         {"Ctrl+Shift+T", "kb_drop_timer"},
         {"Ctrl+E", "kb_editor"},
+        {"Alt+Page Up", "kb_previous_page"},
+        {"Alt+Page Down", "kb_next_page"},
         {"Ctrl+1", "kb_tab_recent"},
         {"Ctrl+2", "kb_tab_all"},
         {"Ctrl+3", "kb_tab_results"},

@@ -66,6 +66,8 @@ enum class KeyAction : int {
     Activate,        // in the list area or the week bar: what a click on the focused part does
     PreviousWeekDay, // in the week bar
     NextWeekDay,
+    PreviousEditorPage, // the open entry editor's pages
+    NextEditorPage,
 };
 
 KeyAction keyAction(const KeyPress& press, KeyPlace place);

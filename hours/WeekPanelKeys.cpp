@@ -288,6 +288,30 @@ WeekPanelKeys::WeekPanelKeys(HoursList& panel, HoursListView& view, const HoursC
                                                         fromWx(row.dayShownText())
                                                   : std::string();
             item->selected = row.state != RowState::Collapsed;
+            if (row.state == RowState::Editing && row.editor) {
+                // The open editor's pages, as its strip draws them.
+                const auto& tabs = row.editor->tabs();
+                int offset = 0;
+                for (std::size_t k = 0; k < tabs.size(); ++k) {
+                    TabStrip::Tab* tab = tabs[k].get();
+                    AccessiblePart page;
+                    page.id = partId(row, RowPart::Row) + "-page" + intToText(static_cast<int>(k));
+                    page.role = PartRole::PageTab;
+                    page.name = k + 1 == tabs.size() && tab->label == "+"
+                                    ? translate("a11y_new_entry", path)
+                                    : translate("a11y_entry_page", fromWx(tab->label),
+                                                intToText(static_cast<int>(tabs.size())));
+                    const wxPoint at = area->CalcScrolledPosition(
+                        wxPoint(row.editor->x() + offset, row.editor->y()));
+                    page.bounds = wxRect(at.x, at.y, tab->width + 2, TabStrip::kTabHeight);
+                    page.selected = tab == row.editor->currentTab();
+                    page.action = [this, &row, k] {
+                        turnPage(row, static_cast<int>(k) - currentPage(row));
+                    };
+                    parts.push_back(std::move(page));
+                    offset += tab->width + 4;
+                }
+            }
             for (RowPart which : rects.present) {
                 switch (which) {
                 case RowPart::EditIcon:
@@ -520,7 +544,17 @@ bool WeekPanelKeys::perform(KeyAction action) {
         return true;
     case KeyAction::Editor:
         if (ProjectRow* row = rowOfFocus()) {
+            const KeyPlace place = placeOfFocus();
+            const bool wasOpen = row->state == RowState::Editing;
             editorKey(*row);
+            // From a field, the keyboard goes into the opened editor and back to the day field.
+            if (place != KeyPlace::ListArea) {
+                if (!wasOpen && row->state == RowState::Editing) {
+                    focusEditor(*row);
+                } else if (wasOpen && usable(row->dayField)) {
+                    row->dayField->SetFocus();
+                }
+            }
         }
         return true;
     case KeyAction::TabRecent:
@@ -565,6 +599,15 @@ bool WeekPanelKeys::perform(KeyAction action) {
             panel_.updateWeekStatus();
         } else {
             activatePart();
+        }
+        return true;
+    case KeyAction::PreviousEditorPage:
+    case KeyAction::NextEditorPage:
+        for (const auto& row : view_.rows()) {
+            if (row->state == RowState::Editing) {
+                turnPage(*row, action == KeyAction::NextEditorPage ? 1 : -1);
+                break;
+            }
         }
         return true;
     case KeyAction::PreviousWeekDay:
@@ -617,6 +660,54 @@ void WeekPanelKeys::editorKey(ProjectRow& row) {
     }
     afterRowChange();
     view_.showRow(row);
+}
+
+int WeekPanelKeys::currentPage(const ProjectRow& row) const {
+    if (!row.editor) {
+        return 0;
+    }
+    const auto& tabs = row.editor->tabs();
+    for (std::size_t k = 0; k < tabs.size(); ++k) {
+        if (tabs[k].get() == row.editor->currentTab()) {
+            return static_cast<int>(k);
+        }
+    }
+    return 0;
+}
+
+void WeekPanelKeys::turnPage(ProjectRow& row, int step) {
+    if (!row.editor || row.editor->tabs().empty()) {
+        return;
+    }
+    const auto& tabs = row.editor->tabs();
+    const int at = std::clamp(currentPage(row) + step, 0, static_cast<int>(tabs.size()) - 1);
+    const bool inEditor = rowOfFocus() == &row && placeOfFocus() != KeyPlace::DayField &&
+                          placeOfFocus() != KeyPlace::ListArea;
+    row.editor->selectTab(tabs[static_cast<std::size_t>(at)].get());
+    afterRowChange();
+    if (inEditor) {
+        focusEditor(row);
+    }
+}
+
+void WeekPanelKeys::focusEditor(ProjectRow& row) {
+    if (!row.editor || !row.editor->currentTab()) {
+        return;
+    }
+    const wxWindow* page = row.editor->currentTab()->page;
+    for (const EntryEditor& editor : row.editors) {
+        if (editor.page != page) {
+            continue;
+        }
+        for (const EntryControl& control : editor.controls) {
+            wxWindow* field = control.text ? static_cast<wxWindow*>(control.text)
+                                           : static_cast<wxWindow*>(control.choice);
+            if (usable(field)) {
+                field->SetFocus();
+                return;
+            }
+        }
+    }
 }
 
 void WeekPanelKeys::escape() {

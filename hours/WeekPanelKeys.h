@@ -56,6 +56,11 @@ private:
     void activatePart();
     void timerKey(ProjectRow& row, bool addTime);
     void editorKey(ProjectRow& row);
+    // The first usable field of the row's open editor page takes the keyboard.
+    void focusEditor(ProjectRow& row);
+    // The open editor's page `step` pages on (Alt+Page Down), or back.
+    void turnPage(ProjectRow& row, int step);
+    int currentPage(const ProjectRow& row) const;
     void escape();
     void focusList();
     void focusWeekBar();

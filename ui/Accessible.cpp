@@ -40,6 +40,12 @@ struct HlAtkPartClass {
 };
 
 GType hlAtkPartType();
+
+struct ChildCalls {
+    gint (*count)(AtkObject*) = nullptr;
+    AtkObject* (*ref)(AtkObject*, gint) = nullptr;
+};
+
 #define HL_ATK_PART(o) (G_TYPE_CHECK_INSTANCE_CAST((o), hlAtkPartType(), HlAtkPart))
 
 const AccessiblePart* partOf(HlAtkPart* self) {
@@ -70,18 +76,21 @@ AtkRole atkRoleOf(PartRole role) {
     }
 }
 
+ChildCalls originalCalls(AtkObject* object);
+
 gint partIndexInParent(AtkObject* object) {
     HlAtkPart* self = HL_ATK_PART(object);
     if (!self->state || !self->state->container || !self->id) {
         return -1;
     }
-    AtkObjectClass* klass = ATK_OBJECT_GET_CLASS(self->state->container);
-    // The real children come first.
-    const gint parts = static_cast<gint>(self->state->order.size());
-    const gint all = klass->get_n_children ? klass->get_n_children(self->state->container) : 0;
-    for (gint k = 0; k < parts; ++k) {
-        if (self->state->order[static_cast<std::size_t>(k)] == self->id) {
-            return all - parts + k;
+    // The real children come first. Counted without asking for the parts again, which could
+    // drop this very object.
+    const ChildCalls calls = originalCalls(self->state->container);
+    const gint own = calls.count ? calls.count(self->state->container) : 0;
+    const std::vector<std::string>& order = self->state->order;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (order[k] == self->id) {
+            return own + static_cast<gint>(k);
         }
     }
     return -1;
@@ -239,11 +248,6 @@ GType hlAtkPartType() {
 }
 
 // --- The container's child operations, wrapped once per class. ---
-
-struct ChildCalls {
-    gint (*count)(AtkObject*) = nullptr;
-    AtkObject* (*ref)(AtkObject*, gint) = nullptr;
-};
 
 std::map<GType, ChildCalls>& wrappedClasses() {
     static std::map<GType, ChildCalls> classes;

@@ -143,7 +143,18 @@ TEST_F(KeyboardTest, ShortcutsMoveTheDateAndTabsAndEscapeClosesTheEditorFirst) {
     ASSERT_EQ(list_->keys()->keyboardRow(), 5004);
     key('E', wxMOD_CONTROL);
     gui::waitFor("the editor", [&] { return row(5004)->state == RowState::Editing; });
+    // Alt+Page Down turns to the editor's next page, Alt+Page Up back.
+    key(WXK_PAGEDOWN, wxMOD_ALT);
+    gui::waitFor("the second page", [&] {
+        const TabStrip& strip = *row(5004)->editor;
+        return strip.currentTab() == strip.tabs().at(1).get();
+    });
     gui::saveScreenshot("k04-editor", frame_);
+    key(WXK_PAGEUP, wxMOD_ALT);
+    gui::waitFor("the first page", [&] {
+        const TabStrip& strip = *row(5004)->editor;
+        return strip.currentTab() == strip.tabs().at(0).get();
+    });
     bool closed = false;
     frame_->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
         closed = true;
@@ -151,6 +162,26 @@ TEST_F(KeyboardTest, ShortcutsMoveTheDateAndTabsAndEscapeClosesTheEditorFirst) {
     });
     key(WXK_ESCAPE);
     gui::waitFor("the editor to close", [&] { return row(5004)->state == RowState::Summary; });
+    EXPECT_FALSE(closed);
+    // From a day field, Ctrl+E takes the keyboard into the opened editor, and Escape back.
+    ASSERT_TRUE(tabTo(row(5001)->dayField));
+    key('E', wxMOD_CONTROL);
+    gui::waitFor("the editor of the focused row",
+                 [&] { return row(5001)->state == RowState::Editing; });
+    gui::waitFor("a field of the editor", [&] {
+        for (const wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent()) {
+            for (const EntryEditor& page : row(5001)->editors) {
+                if (w == page.page) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    });
+    gui::saveScreenshot("k04b-editor-field", frame_);
+    key(WXK_ESCAPE);
+    gui::waitFor("the editor closed", [&] { return row(5001)->state == RowState::Summary; });
+    ASSERT_TRUE(gui::waitForFocus(row(5001)->dayField));
     EXPECT_FALSE(closed);
     // With nothing open, Escape closes the window (the main window hides itself to the tray).
     key(WXK_ESCAPE);
@@ -189,6 +220,11 @@ TEST_F(KeyboardTest, DrawnRowsAndWeekBarTakeTheKeyboardWithAVisibleMark) {
     key(WXK_TAB); // the search box
     key(WXK_TAB); // the list
     gui::waitFor("the list", [&] { return list_->keys()->listHasFocus(); });
+    // Shift+Tab goes back to the search box, Tab forward again.
+    key(WXK_TAB, wxMOD_SHIFT);
+    ASSERT_TRUE(gui::waitForFocus(list_->searchBox()));
+    key(WXK_TAB);
+    gui::waitFor("the list again", [&] { return list_->keys()->listHasFocus(); });
     // Down to the second row, Right to its clock.
     key(WXK_DOWN);
     const HoursListView::RowPlace second = view()->rowPlaces().at(1);

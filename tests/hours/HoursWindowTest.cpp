@@ -649,6 +649,7 @@ TEST_F(HugeAccountWindowTest, ScrollingFarWarnsOfNothing) {
     ASSERT_TRUE(first);
     clickRow(200000, -14, first->height() - 12); // the edit icon opens the editor
     ASSERT_TRUE(gui::waitFor("the editor", [&] { return first->state == RowState::Editing; }));
+    gui::settle(500); // as a user looks at the editor before closing it
     clickRow(200000, -14, first->height() - first->editorHeight() - 19); // and closes it
     ASSERT_TRUE(
         gui::waitFor("the editor closed", [&] { return first->state == RowState::Summary; }));

@@ -3,6 +3,7 @@
 // most eight weeks and ten megabytes per user and server, the oldest going first, in files only
 // the user may read.
 #include "hours/WeekCache.h"
+#include "hours/JournaledHours.h"
 #include "hours/RecordLines.h"
 
 #include "support/TestSupport.h"
@@ -190,6 +191,41 @@ TEST(WeekCache, DamagedOrForeignWeeksAreSetAside) {
         EXPECT_EQ(hltest::readFile(path + ".damaged-" + std::to_string(n)), bytes);
         EXPECT_EQ(cache.read("2026-12-16", read), CacheRead::Missing);
         EXPECT_TRUE(cache.files().empty()); // set-aside files are not weeks
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A start whose login found no server goes to the week panel only with a week of this user and
+// server kept; a refused login, a fault or a foreign cache keep the Settings panel.
+TEST(WeekCache, OfflineStartNeedsAKeptWeekAndAServerOutOfReach) {
+    hltest::TempDir home;
+    WeekCache cache(home.path(), "jan", "s");
+    ASSERT_TRUE(cache.store(sampleWeek("2026-12-16")));
+    using D = CallDelivery;
+    const struct {
+        CallResult login;
+        D delivery;
+        int status;
+        const char* user;
+        const char* folder;
+        int userId;
+    } cases[] = {
+        {CallResult::ConnectionFailed, D::NoConnection, 0, "jan", "home", 2},
+        {CallResult::ConnectionFailed, D::AnswerLost, 0, "jan", "home", 2},
+        {CallResult::ConnectionFailed, D::Answered, 503, "jan", "home", 2},
+        {CallResult::InvalidCredentials, D::Answered, 401, "jan", "home", 0},
+        {CallResult::ServiceError, D::Answered, 500, "jan", "home", 0},
+        {CallResult::InvalidCertificate, D::CertificateRejected, 0, "jan", "home", 0},
+        {CallResult::ConnectionFailed, D::NoConnection, 0, "demo", "home", 0},
+        {CallResult::ConnectionFailed, D::NoConnection, 0, "jan", "", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = std::string(c.folder) == "home" ? home.path() : "";
+        EXPECT_EQ(offlineStartUserId(c.login, c.delivery, c.status, folder, c.user, "s"), c.userId)
+            << static_cast<int>(c.login) << " " << c.user;
     }
 }
 

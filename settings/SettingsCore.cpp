@@ -9,6 +9,7 @@
 #include "config/ValueWriter.h"
 #include "l10n/Translations.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -249,4 +250,17 @@ const char* applyResultName(ApplyResult value) {
 
 void PrintTo(ApplyResult value, std::ostream* out) {
     *out << applyResultName(value) << " (" << static_cast<int>(value) << ")";
+}
+
+SettingsRowLayout settingsRowLayout(int clientHeight, int barHeight) {
+    // Below the rows: the version line and the check-updates button (22 pixels), then the bar.
+    constexpr int kRowHeight = 20;
+    constexpr int kVersionRoom = 22;
+    const int room = clientHeight - barHeight - kVersionRoom - SettingsRowLayout::kFirstRow -
+                     kRowHeight; // for the pitches between the first row and the last
+    SettingsRowLayout layout;
+    layout.pitch = std::clamp(room / (SettingsRowLayout::kRows - 1), 20, 25);
+    layout.versionLine = layout.rowTop(SettingsRowLayout::kRows - 1) + kRowHeight <=
+                         clientHeight - barHeight - kVersionRoom;
+    return layout;
 }

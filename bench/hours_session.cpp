@@ -3,6 +3,7 @@
 // No display is needed.
 #include "../tests/service/ServiceTestFixtures.h"
 
+#include "config/UserSettings.h"
 #include "config/ValueTable.h"
 #include "hours/WeekSession.h"
 #include "l10n/Format.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr int kChangedRows = 50;
 
-class NoonClock : public HoursClock {
+class NoonClock : public Clock {
 public:
     NoonClock() {
         std::tm t{};
@@ -82,7 +83,7 @@ struct SaveAccount {
         if (service.login(login, userId) != CallResult::Ok) {
             return;
         }
-        settings.setInt("userid", userId);
+        settings.setInt(RunValues::kUserId, userId);
         session =
             std::make_unique<WeekSession>(SessionDeps{hours, settings, clock, timers, user, user});
         if (!session->reload()) {

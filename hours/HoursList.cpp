@@ -7,7 +7,9 @@
 #include "ui/BaseFrame.h"
 #include "ui/Button.h"
 #include "ui/Checkbox.h"
+#include "ui/DesktopOpen.h"
 #include "ui/Images.h"
+#include "ui/PanelColours.h"
 #include "ui/PixelDrawing.h"
 #include "ui/TextFit.h"
 #include "ui/Textbox.h"
@@ -74,13 +76,20 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
     submitBox_->Move(65, h - 20);
     statusLabel_ = new wxStaticText(this, wxID_ANY, wxString(), wxPoint(85, h - 20));
     statusLabel_->SetBackgroundColour(barColour_);
+    keepPanelColours(statusLabel_);
     std::string server;
     deps_.settings.getString("server", server);
-    websiteLink_ = new wxHyperlinkCtrl(this, wxID_ANY, toWx(translate("open_website")) + ">>",
-                                       toWx(server), wxPoint(w - 80 - 115, h - 20));
+    // The toolkit's own link draws itself in the desktop theme's link colour, which a dark theme
+    // makes too light for the bar; this one draws in the colours given.
+    websiteLink_ =
+        new wxGenericHyperlinkCtrl(this, wxID_ANY, toWx(translate("open_website")) + ">>",
+                                   toWx(server), wxPoint(w - 80 - 115, h - 20));
+    websiteLink_->Bind(wxEVT_HYPERLINK,
+                       [](wxHyperlinkEvent& event) { openWebAddress(fromWx(event.GetURL())); });
     websiteLink_->SetNormalColour(wxColour(25, 10, 200));
     websiteLink_->SetVisitedColour(wxColour(25, 10, 200));
     websiteLink_->SetBackgroundColour(barColour_);
+    keepPanelColours(websiteLink_);
 
     view_->reload(ReloadKind::Initial);
     updateWeekStatus();

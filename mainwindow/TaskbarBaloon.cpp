@@ -8,6 +8,7 @@
 #include "mainwindow/Placement.h"
 #include "ui/DesktopOpen.h"
 #include "ui/Images.h"
+#include "ui/PanelColours.h"
 #include "weekstates/WeekStateMonitor.h"
 
 #include <wx/dcclient.h>
@@ -33,6 +34,7 @@ TaskbarBaloon::TaskbarBaloon(MainFrame* owner, int hasGoButton, const wxString& 
 
     title_ = new wxStaticText(this, wxID_ANY, title, wxPoint(5, 5));
     title_->SetFont(GetFont().Bold());
+    keepPanelColours(title_);
     // The toolkit sized the label for the normal font; the bold letters need more room.
     title_->SetSize(title_->GetTextExtent(title) + wxSize(2, 0));
     title_->Bind(wxEVT_LEFT_DOWN, &TaskbarBaloon::onTextClick, this);
@@ -40,6 +42,7 @@ TaskbarBaloon::TaskbarBaloon(MainFrame* owner, int hasGoButton, const wxString& 
     message_ = new wxStaticText(this, wxID_ANY, message, wxPoint(5, 25));
     // A long message takes a second line rather than running under the go image and out of
     // the balloon.
+    keepPanelColours(message_);
     message_->Wrap(kWidth - 5 - kTextRightMargin);
     message_->SetSize(message_->GetBestSize());
     message_->Bind(wxEVT_LEFT_DOWN, &TaskbarBaloon::onTextClick, this);

@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ostream>
@@ -88,7 +89,11 @@ void setProgramName(const std::string& name) {
 }
 
 std::string screenshotDir() {
-    return envOr("HL_BUILD_DIR", "build") + "/screenshots/" + programName();
+    // A program run once per theme keeps each theme's screenshots apart.
+    std::string theme = envOr("HL_GUI_THEME", "");
+    std::replace(theme.begin(), theme.end(), ':', '-');
+    return envOr("HL_BUILD_DIR", "build") + "/screenshots/" + programName() +
+           (theme.empty() ? "" : "/" + theme);
 }
 
 bool windowManagerRunning() {

@@ -52,8 +52,11 @@ void drawThickFrame(wxDC& dc, const wxColour& outline, const wxColour& fill, con
 } // namespace
 
 HoursListView::HoursListView(wxWindow* parent, HoursListOwner* owner, const HoursDeps& deps)
-    : BasePanel(parent), owner_(owner), deps_(deps), refreshTimer_(this, kRefreshTimerId),
-      dayTimer_(this, kDayTimerId) {
+    : BasePanel(parent), owner_(owner), deps_(deps),
+      session_(SessionDeps{deps.service, deps.settings, deps.clock, deps.timers,
+                           *static_cast<SessionQuestions*>(this),
+                           *static_cast<SessionDisplay*>(this)}),
+      refreshTimer_(this, kRefreshTimerId), dayTimer_(this, kDayTimerId) {
     Bind(wxEVT_TIMER, &HoursListView::onTimer, this);
     listArea_ = new BaseScrolledWindow(this, static_cast<ScrolledAreaOwner*>(this),
                                        wxPoint(0, kTabBarHeight));
@@ -76,8 +79,6 @@ HoursListView::HoursListView(wxWindow* parent, HoursListOwner* owner, const Hour
     tabLabels_ = {toWx(translate("tab_recent")), toWx(translate("tab_all")),
                   toWx(translate("tab_results"))};
     recomputeCountText();
-    selectedDate_ = deps_.clock.now();
-    weekState_ = WeekState::Open;
     refreshTimer_.StartOnce(3000);
     dayTimer_.StartOnce(5000);
 }
@@ -92,87 +93,47 @@ HoursListView::~HoursListView() {
 // Loading.
 
 void HoursListView::reload(ReloadKind kind) {
+    reloadKind_ = kind;
+    session_.reload();
+}
+
+void HoursListView::rowsGone() {
     Freeze();
-    wxBusyCursor wait;
+    wxBeginBusyCursor();
     // The row whose editor was open, found again after a reload that keeps the date. The old
     // rows go before the new ones are made: every child of the list area that comes or goes
     // makes the toolkit restyle its siblings, so old and new side by side would cost twice.
-    bool reopen = false;
-    int reopenProjectId = 0;
+    reopenProjectId_ = 0;
     for (const auto& old : rows_) {
         if (old->state == RowState::Editing) {
-            reopen = kind != ReloadKind::DateChanged && old->record.pageEntryIds.size() >= 2;
-            reopenProjectId = old->record.project.ID;
+            if (reloadKind_ != ReloadKind::DateChanged && old->record.pageEntryIds.size() >= 2) {
+                reopenProjectId_ = old->record.project.ID;
+            }
             break;
         }
     }
     releaseAllWidgets();
     rows_.clear();
     invalidateSlots();
-    rowCount_ = 0;
-    dayTotal_ = 0;
-    selectedDateText_ = dateText(selectedDate_);
-    const std::string periodStartText =
-        dateText(selectedDate_ - static_cast<std::int64_t>(daysBack_) * 86400);
-    int userId = 0;
-    deps_.settings.getInt("userid", userId);
+}
 
-    auto build = [&]() {
-        GetWeekstateRequest weekRequest;
-        weekRequest.MEDEWERKERID = userId;
-        weekRequest.DATUM = selectedDateText_;
-        Weekstate week;
-        CallResult r = deps_.service.getWeekstatus(weekRequest, week);
-        if (r != CallResult::Ok) {
-            owner_->setStatus(StatusKind::Error, callResultMessage(r, deps_.service.faultPresent(),
-                                                                   deps_.service.fault()));
-            return;
-        }
-        weekState_ = weekStateOf(week.STATUS);
-        weekRemark_ = weekRemarkText(week.STATUS, week.OPMERKING);
-        showWeekRemark();
-        const bool search = deps_.service.supports("hpd_search1");
-        ProjectdataRequest request;
-        request.MEDEWERKERID = userId;
-        request.DATUM = periodStartText;
-        request.DAGEN = daysBack_ + 1;
-        request.ALLEENGESCHREVEN = search ? 1 : 0;
-        ProjectdataResult projects;
-        r = deps_.service.getUrenschrijvenProjectdata(request, projects);
-        if (r != CallResult::Ok) {
-            report(projectsFailureReport(r, deps_.service.faultPresent(), deps_.service.fault()));
-            return;
-        }
-        SearchResult found;
-        if (search) {
-            SearchRequest searchRequest;
-            searchRequest.MEDEWERKERID = userId;
-            searchRequest.DATUM = selectedDateText_;
-            searchRequest.DAGEN = 1;
-            if (deps_.service.searchUrenschrijvenProjectdata(searchRequest, found) !=
-                CallResult::Ok) {
-                return;
+void HoursListView::rowsLoaded() {
+    int index = 0;
+    for (SessionRow& data : session_.rows()) {
+        rows_.push_back(std::make_unique<ProjectRow>(data, index++));
+    }
+    if (reopenProjectId_ != 0) {
+        for (auto& row : rows_) {
+            if (row->record.project.ID == reopenProjectId_) {
+                openEditor(*row);
+                break;
             }
         }
-        LoadedRows loaded = buildRows(projects, search ? &found : nullptr, selectedDateText_);
-        dayTotal_ = loaded.dayTotal;
-        const bool locked = weekState_ != WeekState::Open;
-        for (RowSource& source : loaded.rows) {
-            auto row = std::make_unique<ProjectRow>(std::move(source), rowCount_++);
-            row->createRow(selectedDateText_, locked);
-            rows_.push_back(std::move(row));
-        }
-        if (reopen) {
-            for (auto& row : rows_) {
-                if (row->record.project.ID == reopenProjectId) {
-                    openEditor(*row);
-                    break;
-                }
-            }
-        }
-    };
-    build();
-
+    }
+    const ReloadKind kind = reloadKind_;
+    // Reloads the session makes by itself come after a change.
+    reloadKind_ = ReloadKind::AfterChange;
+    wxEndBusyCursor();
     if (currentTab_ == ListTab::Results && kind != ReloadKind::Initial) {
         currentTab_ = ListTab::Recent;
         recomputeCountText();
@@ -186,6 +147,23 @@ void HoursListView::reload(ReloadKind kind) {
         Thaw();
         updateLayout();
         owner_->repaintOwner(true);
+    }
+}
+
+void HoursListView::collectInput() {
+    for (ProjectRow* row : bound_) {
+        row->collectInput();
+    }
+    for (const auto& row : rows_) {
+        if (!row->editors.empty()) {
+            row->collectInput();
+        }
+    }
+}
+
+void HoursListView::inputChanged() {
+    for (const auto& row : rows_) {
+        row->showInput();
     }
 }
 
@@ -286,7 +264,7 @@ void HoursListView::updateLayout() {
     const std::vector<Slot>& all = slots();
     listArea_->SetScrollRate(1, 12);
     listArea_->SetVirtualSize(0, contentHeight_);
-    const bool locked = weekState_ != WeekState::Open;
+    const bool locked = session_.locked();
     const int width = listArea_->GetClientSize().x;
     syncRowWidgets();
     for (auto& row : rows_) {
@@ -350,7 +328,7 @@ void HoursListView::syncRowWidgets() {
     }
     bound_ = std::move(kept);
     bool added = false;
-    const bool locked = weekState_ != WeekState::Open;
+    const bool locked = session_.locked();
     const int width = listArea_->GetClientSize().x;
     for (std::size_t k : wanted) {
         ProjectRow* row = all[k].row;
@@ -499,7 +477,7 @@ int HoursListView::rowTop(const ProjectRow& row) const {
 }
 
 bool HoursListView::rowTimerRunning(const ProjectRow& row) const {
-    return row.bookingId() != 0 && deps_.timers.running(row.bookingId());
+    return session_.timerRunning(row.data);
 }
 
 // Rows.
@@ -559,9 +537,7 @@ void HoursListView::drawTimerBox(ProjectRow& row, wxDC& dc, int left, int top) {
     drawBitmapIfLoaded(dc, boxButton_, left + 58, top + 21, false);
     drawBitmapIfLoaded(dc, boxIconCancel_, left + 60, top + 23, false);
     dc.DrawText(toWx(translate("cancel")), left + 71, top + 21);
-    const std::uint64_t elapsed =
-        deps_.timers.elapsedMs(row.bookingId(), deps_.clock.monotonicMs());
-    dc.DrawText(toWx(elapsedText(elapsed)), left + 10, top + 13);
+    dc.DrawText(toWx(elapsedText(session_.timerElapsedMs(row.data))), left + 10, top + 13);
 }
 
 bool HoursListView::clickTimerBox(ProjectRow& row, int x, int y, int left, int top) {
@@ -575,26 +551,11 @@ bool HoursListView::clickTimerBox(ProjectRow& row, int x, int y, int left, int t
     const int s = x - (left + 20);
     const int r = y - top;
     if (38 < s && s < buttonWidth + 38 && 5 <= r && r < buttonHeight + 4) {
-        addElapsed(row);
-        deps_.timers.stop(row.bookingId());
+        session_.addTimerTime(row.data);
     } else if (38 < s && s < buttonWidth + 38 && 22 <= r && r < buttonHeight + 21) {
-        deps_.timers.stop(row.bookingId());
+        session_.cancelTimer(row.data);
     }
     return true;
-}
-
-void HoursListView::addElapsed(ProjectRow& row) {
-    const std::uint64_t elapsed =
-        deps_.timers.elapsedMs(row.bookingId(), deps_.clock.monotonicMs());
-    if (row.entryCount >= 2) {
-        // Several entries on the day: the time goes to the editor's last page.
-        const int last = static_cast<int>(row.record.pageEntryIds.size()) - 1;
-        if (last >= 0) {
-            row.setPageHoursText(last, hoursWithElapsed(row.pageHoursText(last), elapsed));
-        }
-    } else if (row.hasDayField()) {
-        row.setDayText(hoursWithElapsed(row.dayText(), elapsed));
-    }
 }
 
 void HoursListView::clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y, int y0, int h,
@@ -622,9 +583,7 @@ void HoursListView::clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y,
         return;
     }
     if (width - 91 < x && x < width - 71 && (iconLineSummary || iconLineEditing)) {
-        if (weekState_ == WeekState::Open) {
-            startProjectTimer(row);
-        }
+        startProjectTimer(row);
         return;
     }
     if (row.editor && editing && y > row.editorTop && y < row.editorBottom) {
@@ -709,22 +668,10 @@ void HoursListView::buttonClicked(int id) {
 
 // Timers.
 
-int HoursListView::runningTimers() const {
-    int count = 0;
-    for (const auto& row : rows_) {
-        if (rowTimerRunning(*row)) {
-            ++count;
-        }
-    }
-    return count;
-}
-
 void HoursListView::startProjectTimer(ProjectRow& row) {
-    if (row.bookingId() == 0 || rowTimerRunning(row)) {
-        return;
+    if (session_.startTimer(row.data)) {
+        refreshTimer_.StartOnce(500);
     }
-    deps_.timers.start(row.bookingId(), deps_.clock.monotonicMs(), deps_.clock.now());
-    refreshTimer_.StartOnce(500);
 }
 
 void HoursListView::onTimer(wxTimerEvent& event) {
@@ -743,95 +690,29 @@ void HoursListView::onTimer(wxTimerEvent& event) {
 }
 
 void HoursListView::checkDayChange() {
-    const std::tm local = localDate(deps_.clock.now());
-    if (midnight_.check(local.tm_hour, local.tm_min, hasUnsavedChanges())) {
-        selectedDate_ = deps_.clock.now();
-        reload(ReloadKind::DateChanged);
+    reloadKind_ = ReloadKind::DateChanged;
+    if (session_.checkMidnight()) {
         owner_->updateWeekStatus();
     }
+    reloadKind_ = ReloadKind::AfterChange;
 }
 
 // Dates.
 
-bool HoursListView::hasUnsavedChanges() const {
-    // Nothing can be typed into a locked week. Its rows have no "+" page, so a row with one
-    // entry on the day would otherwise read as a new quick entry of the day field's hours.
-    if (weekState_ != WeekState::Open) {
-        return false;
-    }
-    for (const auto& row : rows_) {
-        if (!planRow(row->record, row->input(), selectedDateText_).ops.empty()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void HoursListView::showWeekRemark() {
-    if (!weekRemark_.empty()) {
-        owner_->setStatus(StatusKind::Warning, weekRemark_);
-        // The whole remark when the status line cuts it short.
-        owner_->setWarningTooltip({weekRemark_});
-    }
-}
-
-void HoursListView::moveDate(int days) {
-    selectedDate_ += static_cast<std::int64_t>(days) * 86400;
-    reload(ReloadKind::DateChanged);
+bool HoursListView::hasUnsavedChanges() {
+    collectInput();
+    return session_.hasUnsavedChanges();
 }
 
 void HoursListView::shiftDate(int days) {
-    const int timers = runningTimers();
-    if (timers > 0) {
-        owner_->setStatus(StatusKind::Warning, activeTimersText(timers));
-        owner_->repaintOwner(false);
-        return;
-    }
-    if (days != 0 && hasUnsavedChanges()) {
-        wxMessageDialog ask(nullptr, toWx(translate("q_unsaved_hours")), toWx(translate("confirm")),
-                            wxYES_NO | wxCANCEL | wxICON_QUESTION);
-        ask.SetYesNoCancelLabels(toWx(translate("save")), toWx(translate("discard")),
-                                 toWx(translate("stay")));
-        const int answer = ask.ShowModal();
-        if (answer == wxID_CANCEL) {
-            return;
-        }
-        if (answer == wxID_YES && !saveRows()) {
-            return; // the status line tells why; the input stays
-        }
-    }
-    if (days != 0) {
-        moveDate(days);
-        // The new week's remark, or an empty status line.
-        owner_->setStatus(StatusKind::None, "");
-        showWeekRemark();
-    } else {
-        owner_->setStatus(StatusKind::None, "");
+    reloadKind_ = ReloadKind::DateChanged;
+    const DateMove move = session_.changeDate(days);
+    reloadKind_ = ReloadKind::AfterChange;
+    if (move == DateMove::Stayed && days == 0) {
         applyTabFilter();
         updateLayout();
     }
     owner_->repaintOwner(false);
-}
-
-bool HoursListView::isSelectedDateToday() const {
-    return sameLocalDay(selectedDate_, deps_.clock.now());
-}
-
-bool HoursListView::hasHoursToday() const {
-    std::vector<const ProjectData*> projects;
-    projects.reserve(rows_.size());
-    for (const auto& row : rows_)
-        projects.push_back(&row->record.project);
-    return hasHoursOn(projects, dateText(deps_.clock.now()));
-}
-
-bool HoursListView::hasEntryLines() const {
-    for (const auto& row : rows_) {
-        if (row->entryCount > 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Search.
@@ -865,43 +746,17 @@ void HoursListView::report(const StatusReport& status) {
     }
 }
 
-bool HoursListView::saveRows() {
-    wxBusyCursor wait;
-    std::vector<std::string> warnings;
-    CallResult result = CallResult::Ok;
-    for (auto& row : rows_) {
-        const RowPlan plan = planRow(row->record, row->input(), selectedDateText_);
-        if (plan.writeDayBack && row->hasDayField()) {
-            row->setDayText(plan.dayWriteBack);
-        }
-        for (const SaveOp& op : plan.ops) {
-            result = sendOp(deps_.service, row->record, op, warnings);
-            if (result != CallResult::Ok) {
-                break;
-            }
-            // An update taken from the day field: its page shows the hours now held, so that a
-            // later save does not send the page's old value back.
-            if (op.kind == SaveOpKind::Update && op.page >= 0 &&
-                parseHours(row->pageHoursText(op.page)) != op.entry.UREN) {
-                row->setPageHoursText(op.page, hoursToText(op.entry.UREN));
-            }
-        }
-        if (result != CallResult::Ok) {
-            break;
-        }
-    }
-    report(saveReport(result, deps_.service.faultPresent(), deps_.service.fault(), warnings));
-    return result == CallResult::Ok;
-}
-
 bool HoursListView::saveAll() {
-    if (!saveRows()) {
-        // Nothing is reloaded: what the service did not take stays in the fields, and what it
-        // took is known, so the next save does not send it again.
+    reloadKind_ = ReloadKind::AfterChange;
+    bool saved = false;
+    {
+        wxBusyCursor wait;
+        saved = session_.save();
+    }
+    if (!saved) {
         owner_->repaintOwner(false);
         return false;
     }
-    reload(ReloadKind::AfterChange);
     if (currentTab_ != ListTab::Recent) {
         switchTab(ListTab::Recent);
     }
@@ -909,31 +764,35 @@ bool HoursListView::saveAll() {
 }
 
 bool HoursListView::submitWeek() {
+    reloadKind_ = ReloadKind::AfterChange;
+    if (!session_.submit()) {
+        owner_->repaintOwner(false);
+        return false;
+    }
+    return true;
+}
+
+// The session's questions.
+
+UnsavedAnswer HoursListView::askUnsaved(UnsavedCase what) {
+    const bool submit = what == UnsavedCase::Submit;
+    wxMessageDialog ask(nullptr, toWx(translate(submit ? "q_unsaved_submit" : "q_unsaved_hours")),
+                        toWx(translate("confirm")), wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    // Save is the default button: Enter saves.
+    ask.SetYesNoCancelLabels(toWx(translate("save")), toWx(translate("discard")),
+                             toWx(translate(submit ? "cancel" : "stay")));
+    switch (ask.ShowModal()) {
+    case wxID_YES:
+        return UnsavedAnswer::Save;
+    case wxID_NO:
+        return UnsavedAnswer::Discard;
+    default:
+        return UnsavedAnswer::Stay;
+    }
+}
+
+bool HoursListView::confirmSubmit() {
     wxMessageDialog ask(nullptr, toWx(translate("q_submit_week_sure")), toWx(translate("confirm")),
                         wxYES_NO | wxICON_QUESTION);
-    if (ask.ShowModal() != wxID_YES) {
-        return false;
-    }
-    int userId = 0;
-    if (!deps_.settings.getInt("userid", userId)) {
-        return false;
-    }
-    SetWeekstateRequest request;
-    request.MEDEWERKERID = userId;
-    request.DATUM = selectedDateText_;
-    request.PROJECTID = 0;
-    request.STATUS = "R";
-    request.RECORD.MEDEWERKERID = userId;
-    request.RECORD.DATUM = selectedDateText_;
-    request.RECORD.STATUS = "R";
-    ChangeResult result;
-    const CallResult r = deps_.service.setWeekstatus(request, result);
-    if (r == CallResult::Ok) {
-        reload(ReloadKind::AfterChange);
-        return true;
-    }
-    owner_->setStatus(StatusKind::Error,
-                      callResultMessage(r, deps_.service.faultPresent(), deps_.service.fault()));
-    owner_->repaintOwner(false);
-    return false;
+    return ask.ShowModal() == wxID_YES;
 }

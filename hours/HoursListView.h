@@ -1,12 +1,13 @@
 #pragma once
 // The project list of the week panel: a bar of three tabs (Recent, All, Results) over a scrolled
-// list of project rows. It holds the selected date, its week state and day total, loads all of it
-// from the service in one go, draws the rows that are in view and passes clicks to them, and
-// runs the search, the project timers, saving and submitting.
+// list of project rows. The week session holds the date, the week and the rows' data and makes
+// the service calls; the view shows its rows, lends them widgets, draws them, passes clicks to
+// them, asks the session's questions and runs the search.
 #include "hours/HoursDeps.h"
 #include "hours/HoursListOwner.h"
 #include "hours/HoursRows.h"
 #include "hours/WeekLogic.h"
+#include "hours/WeekSession.h"
 #include "ui/BasePanel.h"
 #include "ui/BaseScrolledWindow.h"
 
@@ -27,7 +28,10 @@ class Textbox;
 
 enum class ReloadKind : int { Initial = 0, AfterChange = 1, DateChanged = 2 };
 
-class HoursListView : public BasePanel, public ScrolledAreaOwner {
+class HoursListView : public BasePanel,
+                      public ScrolledAreaOwner,
+                      private SessionQuestions,
+                      private SessionDisplay {
 public:
     static constexpr int kRefreshTimerId = 11001;
     static constexpr int kDayTimerId = 11002;
@@ -45,16 +49,17 @@ public:
     bool saveAll();
     bool submitWeek();
 
-    bool isSelectedDateToday() const;
-    bool hasEntryLines() const;
+    bool isSelectedDateToday() const { return session_.isSelectedDateToday(); }
+    bool hasEntryLines() const { return session_.hasEntryLines(); }
     // Hours on today's date in the loaded rows, as the service holds them (saved input counts).
-    bool hasHoursToday() const;
-    bool hasUnsavedChanges() const;
-    int runningTimers() const;
+    bool hasHoursToday() const { return session_.hasHoursToday(); }
+    bool hasUnsavedChanges();
+    int runningTimers() const { return session_.runningTimers(); }
 
-    std::int64_t selectedDate() const { return selectedDate_; }
-    WeekState weekState() const { return weekState_; }
-    double dayTotal() const { return dayTotal_; }
+    WeekSession& session() { return session_; }
+    std::int64_t selectedDate() const { return session_.selectedDate(); }
+    WeekState weekState() const { return session_.weekState(); }
+    double dayTotal() const { return session_.dayTotal(); }
     ListTab currentTab() const { return currentTab_; }
     const std::string& countText() const { return countText_; }
     const std::deque<std::unique_ptr<ProjectRow>>& rows() const { return rows_; }
@@ -104,22 +109,29 @@ private:
     void applyTabFilter();
     void switchTab(ListTab tab);
     void relayoutIfNotFrozen();
-    void report(const StatusReport& status);
-    bool saveRows();
-    void moveDate(int days);
-    // The loaded week's remark on the status line, when it has one.
-    void showWeekRemark();
+
+    UnsavedAnswer askUnsaved(UnsavedCase what) override;
+    bool confirmSubmit() override;
+    void report(const StatusReport& status) override;
+    void rowsGone() override;
+    void rowsLoaded() override;
+    void collectInput() override;
+    void inputChanged() override;
 
     void drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width);
     void drawTimerBox(ProjectRow& row, wxDC& dc, int left, int top);
     void clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y, int y0, int h, int width);
     bool clickTimerBox(ProjectRow& row, int x, int y, int left, int top);
-    void addElapsed(ProjectRow& row);
 
     void onTimer(wxTimerEvent& event);
 
     HoursListOwner* owner_; // not owned
     HoursDeps deps_;
+    WeekSession session_;
+    // What the next reload of the session is for; rowsLoaded reads it.
+    ReloadKind reloadKind_ = ReloadKind::Initial;
+    // The project whose editor was open before a reload, opened again after it (0: none).
+    int reopenProjectId_ = 0;
     BaseScrolledWindow* listArea_ = nullptr;
     std::deque<std::unique_ptr<ProjectRow>> rows_;
     mutable std::vector<Slot> slots_;
@@ -135,16 +147,7 @@ private:
         boxButton_, boxIconCancel_, boxIconSave_, info_;
     wxFont font_;
     wxFont bold_;
-    double dayTotal_ = 0;
     std::string countText_;
-    int rowCount_ = 0;
-    int daysBack_ = 7;
-    std::int64_t selectedDate_ = 0;
-    std::string selectedDateText_;
-    WeekState weekState_ = WeekState::Open;
-    // The status text of the loaded week's remark (a week sent back); empty for none.
-    std::string weekRemark_;
     wxTimer refreshTimer_;
     wxTimer dayTimer_;
-    MidnightWatch midnight_;
 };

@@ -70,6 +70,11 @@ const ControlInput* controlNamed(const PageInput& page, const std::string& name)
     return nullptr;
 }
 
+// What is sent of a value the user typed: a remark is cut to its longest length.
+std::string sentValue(const std::string& name, const std::string& value) {
+    return name == "OPMERKING" ? cutRemark(value) : value;
+}
+
 // The value a control gives its field; false when a choice has nothing valid selected.
 bool controlValue(const FieldInfo& field, const ControlInput& control, std::string& value) {
     if (!control.isChoice) {
@@ -161,7 +166,7 @@ void planPage(const RowRecord& record, const RowInput& input, int pageIndex,
             const bool differs = control->isChoice ? choiceValueChanged(old, value) : value != old;
             if (differs) {
                 changed = true;
-                setValue(updated, field->NAAM, value);
+                setValue(updated, field->NAAM, sentValue(field->NAAM, value));
             }
         }
         if (hours == existing->UREN) {
@@ -188,7 +193,7 @@ void planPage(const RowRecord& record, const RowInput& input, int pageIndex,
         const ControlInput* control = controlNamed(page, field->NAAM);
         std::string value;
         if (control && controlValue(*field, *control, value)) {
-            entry.extraFields.emplace_back(field->NAAM, value);
+            entry.extraFields.emplace_back(field->NAAM, sentValue(field->NAAM, value));
         }
     }
     SaveOp op;
@@ -234,6 +239,17 @@ void planQuickEntry(const RowRecord& record, const RowInput& input, const std::s
 }
 
 } // namespace
+
+std::string cutRemark(const std::string& text) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A character starts at every byte that does not continue a UTF-8 sequence.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == kRemarkLength) {
+            return text.substr(0, i);
+        }
+    }
+    return text;
+}
 
 bool choiceValueChanged(const std::string& oldValue, const std::string& newValue) {
     long long oldNumber = 0;

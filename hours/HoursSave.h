@@ -8,6 +8,7 @@
 #include "hours/HoursService.h"
 #include "service/Records.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,12 @@ struct RowPlan {
     bool writeDayBack = false;
     std::string dayWriteBack;
 };
+
+// The longest remark a save sends, in characters. A remark the service holds that is longer
+// (written elsewhere) counts as unchanged and is sent back whole with any other change.
+inline constexpr std::size_t kRemarkLength = 3000;
+// A remark the user typed, cut to kRemarkLength characters (UTF-8).
+std::string cutRemark(const std::string& text);
 
 // A changed choice: when both values are whole decimal numbers they are compared as numbers
 // ("02" equals "2"), otherwise as texts.

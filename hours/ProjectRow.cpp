@@ -14,7 +14,6 @@
 namespace {
 
 const wxColour kPageColour(243, 243, 243);
-constexpr std::size_t kRemarkLength = 3000;
 
 void moveTo(wxWindow* window, const wxPoint& at) {
     if (window->GetPosition() != at) {
@@ -30,49 +29,18 @@ void showWindow(wxWindow* window, bool show) {
 
 } // namespace
 
-ProjectRow::ProjectRow(RowSource source, int rowIndex)
-    : index(rowIndex), path(std::move(source.path)) {
-    record.project = std::move(source.project);
-}
+ProjectRow::ProjectRow(SessionRow& rowData, int rowIndex)
+    : data(rowData), hasEntries(rowData.hasEntries), hasExtraData(rowData.hasExtraData),
+      index(rowIndex), path(rowData.path), entryCount(rowData.entryCount), record(rowData.record),
+      held_(rowData.input) {}
 
 ProjectRow::~ProjectRow() {
     editor.reset(); // destroys the pages
 }
 
-void ProjectRow::createRow(const std::string& selectedDateText, bool locked) {
-    if (record.project.UURDATA.empty()) {
-        return;
-    }
-    hasEntries = true;
-    hasDayField_ = true;
-    double daySum = 0;
-    int k = 0;
-    for (const auto& entry : record.project.UURDATA) {
-        if (entry->DATUM == selectedDateText) {
-            daySum += entry->UREN;
-            ++k;
-            held_.pages.push_back(loadedPage(record.project, *entry, hasExtraData));
-            record.pageEntryIds.push_back(entry->ID);
-            pageLabels_.push_back(intToText(k));
-        }
-    }
-    if (!locked) {
-        if (k == 0) {
-            k = 1;
-        }
-        held_.pages.push_back(loadedPage(record.project, HourEntry{}, hasExtraData));
-        record.pageEntryIds.push_back(0);
-        pageLabels_.push_back("+");
-    }
-    entryCount = k;
-    const std::string dayText = hoursToText(daySum);
-    setDayText(dayText);
-    record.dayShown = parseHours(dayText);
-}
-
 void ProjectRow::addDayFieldAndToggle() {
-    if (!hasDayField_) {
-        hasDayField_ = true;
+    if (!held_.hasDayField) {
+        held_.hasDayField = true;
         setDayText(kHoursHint);
     }
 }
@@ -149,7 +117,7 @@ void ProjectRow::makeEditor(wxScrolledWindow* area) {
     }
     editor = std::make_unique<TabStrip>(area);
     for (std::size_t i = 0; i < held_.pages.size(); ++i) {
-        addEntryPage(held_.pages[i], pageLabels_[i], area);
+        addEntryPage(held_.pages[i], data.pageLabels[i], area);
     }
     editor->hidePage(); // adding the first tab showed its page
 }
@@ -185,8 +153,8 @@ void ProjectRow::addEntryPage(const PageInput& values, const std::string& label,
         EntryControl control;
         control.name = field->NAAM;
         if (field->NAAM == "OPMERKING") {
-            // The toolkit keeps no maximum length for multi-line fields; remarks longer than 3000
-            // characters are cut when they are read for saving.
+            // The toolkit keeps no maximum length for multi-line fields; a typed remark longer
+            // than kRemarkLength characters is cut when it is saved.
             control.text = Textbox::multiLine(page);
             control.text->ChangeValue(toWx(value.text));
             control.text->SetSize(210, 2, 231, 66);
@@ -313,8 +281,8 @@ void ProjectRow::layout(int y0, int h, int width, wxScrolledWindow* area) {
 
 RowInput ProjectRow::input() const {
     RowInput in;
-    in.hasDayField = hasDayField_;
-    if (hasDayField_) {
+    in.hasDayField = held_.hasDayField;
+    if (held_.hasDayField) {
         in.dayText = dayText();
     }
     if (editors.empty()) {
@@ -333,15 +301,34 @@ RowInput ProjectRow::input() const {
             if (control.choice) {
                 c.selection = control.choice->GetSelection();
             } else if (control.text) {
-                wxString text = control.text->textWithoutHint();
-                if (control.text->IsMultiLine() && text.length() > kRemarkLength) {
-                    text.Truncate(kRemarkLength);
-                }
-                c.text = fromWx(text);
+                c.text = fromWx(control.text->textWithoutHint());
             }
             pageInput.controls.push_back(std::move(c));
         }
         in.pages.push_back(std::move(pageInput));
     }
     return in;
+}
+
+void ProjectRow::collectInput() {
+    if (dayField) {
+        held_.dayText = fromWx(dayField->textWithoutHint());
+    }
+    if (!editors.empty()) {
+        held_.pages = input().pages;
+    }
+}
+
+void ProjectRow::showInput() {
+    if (dayField && fromWx(dayField->textWithoutHint()) != held_.dayText) {
+        dayField->ChangeValue(
+            toWx(held_.dayText.empty() ? std::string(kHoursHint) : held_.dayText));
+    }
+    for (std::size_t i = 0; i < editors.size() && i < held_.pages.size(); ++i) {
+        Textbox* hours = editors[i].controls.front().text;
+        const std::string& text = held_.pages[i].hoursText;
+        if (fromWx(hours->textWithoutHint()) != text) {
+            hours->ChangeValue(toWx(text.empty() ? std::string(kHoursHint) : text));
+        }
+    }
 }

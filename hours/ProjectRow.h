@@ -7,6 +7,7 @@
 // changes its state.
 #include "hours/HoursRows.h"
 #include "hours/HoursSave.h"
+#include "hours/WeekSession.h"
 #include "ui/TabStrip.h"
 
 #include <memory>
@@ -36,14 +37,12 @@ struct EntryEditor {
 
 class ProjectRow {
 public:
-    ProjectRow(RowSource source, int index);
+    // The row shows `data`, a row of the week session, which outlives it.
+    ProjectRow(SessionRow& data, int index);
     ~ProjectRow();
     ProjectRow(const ProjectRow&) = delete;
     ProjectRow& operator=(const ProjectRow&) = delete;
 
-    // Sets up a row with hour entries in the loaded period: its day field, its toggle and the
-    // pages of its entry editor, held as values; no widget is made here.
-    void createRow(const std::string& selectedDateText, bool locked);
     // Gives a row that had none a day field (showing the hint) and a toggle (expanded by the user).
     void addDayFieldAndToggle();
     // Makes the entry editor's pages from the values held, the first time the editor opens.
@@ -59,12 +58,15 @@ public:
     bool toggleShown(ListTab tab) const;
     void applyVisibility(ListTab tab, bool locked);
     void layout(int y0, int h, int width, wxScrolledWindow* area);
-    // The user's side of the row, for saving.
+    // The user's side of the row as the widgets show it.
     RowInput input() const;
+    // The widgets' values into the session's row, and back from it after the session changed it.
+    void collectInput();
+    void showInput();
     int bookingId() const { return record.project.bookingId; }
     int editorHeight() const { return editor ? editor->height() : 0; }
 
-    bool hasDayField() const { return hasDayField_; }
+    bool hasDayField() const { return held_.hasDayField; }
     // The day field's value without its hint, and as the field shows it.
     std::string dayText() const;
     wxString dayShownText() const;
@@ -73,14 +75,15 @@ public:
     std::string pageHoursText(int page) const;
     void setPageHoursText(int page, const std::string& text);
 
-    bool hasEntries = false;
+    SessionRow& data;
+    const bool hasEntries;
     bool matched = false;
-    bool hasExtraData = false;
+    const bool hasExtraData;
     int index = 0;
-    std::vector<PathItem> path;
+    const std::vector<PathItem>& path;
     RowState state = RowState::Summary;
-    int entryCount = 0;
-    RowRecord record;
+    const int entryCount;
+    RowRecord& record;
     Button* toggle = nullptr;         // lent by the list while the row is near the visible part
     Textbox* dayField = nullptr;      // lent by the list while the row is near the visible part
     std::unique_ptr<TabStrip> editor; // made when the editor first opens
@@ -92,8 +95,6 @@ public:
 private:
     void addEntryPage(const PageInput& values, const std::string& label, wxScrolledWindow* area);
 
-    bool hasDayField_ = false;
     // What the widgets show while they do not exist: the day field's text and the pages'.
-    RowInput held_;
-    std::vector<std::string> pageLabels_;
+    RowInput& held_;
 };

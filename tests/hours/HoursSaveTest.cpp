@@ -177,6 +177,40 @@ TEST(LoadedPage, ShowsTheEntryAndSendsNothingUntouched) {
     EXPECT_FALSE(none);
 }
 
+// A remark written elsewhere may be longer than a save sends. It is not a change, and is sent
+// back whole when something else of the entry changes; a remark typed too long is cut to whole
+// characters.
+TEST(SavePlan, LongRemarksAreNeverSentBackCut) {
+    std::string stored;
+    for (int i = 0; i < 1750; ++i) {
+        stored += "\xc3\xa9\xc3\xa9"; // "éé": 3500 characters, 7000 bytes
+    }
+    RowRecord r = record(false);
+    r.project.UURDATA[0]->extraFields.back().second = stored;
+    RowInput in{true, "3.50", {unchanged9001(), emptyPlus()}};
+    in.pages[0].controls[3].text = stored;
+    EXPECT_TRUE(planRow(r, in, kDate).ops.empty()) << "the stored remark as loaded is no change";
+
+    in.pages[0].hoursText = "4";
+    RowPlan plan = planRow(r, in, kDate);
+    ASSERT_EQ(plan.ops.size(), 1u);
+    EXPECT_EQ(valueOf(plan.ops[0].entry, "OPMERKING"), stored);
+
+    in.pages[0].controls[3].text = stored + "x";
+    plan = planRow(r, in, kDate);
+    ASSERT_EQ(plan.ops.size(), 1u);
+    EXPECT_EQ(valueOf(plan.ops[0].entry, "OPMERKING"), stored.substr(0, 2 * kRemarkLength));
+
+    in = RowInput{true, "3.50", {unchanged9001(), emptyPlus()}};
+    in.pages[0].controls[3].text = stored;
+    in.pages[1].hoursText = "1";
+    in.pages[1].controls[3].text = std::string(3001, 'a');
+    plan = planRow(r, in, kDate);
+    ASSERT_EQ(plan.ops.size(), 1u);
+    EXPECT_EQ(valueOf(plan.ops[0].entry, "OPMERKING"), std::string(3000, 'a'));
+    EXPECT_EQ(cutRemark("short"), "short");
+}
+
 TEST(SavePlan, RecordsSentKeepValuesAndNormaliseFields) {
     RowRecord r = record(false);
     RowInput in{true, "3.50", {unchanged9001(), emptyPlus()}};

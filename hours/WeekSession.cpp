@@ -1,0 +1,389 @@
+#include "hours/WeekSession.h"
+
+#include "hours/WeekPanelQuestions.h"
+#include "l10n/Format.h"
+
+#include <ctime>
+#include <utility>
+
+namespace {
+
+// A hours text as a field holds it: the hint counts as empty.
+std::string withoutHint(const std::string& text) {
+    return text == kHoursHint ? std::string() : text;
+}
+
+StatusReport statusLine(StatusKind kind, const std::string& text) {
+    StatusReport status;
+    status.kind = kind;
+    status.text = text;
+    return status;
+}
+
+} // namespace
+
+SessionRow loadedRow(RowSource source, const std::string& selectedDateText, bool locked) {
+    SessionRow row;
+    row.path = std::move(source.path);
+    row.record.project = std::move(source.project);
+    if (row.record.project.UURDATA.empty()) {
+        return row;
+    }
+    row.hasEntries = true;
+    row.input.hasDayField = true;
+    double daySum = 0;
+    int k = 0;
+    for (const auto& entry : row.record.project.UURDATA) {
+        if (entry->DATUM == selectedDateText) {
+            daySum += entry->UREN;
+            ++k;
+            row.input.pages.push_back(loadedPage(row.record.project, *entry, row.hasExtraData));
+            row.record.pageEntryIds.push_back(entry->ID);
+            row.pageLabels.push_back(intToText(k));
+        }
+    }
+    if (!locked) {
+        if (k == 0) {
+            k = 1;
+        }
+        row.input.pages.push_back(loadedPage(row.record.project, HourEntry{}, row.hasExtraData));
+        row.record.pageEntryIds.push_back(0);
+        row.pageLabels.push_back("+");
+    }
+    row.entryCount = k;
+    const std::string dayText = hoursToText(daySum);
+    row.input.dayText = withoutHint(dayText);
+    row.record.dayShown = parseHours(dayText);
+    return row;
+}
+
+WeekSession::WeekSession(const SessionDeps& deps) : deps_(deps) {
+    selectedDate_ = deps_.clock.now();
+    selectedDateText_ = dateText(selectedDate_);
+}
+
+int WeekSession::userId() const {
+    int id = 0;
+    deps_.settings.getInt("userid", id);
+    return id;
+}
+
+// Loading.
+
+bool WeekSession::reload(bool keepStatus) {
+    deps_.display.rowsGone();
+    rows_.clear();
+    dayTotal_ = 0;
+    selectedDateText_ = dateText(selectedDate_);
+    if (!keepStatus) {
+        deps_.display.report(statusLine(StatusKind::None, ""));
+    }
+    const bool loaded = loadRows();
+    if (loaded && !keepStatus) {
+        showWeekRemark();
+    }
+    deps_.display.rowsLoaded();
+    return loaded;
+}
+
+bool WeekSession::loadRows() {
+    HoursService& service = deps_.service;
+    const int user = userId();
+    GetWeekstateRequest weekRequest;
+    weekRequest.MEDEWERKERID = user;
+    weekRequest.DATUM = selectedDateText_;
+    Weekstate week;
+    CallResult r = service.getWeekstatus(weekRequest, week);
+    if (r != CallResult::Ok) {
+        // The remark was the week before's: it must not come back with this week's rows.
+        weekRemark_.clear();
+        deps_.display.report(statusLine(
+            StatusKind::Error, callResultMessage(r, service.faultPresent(), service.fault())));
+        return false;
+    }
+    weekState_ = weekStateOf(week.STATUS);
+    weekRemark_ = weekRemarkText(week.STATUS, week.OPMERKING);
+    const bool search = service.supports("hpd_search1");
+    ProjectdataRequest request;
+    request.MEDEWERKERID = user;
+    request.DATUM = dateText(selectedDate_ - static_cast<std::int64_t>(kDaysBack) * 86400);
+    request.DAGEN = kDaysBack + 1;
+    request.ALLEENGESCHREVEN = search ? 1 : 0;
+    ProjectdataResult projects;
+    r = service.getUrenschrijvenProjectdata(request, projects);
+    if (r != CallResult::Ok) {
+        deps_.display.report(projectsFailureReport(r, service.faultPresent(), service.fault()));
+        return false;
+    }
+    SearchResult found;
+    if (search) {
+        SearchRequest searchRequest;
+        searchRequest.MEDEWERKERID = user;
+        searchRequest.DATUM = selectedDateText_;
+        searchRequest.DAGEN = 1;
+        r = service.searchUrenschrijvenProjectdata(searchRequest, found);
+        if (r != CallResult::Ok) {
+            deps_.display.report(statusLine(
+                StatusKind::Error, callResultMessage(r, service.faultPresent(), service.fault())));
+            return false;
+        }
+    }
+    LoadedRows loaded = buildRows(projects, search ? &found : nullptr, selectedDateText_);
+    dayTotal_ = loaded.dayTotal;
+    rows_.reserve(loaded.rows.size());
+    for (RowSource& source : loaded.rows) {
+        rows_.push_back(loadedRow(std::move(source), selectedDateText_, locked()));
+    }
+    return true;
+}
+
+void WeekSession::showWeekRemark() {
+    if (!weekRemark_.empty()) {
+        StatusReport status = statusLine(StatusKind::Warning, weekRemark_);
+        // The whole remark when the status line cuts it short.
+        status.tooltip = {weekRemark_};
+        deps_.display.report(status);
+    }
+}
+
+// Saving.
+
+CallResult WeekSession::send(SessionRow& row, const SaveOp& op,
+                             std::vector<std::string>& warnings) {
+    if (watcher_) {
+        watcher_->aboutToSend(row, op);
+    }
+    const std::size_t before = warnings.size();
+    const CallResult result = sendOp(deps_.service, row.record, op, warnings);
+    if (watcher_) {
+        const std::vector<std::string> own(warnings.begin() + static_cast<long>(before),
+                                           warnings.end());
+        watcher_->sent(row, op, result, own);
+    }
+    return result;
+}
+
+bool WeekSession::saveRows() {
+    deps_.display.collectInput();
+    std::vector<std::string> warnings;
+    CallResult result = CallResult::Ok;
+    for (SessionRow& row : rows_) {
+        const RowPlan plan = planRow(row.record, row.input, selectedDateText_);
+        if (plan.writeDayBack && row.input.hasDayField) {
+            row.input.dayText = withoutHint(plan.dayWriteBack);
+        }
+        for (const SaveOp& op : plan.ops) {
+            result = send(row, op, warnings);
+            if (result != CallResult::Ok) {
+                break;
+            }
+            // An update taken from the day field: its page shows the hours now held, so that a
+            // later save does not send the page's old value back.
+            if (op.kind == SaveOpKind::Update && op.page >= 0 &&
+                op.page < static_cast<int>(row.input.pages.size())) {
+                std::string& shown = row.input.pages[static_cast<std::size_t>(op.page)].hoursText;
+                if (parseHours(shown) != op.entry.UREN) {
+                    shown = withoutHint(hoursToText(op.entry.UREN));
+                }
+            }
+        }
+        if (result != CallResult::Ok) {
+            break;
+        }
+    }
+    deps_.display.inputChanged();
+    deps_.display.report(
+        saveReport(result, deps_.service.faultPresent(), deps_.service.fault(), warnings));
+    return result == CallResult::Ok;
+}
+
+bool WeekSession::save() {
+    if (!saveRows()) {
+        // Nothing is reloaded: what the service did not take stays in the input, and what it
+        // took is known, so the next save does not send it again.
+        return false;
+    }
+    reload(true);
+    return true;
+}
+
+bool WeekSession::hasUnsavedChanges() const {
+    // Nothing can be typed into a locked week. Its rows have no "+" page, so a row with one
+    // entry on the day would otherwise read as a new quick entry of the day field's hours.
+    if (locked()) {
+        return false;
+    }
+    for (const SessionRow& row : rows_) {
+        if (!planRow(row.record, row.input, selectedDateText_).ops.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WeekSession::settleUnsaved(UnsavedCase what, bool& saved) {
+    saved = false;
+    deps_.display.collectInput();
+    if (!hasUnsavedChanges()) {
+        return true;
+    }
+    switch (deps_.questions.askUnsaved(what)) {
+    case UnsavedAnswer::Stay:
+        return false;
+    case UnsavedAnswer::Discard:
+        return true;
+    case UnsavedAnswer::Save:
+        break;
+    }
+    // A failed save tells why on the status line; the input stays.
+    saved = saveRows();
+    return saved;
+}
+
+// Submitting.
+
+bool WeekSession::submit() {
+    if (locked()) {
+        return false;
+    }
+    bool saved = false;
+    if (!settleUnsaved(UnsavedCase::Submit, saved)) {
+        return false;
+    }
+    if (!deps_.questions.confirmSubmit()) {
+        if (saved) {
+            reload(true); // the rows as the service now holds them; the saved line stays
+        }
+        return false;
+    }
+    int user = 0;
+    if (!deps_.settings.getInt("userid", user)) {
+        return false;
+    }
+    SetWeekstateRequest request;
+    request.MEDEWERKERID = user;
+    request.DATUM = selectedDateText_;
+    request.PROJECTID = 0;
+    request.STATUS = "R";
+    request.RECORD.MEDEWERKERID = user;
+    request.RECORD.DATUM = selectedDateText_;
+    request.RECORD.STATUS = "R";
+    ChangeResult result;
+    const CallResult r = deps_.service.setWeekstatus(request, result);
+    if (r != CallResult::Ok) {
+        deps_.display.report(
+            statusLine(StatusKind::Error,
+                       callResultMessage(r, deps_.service.faultPresent(), deps_.service.fault())));
+        if (saved) {
+            reload(true);
+        }
+        return false;
+    }
+    // The status line says what is true now: nothing of a save before the submission.
+    reload();
+    return true;
+}
+
+// Dates.
+
+DateMove WeekSession::changeDate(int days) {
+    const int timers = runningTimers();
+    if (timers > 0) {
+        deps_.display.report(statusLine(StatusKind::Warning, activeTimersText(timers)));
+        return DateMove::TimersRun;
+    }
+    if (days == 0) {
+        deps_.display.report(statusLine(StatusKind::None, ""));
+        return DateMove::Stayed;
+    }
+    bool saved = false;
+    if (!settleUnsaved(UnsavedCase::DateChange, saved)) {
+        return DateMove::Stayed;
+    }
+    selectedDate_ += static_cast<std::int64_t>(days) * 86400;
+    // After a save the status line keeps its outcome (its warnings or the saved line);
+    // otherwise it shows the new week's remark or nothing.
+    reload(saved);
+    return DateMove::Moved;
+}
+
+bool WeekSession::checkMidnight() {
+    const std::tm local = localDate(deps_.clock.now());
+    deps_.display.collectInput();
+    if (!midnight_.check(local.tm_hour, local.tm_min, hasUnsavedChanges())) {
+        return false;
+    }
+    selectedDate_ = deps_.clock.now();
+    reload();
+    return true;
+}
+
+bool WeekSession::isSelectedDateToday() const {
+    return sameLocalDay(selectedDate_, deps_.clock.now());
+}
+
+bool WeekSession::hasHoursToday() const {
+    std::vector<const ProjectData*> projects;
+    projects.reserve(rows_.size());
+    for (const SessionRow& row : rows_) {
+        projects.push_back(&row.record.project);
+    }
+    return hasHoursOn(projects, dateText(deps_.clock.now()));
+}
+
+bool WeekSession::hasEntryLines() const {
+    for (const SessionRow& row : rows_) {
+        if (row.entryCount > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Timers.
+
+bool WeekSession::timerRunning(const SessionRow& row) const {
+    return row.bookingId() != 0 && deps_.timers.running(row.bookingId());
+}
+
+int WeekSession::runningTimers() const {
+    int count = 0;
+    for (const SessionRow& row : rows_) {
+        if (timerRunning(row)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+std::uint64_t WeekSession::timerElapsedMs(const SessionRow& row) const {
+    return deps_.timers.elapsedMs(row.bookingId(), deps_.clock.monotonicMs());
+}
+
+bool WeekSession::startTimer(const SessionRow& row) {
+    if (locked() || row.bookingId() == 0 || timerRunning(row)) {
+        return false;
+    }
+    deps_.timers.start(row.bookingId(), deps_.clock.monotonicMs(), deps_.clock.now());
+    return true;
+}
+
+void WeekSession::addTimerTime(SessionRow& row) {
+    deps_.display.collectInput();
+    const std::uint64_t elapsed = timerElapsedMs(row);
+    if (row.entryCount >= 2) {
+        // Several entries on the day: the time goes to the editor's last page.
+        if (!row.input.pages.empty()) {
+            std::string& hours = row.input.pages.back().hoursText;
+            hours = withoutHint(hoursWithElapsed(hours, elapsed));
+        }
+    } else if (row.input.hasDayField) {
+        row.input.dayText = withoutHint(hoursWithElapsed(row.input.dayText, elapsed));
+    }
+    deps_.timers.stop(row.bookingId());
+    deps_.display.inputChanged();
+}
+
+void WeekSession::cancelTimer(const SessionRow& row) {
+    deps_.timers.stop(row.bookingId());
+}

@@ -1,0 +1,163 @@
+#pragma once
+// The week panel's session without a window: the selected date, the loaded week's state and
+// remark, the rows of the loaded period with the service's records and the user's typed input,
+// the day total and the project timers of the rows. It makes the service calls of a reload, a
+// save and a submission, decides a date change and the jump at midnight, and never drops typed
+// hours without asking the user.
+#include "config/ValueTable.h"
+#include "hours/HoursClock.h"
+#include "hours/HoursRows.h"
+#include "hours/HoursSave.h"
+#include "hours/HoursService.h"
+#include "hours/ProjectTimers.h"
+#include "hours/WeekLogic.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One bookable project of the loaded period: the service's side (`record`) and the user's side
+// (`input`, which the window's widgets hold while they exist and hand back before each decision).
+struct SessionRow {
+    std::vector<PathItem> path;
+    RowRecord record;
+    RowInput input;
+    // The editor's page labels: "1", "2", ... per entry on the day, then "+" in an open week.
+    std::vector<std::string> pageLabels;
+    bool hasEntries = false;   // hour entries anywhere in the loaded period
+    bool hasExtraData = false; // a page holds a text field or remark
+    int entryCount = 0;        // entries on the day (at least 1 in an open week)
+    int bookingId() const { return record.project.bookingId; }
+};
+
+enum class UnsavedAnswer : int { Save = 0, Discard = 1, Stay = 2 };
+// What the user is about to do when the rows hold unsaved input.
+enum class UnsavedCase : int { DateChange = 0, Submit = 1 };
+
+// The questions the session puts to the user.
+class SessionQuestions {
+public:
+    virtual ~SessionQuestions() = default;
+    // Save (the default), Discard, or Stay (for a date change) / Cancel (for a submission).
+    virtual UnsavedAnswer askUnsaved(UnsavedCase what) = 0;
+    virtual bool confirmSubmit() = 0;
+};
+
+// What the session tells the window that shows it.
+class SessionDisplay {
+public:
+    virtual ~SessionDisplay() = default;
+    // The status line, its tool tip and an error box.
+    virtual void report(const StatusReport& status) = 0;
+    // Before a reload drops the rows, and after it made the new ones.
+    virtual void rowsGone() = 0;
+    virtual void rowsLoaded() = 0;
+    // The widgets' texts into the rows' input, before the session reads it.
+    virtual void collectInput() = 0;
+    // The rows' input was changed by the session (a save wrote back a value, a timer added its
+    // time): the widgets show it again.
+    virtual void inputChanged() = 0;
+};
+
+// Watches each call of a save: when it is about to go out and what became of it.
+class SaveWatcher {
+public:
+    virtual ~SaveWatcher() = default;
+    virtual void aboutToSend(const SessionRow& row, const SaveOp& op) = 0;
+    // `result` Ok: the service took it (the record is updated, `warnings` are its own);
+    // otherwise the fault, the refusal, the lost connection or the timeout.
+    virtual void sent(const SessionRow& row, const SaveOp& op, CallResult result,
+                      const std::vector<std::string>& warnings) = 0;
+};
+
+// Where a date change ended.
+enum class DateMove : int { Moved = 0, Stayed = 1, TimersRun = 2 };
+
+struct SessionDeps {
+    HoursService& service;
+    ValueTable& settings;
+    const HoursClock& clock;
+    ProjectTimers& timers;
+    SessionQuestions& questions;
+    SessionDisplay& display;
+};
+
+class WeekSession {
+public:
+    static constexpr int kDaysBack = 7;
+
+    explicit WeekSession(const SessionDeps& deps);
+
+    // The three calls of a reload: the week state, the projects with their hours of the period,
+    // and (when the service has the search) the projects with hours on the day. Rows made from
+    // them replace the old ones. The status line then tells the failure, or the week's remark,
+    // or nothing (`keepStatus`: it keeps what a save just said).
+    bool reload(bool keepStatus = false);
+    // Sends what the rows' input changed; on success the rows are loaded again. A failed save
+    // keeps the input, and what the service took is not sent again.
+    bool save();
+    // Submits the week after the user confirmed it; unsaved input is saved first, dropped or
+    // kept (and nothing submitted) as the user answers.
+    bool submit();
+    // A date change asked for by the user: refused while timers run; unsaved input is saved,
+    // dropped or kept (the date stays) as the user answers. days 0 stays on the date.
+    DateMove changeDate(int days);
+    // Called every 30 seconds: at midnight the selected date becomes the new day, once unsaved
+    // input is gone. True when it moved.
+    bool checkMidnight();
+
+    // Reads the rows' input as it is (the window collects its widgets first).
+    bool hasUnsavedChanges() const;
+    bool isSelectedDateToday() const;
+    bool hasHoursToday() const;
+    bool hasEntryLines() const;
+
+    // Timers, attached to rows by booking id.
+    bool timerRunning(const SessionRow& row) const;
+    int runningTimers() const;
+    std::uint64_t timerElapsedMs(const SessionRow& row) const;
+    // Starts the row's timer in an open week; false when it cannot run or runs already.
+    bool startTimer(const SessionRow& row);
+    // "add": the timer's time goes to the day field (to the editor's last page with several
+    // entries on the day) and the timer stops. "cancel": it stops.
+    void addTimerTime(SessionRow& row);
+    void cancelTimer(const SessionRow& row);
+
+    void setSaveWatcher(SaveWatcher* watcher) { watcher_ = watcher; }
+
+    std::int64_t selectedDate() const { return selectedDate_; }
+    const std::string& selectedDateText() const { return selectedDateText_; }
+    WeekState weekState() const { return weekState_; }
+    bool locked() const { return weekState_ != WeekState::Open; }
+    // The status text of the loaded week's remark (a week sent back); empty for none.
+    const std::string& weekRemark() const { return weekRemark_; }
+    double dayTotal() const { return dayTotal_; }
+    std::vector<SessionRow>& rows() { return rows_; }
+    const std::vector<SessionRow>& rows() const { return rows_; }
+
+private:
+    // The plan and the loop without the reload; its report goes to the status line.
+    bool saveRows();
+    // The one place a save's call goes out and its result comes back.
+    CallResult send(SessionRow& row, const SaveOp& op, std::vector<std::string>& warnings);
+    bool loadRows();
+    void showWeekRemark();
+    // Asks about unsaved input; true when the caller may go on (saved or discarded).
+    bool settleUnsaved(UnsavedCase what, bool& saved);
+    int userId() const;
+
+    SessionDeps deps_;
+    SaveWatcher* watcher_ = nullptr;
+    std::vector<SessionRow> rows_;
+    std::int64_t selectedDate_ = 0;
+    std::string selectedDateText_;
+    WeekState weekState_ = WeekState::Open;
+    std::string weekRemark_;
+    double dayTotal_ = 0;
+    MidnightWatch midnight_;
+};
+
+// A row of the loaded period as it first shows: the day field with the hours on the day, one
+// editor page per entry on the day and, in an open week, a page "+" for a new one.
+SessionRow loadedRow(RowSource source, const std::string& selectedDateText, bool locked);

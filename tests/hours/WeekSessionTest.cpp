@@ -1,0 +1,597 @@
+// The week session against a service kept in memory and a user who answers from a script: the
+// calls a reload, a save and a submission make, what the rows and the status line show after
+// them, and the questions asked before typed hours could be lost.
+#include "hours/WeekSession.h"
+#include "l10n/Format.h"
+#include "l10n/Translations.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kDay = "2026-12-17"; // a Thursday
+
+std::int64_t localNoon(int year, int month, int day) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&t));
+}
+
+class FixedClock : public HoursClock {
+public:
+    std::int64_t now() const override { return now_; }
+    std::uint64_t monotonicMs() const override { return ms_; }
+    std::int64_t now_ = localNoon(2026, 12, 17);
+    std::uint64_t ms_ = 10000000;
+};
+
+// A service that keeps bookings and hour entries in memory, logs every call it gets, and can be
+// told to fail from a given call on, to answer a SOAP fault, or to add warnings.
+class MemoryService : public HoursService {
+public:
+    struct Booking {
+        int id;
+        std::string name;
+    };
+    std::vector<Booking> bookings{{5001, "Algemeen"}, {5002, "Ontwikkeling"}, {5003, "Support"}};
+    std::vector<HourEntry> entries;
+    std::string weekStatus;
+    std::string weekRemark;
+    bool hasSearch = true;
+    std::vector<std::string> log;
+    // Calls numbered from 1 (the first call after `resetLog`); from this one on every call fails.
+    int failFrom = 0;
+    CallResult failure = CallResult::ConnectionFailed;
+    SoapFault lastFault;
+    bool faultSent = false;
+    // Warnings an insert or update of the booking answers with.
+    std::map<int, std::vector<std::string>> warnings;
+    int nextId = 9500;
+
+    void addEntry(int id, int booking, const std::string& date, double hours) {
+        HourEntry e;
+        e.ID = id;
+        e.RESOURCEID = booking;
+        e.DATUM = date;
+        e.UREN = hours;
+        entries.push_back(e);
+    }
+    double hoursOn(int booking, const std::string& date) const {
+        double sum = 0;
+        for (const HourEntry& e : entries) {
+            if (e.RESOURCEID == booking && e.DATUM == date) {
+                sum += e.UREN;
+            }
+        }
+        return sum;
+    }
+    void resetLog() { log.clear(); }
+
+    CallResult getWeekstatus(const GetWeekstateRequest& request, Weekstate& state) override {
+        if (!call("getWeekstatus " + request.DATUM)) {
+            return failure;
+        }
+        state.STATUS = weekStatus;
+        state.OPMERKING = weekRemark;
+        return CallResult::Ok;
+    }
+    bool supports(const std::string& tag) override { return hasSearch && tag == "hpd_search1"; }
+    CallResult getUrenschrijvenProjectdata(const ProjectdataRequest& request,
+                                           ProjectdataResult& result) override {
+        if (!call("getUrenschrijvenProjectdata " + request.DATUM + " " +
+                  std::to_string(request.DAGEN) + " " + std::to_string(request.ALLEENGESCHREVEN))) {
+            return failure;
+        }
+        auto customer = std::make_unique<ProjectData>();
+        customer->TYPE = "K";
+        customer->NAAM = "Horalux";
+        for (const Booking& b : bookings) {
+            auto project = std::make_unique<ProjectData>();
+            project->TYPE = "P";
+            project->ID = b.id - 1000;
+            project->NAAM = b.name;
+            auto line = std::make_unique<ProjectData>();
+            line->ID = b.id;
+            for (const HourEntry& e : entries) {
+                if (e.RESOURCEID == b.id && e.DATUM >= request.DATUM) {
+                    line->UURDATA.push_back(std::make_unique<HourEntry>(e));
+                }
+            }
+            project->DATA.push_back(std::move(line));
+            customer->DATA.push_back(std::move(project));
+        }
+        result.rows.push_back(std::move(customer));
+        return CallResult::Ok;
+    }
+    CallResult searchUrenschrijvenProjectdata(const SearchRequest& request,
+                                              SearchResult&) override {
+        return call("searchUrenschrijvenProjectdata " + request.DATUM) ? CallResult::Ok : failure;
+    }
+    CallResult insertUur(const HourEntry& entry, InsertResult& result) override {
+        if (!call("insertUur " + std::to_string(entry.RESOURCEID) + " " + entry.DATUM + " " +
+                  hoursToText(entry.UREN))) {
+            return failure;
+        }
+        HourEntry stored = entry;
+        stored.ID = nextId++;
+        entries.push_back(stored);
+        result.ID = stored.ID;
+        result.warnings = warnings[entry.RESOURCEID];
+        return CallResult::Ok;
+    }
+    CallResult updateUur(const UpdateHourRequest& request, ChangeResult& result) override {
+        if (!call("updateUur " + std::to_string(request.ID) + " " +
+                  hoursToText(request.RECORD.UREN))) {
+            return failure;
+        }
+        for (HourEntry& e : entries) {
+            if (e.ID == request.ID) {
+                e.UREN = request.RECORD.UREN;
+                e.extraFields = request.RECORD.extraFields;
+                result.warnings = warnings[e.RESOURCEID];
+            }
+        }
+        return CallResult::Ok;
+    }
+    CallResult deleteUur(int id, ChangeResult&) override {
+        if (!call("deleteUur " + std::to_string(id))) {
+            return failure;
+        }
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (it->ID == id) {
+                entries.erase(it);
+                break;
+            }
+        }
+        return CallResult::Ok;
+    }
+    CallResult setWeekstatus(const SetWeekstateRequest& request, ChangeResult&) override {
+        if (!call("setWeekstatus " + request.DATUM + " " + request.STATUS)) {
+            return failure;
+        }
+        weekStatus = request.STATUS;
+        return CallResult::Ok;
+    }
+    bool faultPresent() const override { return faultSent; }
+    const SoapFault& fault() const override { return lastFault; }
+
+private:
+    bool call(const std::string& what) {
+        log.push_back(what);
+        const bool fails = failFrom > 0 && static_cast<int>(log.size()) >= failFrom;
+        faultSent = fails && failure == CallResult::ServiceError && !lastFault.faultcode.empty();
+        return !fails;
+    }
+};
+
+// The user: answers the questions from a script and keeps what the status line says.
+class ScriptedUser : public SessionQuestions, public SessionDisplay {
+public:
+    std::deque<UnsavedAnswer> answers;
+    bool confirm = true;
+    std::vector<UnsavedCase> asked;
+    int confirmations = 0;
+    StatusReport status;
+    std::vector<std::string> tooltip;
+    std::vector<std::string> boxes;
+    int loads = 0;
+
+    UnsavedAnswer askUnsaved(UnsavedCase what) override {
+        asked.push_back(what);
+        const UnsavedAnswer a = answers.empty() ? UnsavedAnswer::Stay : answers.front();
+        if (!answers.empty()) {
+            answers.pop_front();
+        }
+        return a;
+    }
+    bool confirmSubmit() override {
+        ++confirmations;
+        return confirm;
+    }
+    void report(const StatusReport& s) override {
+        if (s.messageBox) {
+            boxes.push_back(s.boxText);
+        }
+        if (s.setsStatus) {
+            status = s;
+            tooltip = s.tooltip;
+        }
+    }
+    void rowsGone() override {}
+    void rowsLoaded() override { ++loads; }
+    void collectInput() override {}
+    void inputChanged() override {}
+};
+
+class WeekSessionTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        settings_.setInt("userid", 7);
+        service_.addEntry(9001, 5001, kDay, 8);         // Algemeen: one entry on the day
+        service_.addEntry(9002, 5002, kDay, 2);         // Ontwikkeling: two on the day
+        service_.addEntry(9003, 5002, kDay, 1.5);       //
+        service_.addEntry(9004, 5003, "2026-12-15", 3); // Support: the Tuesday before
+    }
+
+    WeekSession& open() {
+        session_ = std::make_unique<WeekSession>(
+            SessionDeps{service_, settings_, clock_, timers_, user_, user_});
+        session_->reload();
+        service_.resetLog();
+        return *session_;
+    }
+
+    SessionRow& row(int booking) {
+        for (SessionRow& r : session_->rows()) {
+            if (r.bookingId() == booking) {
+                return r;
+            }
+        }
+        throw std::runtime_error("no row " + std::to_string(booking));
+    }
+
+    MemoryService service_;
+    ValueTable settings_;
+    FixedClock clock_;
+    ProjectTimers timers_;
+    ScriptedUser user_;
+    std::unique_ptr<WeekSession> session_;
+};
+
+TEST_F(WeekSessionTest, ReloadMakesTheThreeCallsAndShowsTheDay) {
+    session_ = std::make_unique<WeekSession>(
+        SessionDeps{service_, settings_, clock_, timers_, user_, user_});
+    ASSERT_TRUE(session_->reload());
+    EXPECT_EQ(service_.log, (std::vector<std::string>{
+                                "getWeekstatus 2026-12-17",
+                                "getUrenschrijvenProjectdata 2026-12-10 8 1",
+                                "searchUrenschrijvenProjectdata 2026-12-17",
+                            }));
+    EXPECT_DOUBLE_EQ(session_->dayTotal(), 11.5);
+    EXPECT_EQ(row(5001).input.dayText, "8.00");
+    EXPECT_EQ(row(5001).record.pageEntryIds, (std::vector<int>{9001, 0}));
+    EXPECT_EQ(row(5001).pageLabels, (std::vector<std::string>{"1", "+"}));
+    EXPECT_EQ(row(5002).entryCount, 2);
+    EXPECT_EQ(row(5002).input.dayText, "3.50");
+    EXPECT_EQ(row(5003).entryCount, 1) << "the day has none, but an open week gets a page +";
+    EXPECT_EQ(row(5003).input.dayText, "");
+    EXPECT_FALSE(session_->hasUnsavedChanges());
+    EXPECT_TRUE(session_->isSelectedDateToday());
+    EXPECT_TRUE(session_->hasHoursToday());
+
+    // Without the search the third call is not made and the projects come with all of them.
+    service_.hasSearch = false;
+    service_.resetLog();
+    session_->reload();
+    EXPECT_EQ(service_.log, (std::vector<std::string>{
+                                "getWeekstatus 2026-12-17",
+                                "getUrenschrijvenProjectdata 2026-12-10 8 0",
+                            }));
+}
+
+TEST_F(WeekSessionTest, ALockedWeekHasNoNewPagesAndNothingUnsaved) {
+    service_.weekStatus = "R";
+    open();
+    EXPECT_EQ(session_->weekState(), WeekState::Submitted);
+    EXPECT_EQ(row(5001).record.pageEntryIds, (std::vector<int>{9001}));
+    row(5001).input.dayText = "6";
+    EXPECT_FALSE(session_->hasUnsavedChanges());
+    EXPECT_FALSE(session_->submit());
+    EXPECT_FALSE(session_->startTimer(row(5001)));
+    EXPECT_TRUE(service_.log.empty());
+}
+
+// What a save sends for the input typed, and what the service then holds.
+TEST_F(WeekSessionTest, SaveSendsInsertsUpdatesAndDeletes) {
+    struct Case {
+        const char* name;
+        void (*type)(WeekSessionTest&);
+        std::vector<std::string> calls;
+        int booking;
+        double heldAfter;
+    };
+    const Case cases[] = {
+        {"day field of a row with no entry on the day",
+         [](WeekSessionTest& t) { t.row(5003).input.dayText = "4"; },
+         {"insertUur 5003 2026-12-17 4.00"},
+         5003,
+         4},
+        {"day field of a row with one entry",
+         [](WeekSessionTest& t) { t.row(5001).input.dayText = "6.5"; },
+         {"updateUur 9001 6.50"},
+         5001,
+         6.5},
+        {"day field emptied on a row with one entry",
+         [](WeekSessionTest& t) { t.row(5001).input.dayText = ""; },
+         {"deleteUur 9001"},
+         5001,
+         0},
+        {"several entries: one page changed, one emptied, a new one on the page +",
+         [](WeekSessionTest& t) {
+             SessionRow& r = t.row(5002);
+             r.input.pages[0].hoursText = "2.25";
+             r.input.pages[1].hoursText = "";
+             r.input.pages[2].hoursText = "1";
+         },
+         {"updateUur 9002 2.25", "deleteUur 9003", "insertUur 5002 2026-12-17 1.00"},
+         5002,
+         3.25},
+        {"several entries: the day field alone sends nothing",
+         [](WeekSessionTest& t) { t.row(5002).input.dayText = "9"; },
+         {},
+         5002,
+         3.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service_.entries.clear();
+        SetUp();
+        open();
+        c.type(*this);
+        ASSERT_TRUE(session_->save());
+        std::vector<std::string> sent(service_.log.begin(),
+                                      service_.log.end() - 3); // the reload's three calls
+        EXPECT_EQ(sent, c.calls);
+        EXPECT_DOUBLE_EQ(service_.hoursOn(c.booking, kDay), c.heldAfter);
+        EXPECT_EQ(user_.status.kind, StatusKind::Ok);
+        EXPECT_EQ(user_.status.text, translate("saved"));
+        EXPECT_FALSE(session_->hasUnsavedChanges()) << "the reload shows what was saved";
+    }
+}
+
+TEST_F(WeekSessionTest, WarningsOneAndSeveralAndAFaultWithADetail) {
+    open();
+    service_.warnings[5001] = {"Meer dan 8 uur op een dag"};
+    row(5001).input.dayText = "9";
+    ASSERT_TRUE(session_->save());
+    EXPECT_EQ(user_.status.kind, StatusKind::Warning);
+    EXPECT_EQ(user_.status.text, "Meer dan 8 uur op een dag");
+
+    service_.warnings[5003] = {"Geen budget", "Week bijna vol"};
+    row(5001).input.dayText = "7";
+    row(5003).input.dayText = "1";
+    ASSERT_TRUE(session_->save());
+    EXPECT_EQ(user_.status.text, translate("multiple_warnings"));
+    EXPECT_EQ(user_.tooltip, (std::vector<std::string>{"Meer dan 8 uur op een dag", "Geen budget",
+                                                       "Week bijna vol"}));
+
+    service_.resetLog();
+    service_.failFrom = 1;
+    service_.failure = CallResult::ServiceError;
+    service_.lastFault = SoapFault{"SOAP-ENV:Server", "Refused", "", "Project is closed"};
+    row(5001).input.dayText = "5";
+    EXPECT_FALSE(session_->save());
+    EXPECT_EQ(user_.boxes, (std::vector<std::string>{"Project is closed"}));
+    EXPECT_EQ(user_.status.kind, StatusKind::Error);
+    EXPECT_EQ(row(5001).input.dayText, "5") << "a refused save keeps the input";
+    EXPECT_EQ(service_.log.size(), 1u) << "no reload after a failed save";
+}
+
+// The service goes away after the first change went through: the next save sends the rest and
+// nothing twice.
+TEST_F(WeekSessionTest, AServiceFailingMidSaveAndTheNextSave) {
+    open();
+    row(5001).input.dayText = "6";
+    row(5003).input.dayText = "2";
+    row(5002).input.pages[2].hoursText = "0.5";
+    service_.failFrom = 3;
+    EXPECT_FALSE(session_->save());
+    EXPECT_EQ(service_.log,
+              (std::vector<std::string>{"updateUur 9001 6.00", "insertUur 5002 2026-12-17 0.50",
+                                        "insertUur 5003 2026-12-17 2.00"}));
+    EXPECT_EQ(user_.status.kind, StatusKind::Error);
+    EXPECT_EQ(user_.status.text, translate("e_connection_failed"));
+    EXPECT_TRUE(session_->hasUnsavedChanges());
+
+    service_.failFrom = 0;
+    service_.resetLog();
+    ASSERT_TRUE(session_->save());
+    EXPECT_EQ(service_.log.front(), "insertUur 5003 2026-12-17 2.00");
+    EXPECT_EQ(service_.log.size(), 4u) << "one insert and the reload";
+    EXPECT_DOUBLE_EQ(service_.hoursOn(5001, kDay), 6);
+    EXPECT_DOUBLE_EQ(service_.hoursOn(5002, kDay), 4);
+    EXPECT_DOUBLE_EQ(service_.hoursOn(5003, kDay), 2);
+}
+
+class Watcher : public SaveWatcher {
+public:
+    std::vector<std::string> seen;
+    void aboutToSend(const SessionRow& row, const SaveOp& op) override {
+        seen.push_back("send " + std::to_string(row.bookingId()) + " " +
+                       std::to_string(static_cast<int>(op.kind)));
+    }
+    void sent(const SessionRow& row, const SaveOp&, CallResult result,
+              const std::vector<std::string>& warnings) override {
+        seen.push_back("sent " + std::to_string(row.bookingId()) + " " +
+                       std::to_string(static_cast<int>(result)) + " " +
+                       std::to_string(warnings.size()));
+    }
+};
+
+TEST_F(WeekSessionTest, AWatcherSeesEachCallGoAndComeBack) {
+    open();
+    Watcher watcher;
+    session_->setSaveWatcher(&watcher);
+    service_.warnings[5001] = {"w"};
+    row(5001).input.dayText = "6";
+    row(5003).input.dayText = "2";
+    service_.failFrom = 2;
+    EXPECT_FALSE(session_->save());
+    EXPECT_EQ(watcher.seen, (std::vector<std::string>{"send 5001 1", "sent 5001 0 1", "send 5003 2",
+                                                      "sent 5003 1 0"}));
+}
+
+// Submitting with typed hours that are not saved: the user is asked first.
+TEST_F(WeekSessionTest, SubmittingWithUnsavedInputAsksFirst) {
+    struct Case {
+        const char* name;
+        UnsavedAnswer answer;
+        bool saveFails;
+        bool submitted;
+        double heldAfter;
+    };
+    const Case cases[] = {
+        {"Save saves and then submits", UnsavedAnswer::Save, false, true, 4},
+        {"a failed save submits nothing", UnsavedAnswer::Save, true, false, 0},
+        {"Discard submits without the input", UnsavedAnswer::Discard, false, true, 0},
+        {"Cancel does nothing", UnsavedAnswer::Stay, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service_.entries.clear();
+        service_.weekStatus = "";
+        service_.failFrom = 0;
+        SetUp();
+        user_ = ScriptedUser();
+        open();
+        user_.status = StatusReport{true, StatusKind::Ok, translate("saved"), {}, false, {}};
+        row(5003).input.dayText = "4";
+        user_.answers = {c.answer};
+        service_.failFrom = c.saveFails ? 1 : 0;
+        EXPECT_EQ(session_->submit(), c.submitted);
+        EXPECT_EQ(user_.asked, (std::vector<UnsavedCase>{UnsavedCase::Submit}));
+        EXPECT_DOUBLE_EQ(service_.hoursOn(5003, kDay), c.heldAfter);
+        EXPECT_EQ(service_.weekStatus == "R", c.submitted);
+        if (c.submitted) {
+            EXPECT_EQ(session_->weekState(), WeekState::Submitted);
+            EXPECT_EQ(user_.status.kind, StatusKind::None) << "no stale outcome";
+        } else if (c.answer == UnsavedAnswer::Stay) {
+            EXPECT_TRUE(service_.log.empty());
+            EXPECT_EQ(row(5003).input.dayText, "4");
+        } else {
+            EXPECT_EQ(user_.status.kind, StatusKind::Error);
+            EXPECT_EQ(row(5003).input.dayText, "4");
+        }
+    }
+}
+
+TEST_F(WeekSessionTest, SubmissionRefusedOrFailedLeavesTheWeekOpen) {
+    open();
+    user_.confirm = false;
+    EXPECT_FALSE(session_->submit());
+    EXPECT_TRUE(user_.asked.empty()) << "nothing unsaved: no question before the confirmation";
+    EXPECT_TRUE(service_.log.empty());
+
+    user_.confirm = true;
+    service_.failFrom = 1;
+    EXPECT_FALSE(session_->submit());
+    EXPECT_EQ(service_.log, (std::vector<std::string>{"setWeekstatus 2026-12-17 R"}));
+    EXPECT_EQ(user_.status.kind, StatusKind::Error);
+    EXPECT_EQ(session_->weekState(), WeekState::Open);
+}
+
+TEST_F(WeekSessionTest, DateChangeAnswers) {
+    struct Case {
+        const char* name;
+        UnsavedAnswer answer;
+        bool moved;
+        StatusKind status;
+        double heldAfter;
+    };
+    const Case cases[] = {
+        {"Save keeps the saved line in view", UnsavedAnswer::Save, true, StatusKind::Ok, 4},
+        {"Discard", UnsavedAnswer::Discard, true, StatusKind::None, 0},
+        {"Stay", UnsavedAnswer::Stay, false, StatusKind::None, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service_.entries.clear();
+        SetUp();
+        user_ = ScriptedUser();
+        open();
+        row(5003).input.dayText = "4";
+        user_.answers = {c.answer};
+        const std::int64_t before = session_->selectedDate();
+        EXPECT_EQ(session_->changeDate(7), c.moved ? DateMove::Moved : DateMove::Stayed);
+        EXPECT_EQ(session_->selectedDate(), c.moved ? before + 7 * 86400 : before);
+        EXPECT_EQ(user_.status.kind, c.status);
+        EXPECT_DOUBLE_EQ(service_.hoursOn(5003, kDay), c.heldAfter);
+        if (c.answer == UnsavedAnswer::Save) {
+            // The save's calls, then the new week's reload; no reload of the old week between.
+            ASSERT_EQ(service_.log.size(), 4u);
+            EXPECT_EQ(service_.log[1], "getWeekstatus 2026-12-24");
+        }
+    }
+
+    // The save's warnings stay in view as well.
+    service_.warnings[5001] = {"Meer dan 8 uur op een dag"};
+    row(5001).input.dayText = "9";
+    user_.answers = {UnsavedAnswer::Save};
+    EXPECT_EQ(session_->changeDate(-7), DateMove::Moved);
+    EXPECT_EQ(user_.status.text, "Meer dan 8 uur op een dag");
+}
+
+TEST_F(WeekSessionTest, RunningTimersRefuseADateChangeAndAddTheirTime) {
+    open();
+    ASSERT_TRUE(session_->startTimer(row(5001)));
+    EXPECT_FALSE(session_->startTimer(row(5001)));
+    EXPECT_EQ(session_->runningTimers(), 1);
+    EXPECT_EQ(session_->changeDate(1), DateMove::TimersRun);
+    EXPECT_EQ(user_.status.kind, StatusKind::Warning);
+    clock_.ms_ += 90 * 60 * 1000; // an hour and a half
+    session_->addTimerTime(row(5001));
+    EXPECT_EQ(row(5001).input.dayText, "9.50");
+    EXPECT_EQ(session_->runningTimers(), 0);
+    // Several entries on the day: the time goes to the last page.
+    ASSERT_TRUE(session_->startTimer(row(5002)));
+    clock_.ms_ += 30 * 60 * 1000;
+    session_->addTimerTime(row(5002));
+    EXPECT_EQ(row(5002).input.pages.back().hoursText, "0.50");
+    EXPECT_TRUE(session_->hasUnsavedChanges());
+}
+
+TEST_F(WeekSessionTest, TheStatusLineNeverShowsAStaleOutcome) {
+    // A week sent back names its remark; the next week (and a failed reload) does not.
+    service_.weekStatus = "W";
+    service_.weekRemark = "Te veel uren op maandag";
+    open();
+    EXPECT_EQ(session_->weekRemark(), translate("hw_week_sent_back", "Te veel uren op maandag"));
+    EXPECT_EQ(user_.status.kind, StatusKind::Warning);
+    EXPECT_EQ(user_.tooltip.size(), 1u);
+
+    service_.failFrom = 1;
+    session_->reload();
+    EXPECT_TRUE(session_->weekRemark().empty()) << "a failed week state clears the old remark";
+    EXPECT_EQ(user_.status.kind, StatusKind::Error);
+    EXPECT_TRUE(session_->rows().empty());
+
+    service_.failFrom = 0;
+    service_.weekStatus = "";
+    service_.weekRemark = "";
+    session_->reload();
+    EXPECT_EQ(user_.status.kind, StatusKind::None) << "a reload says what is true now";
+    EXPECT_TRUE(user_.tooltip.empty());
+
+    // After a save the reload keeps its outcome; a date change then says nothing of it.
+    row(5003).input.dayText = "1";
+    ASSERT_TRUE(session_->save());
+    EXPECT_EQ(user_.status.text, translate("saved"));
+    EXPECT_EQ(session_->changeDate(1), DateMove::Moved);
+    EXPECT_EQ(user_.status.kind, StatusKind::None);
+}
+
+TEST_F(WeekSessionTest, MidnightWaitsForUnsavedInput) {
+    open();
+    row(5001).input.dayText = "6";
+    clock_.now_ = localNoon(2026, 12, 18) - 12 * 3600; // 00:00
+    EXPECT_FALSE(session_->checkMidnight());
+    EXPECT_EQ(session_->selectedDateText(), kDay);
+    row(5001).input.dayText = "8.00";
+    clock_.now_ += 30;
+    EXPECT_TRUE(session_->checkMidnight());
+    EXPECT_EQ(session_->selectedDateText(), "2026-12-18");
+    EXPECT_FALSE(session_->checkMidnight()) << "once per night";
+}
+
+} // namespace

@@ -6,10 +6,10 @@
 #include "mainwindow/Placement.h"
 #include "mainwindow/TaskbarIcon.h"
 #include "mainwindow/Tray.h"
+#include "mainwindow/WorkArea.h"
 #include "ui/BasePanel.h"
 
 #include <wx/dcbuffer.h>
-#include <wx/display.h>
 
 #include <exception>
 
@@ -36,6 +36,11 @@ MainFrame::MainFrame(const wxString& title, int mode, PanelFactory panels, Perio
     setIconFromFile(kIconFile);
     setTrayIcon();
     mode_ = mode;
+    // At a high scale factor the window's size may exceed the screen: the panel is made for the
+    // size that fits, and its list scrolls.
+    SetMinSize(wxSize(kMinWidth, kMinHeight));
+    fitIntoWorkArea(this, 0, 0);
+    GetClientSize(&clientWidth_, &clientHeight_);
 
     ValueTable& table = ValueTable::instance();
     table.setInt("size_mf_width", clientWidth_);
@@ -45,7 +50,9 @@ MainFrame::MainFrame(const wxString& title, int mode, PanelFactory panels, Perio
     if (mode == static_cast<int>(PanelKind::Hours)) {
         installPanel(makePanel(mode, clientWidth_, clientHeight_));
         if (!trayAvailable_) {
-            // Nowhere to hide: start as a minimised window instead.
+            // Nowhere to hide: start as a minimised window instead, placed at the corner, where
+            // it is restored to.
+            placeAtCorner();
             Iconize(true);
             Show();
         }
@@ -57,7 +64,6 @@ MainFrame::MainFrame(const wxString& title, int mode, PanelFactory panels, Perio
 
     for (const TimerSchedule& schedule : kTimerSchedules)
         timerOf(schedule.id).StartOnce(checks_.firstDelayMs(schedule.id));
-    SetMinSize(wxSize(kMinWidth, kMinHeight));
 }
 
 MainFrame::~MainFrame() {
@@ -152,21 +158,20 @@ bool MainFrame::hideToTray() {
     return true;
 }
 
-bool MainFrame::showAtCorner() {
+void MainFrame::placeAtCorner() {
     // Under Wayland the window goes where the compositor puts it.
-    if (!cornerPlacementAllowed(runsOnWayland())) {
-        Show();
-        Refresh(true);
-        return true;
-    }
-    int display = wxDisplay::GetFromWindow(this);
-    wxRect area =
-        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    const wxSize size = GetSize();
+    if (!cornerPlacementAllowed(runsOnWayland()))
+        return;
     const wxSize border = GetWindowBorderSize();
-    ScreenPoint corner = cornerPosition({area.x, area.y, area.width, area.height}, size.x, size.y,
-                                        mainWindowGap(border.x), mainWindowGap(border.y));
+    fitIntoWorkArea(this, mainWindowGap(border.x), mainWindowGap(border.y));
+    const wxSize size = GetSize();
+    ScreenPoint corner = cornerPosition(workAreaOf(this), size.x, size.y, mainWindowGap(border.x),
+                                        mainWindowGap(border.y));
     Move(corner.x, corner.y);
+}
+
+bool MainFrame::showAtCorner() {
+    placeAtCorner();
     Show();
     Refresh(true);
     return true;

@@ -79,6 +79,9 @@ public:
 
 private:
     void installPanel(BasePanel* panel);
+    // Fits the window into the work area and moves it to its bottom-right corner (not under
+    // Wayland, where the compositor places windows).
+    void placeAtCorner();
     BasePanel* makePanel(int kind, int width, int height);
     void setTrayIcon();
     wxTimer& timerOf(int id);

@@ -6,13 +6,13 @@
 #include "mainwindow/NoticeRoute.h"
 #include "mainwindow/Notices.h"
 #include "mainwindow/Placement.h"
+#include "mainwindow/WorkArea.h"
 #include "ui/DesktopOpen.h"
 #include "ui/Images.h"
 #include "ui/PanelColours.h"
 #include "weekstates/WeekStateMonitor.h"
 
 #include <wx/dcclient.h>
-#include <wx/display.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -65,11 +65,8 @@ TaskbarBaloon::TaskbarBaloon(MainFrame* owner, int hasGoButton, const wxString& 
     // Under Wayland the compositor places the balloon.
     if (!cornerPlacementAllowed(runsOnWayland()))
         return;
-    int display = wxDisplay::GetFromWindow(this);
-    wxRect area =
-        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    ScreenPoint corner = cornerPosition({area.x, area.y, area.width, area.height}, kWidth, kHeight,
-                                        kBalloonGap, kBalloonGap);
+    ScreenPoint corner =
+        cornerPosition(workAreaOf(this), kWidth, kHeight, kBalloonGap, kBalloonGap);
     Move(corner.x, corner.y);
 }
 

@@ -3,11 +3,12 @@
 #
 #   include(${HL_ROOT}/tests/gui/GuiTest.cmake)
 #   hl_add_gui_test(<name> SOURCES ... LIBS ... [WINDOW_MANAGER] [NO_TRAY] [LABELS ...]
-#                   [THEMES <GTK theme>...])
+#                   [VARIANTS <VARIABLE=value>...])
 #
 # WINDOW_MANAGER also starts openbox, for tests of stacking, activation or decorations; NO_TRAY
-# starts no tray host (a desktop without a notification area). THEMES runs the program once per GTK
-# theme (test names <name>[<theme>]); without it the program runs once under Adwaita.
+# starts no tray host (a desktop without a notification area). VARIANTS runs the program once per
+# setting of the environment (test names <name>[<VARIABLE=value>]), for example under other GTK
+# themes (HL_GUI_THEME=Adwaita:dark) or at another scale (GDK_SCALE=2).
 # Tests include "harness/GuiHarness.h". Screenshots go to <build dir>/screenshots/.
 include_guard(GLOBAL)
 
@@ -33,7 +34,7 @@ if(NOT TARGET hl_guiharness)
 endif()
 
 function(hl_add_gui_test name)
-    cmake_parse_arguments(T "WINDOW_MANAGER;NO_TRAY" "" "SOURCES;LIBS;LABELS;THEMES" ${ARGN})
+    cmake_parse_arguments(T "WINDOW_MANAGER;NO_TRAY" "" "SOURCES;LIBS;LABELS;VARIANTS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_include_directories(${name} PRIVATE ${HL_ROOT} ${HL_ROOT}/tests ${HL_ROOT}/tests/gui)
     # The harness library holds main(); gtest_main is not linked.
@@ -46,7 +47,7 @@ function(hl_add_gui_test name)
     if(T_NO_TRAY)
         set(_runner ${_runner} --no-tray)
     endif()
-    if(NOT T_THEMES)
+    if(NOT T_VARIANTS)
         add_test(NAME ${name} COMMAND ${_runner} $<TARGET_FILE:${name}>)
         set_tests_properties(${name} PROPERTIES
             ENVIRONMENT "HL_SOURCE_DIR=${HL_ROOT};HL_BUILD_DIR=${CMAKE_BINARY_DIR}"
@@ -54,11 +55,10 @@ function(hl_add_gui_test name)
             LABELS "gui;${T_LABELS}"
             TIMEOUT 600)
     endif()
-    foreach(_theme IN LISTS T_THEMES)
-        add_test(NAME ${name}[${_theme}] COMMAND ${_runner} $<TARGET_FILE:${name}>)
-        set_tests_properties(${name}[${_theme}] PROPERTIES
-            ENVIRONMENT
-                "HL_SOURCE_DIR=${HL_ROOT};HL_BUILD_DIR=${CMAKE_BINARY_DIR};HL_GUI_THEME=${_theme}"
+    foreach(_variant IN LISTS T_VARIANTS)
+        add_test(NAME ${name}[${_variant}] COMMAND ${_runner} $<TARGET_FILE:${name}>)
+        set_tests_properties(${name}[${_variant}] PROPERTIES
+            ENVIRONMENT "HL_SOURCE_DIR=${HL_ROOT};HL_BUILD_DIR=${CMAKE_BINARY_DIR};${_variant}"
             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
             LABELS "gui;${T_LABELS}"
             TIMEOUT 600)

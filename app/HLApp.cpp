@@ -106,6 +106,8 @@ bool HLApp::OnInit() {
         if (MainFrame* frame = mainFrame_.get())
             frame->showFromTray();
     });
+    // An update's installer starts the new version at once: this one must not be in its way.
+    setInstanceHandOver([this] { handOverInstance(); });
 
     initialiseTlsLibrary();
     setDataFolderFailureReporter([](const std::string& messageKey) {
@@ -119,8 +121,9 @@ bool HLApp::OnInit() {
     {
         FileValueWriter perUserStore(ValueStore::PerUser);
         arguments.erase(arguments.begin());
-        settings = runSettingsPhase(perUserStore, arguments, ValueTable::instance());
+        settings = runSettingsPhase(perUserStore, arguments, ValueTable::instance(), &keyring_);
     }
+    SettingsEnvironment::program().keyring = &keyring_;
     // A settings store that others may change is not used; say why, then go on without it.
     if (!settings.storeProblem.empty())
         wxMessageBox(wxString::FromUTF8(settings.storeProblem), "Horalux Desktop",
@@ -211,6 +214,16 @@ bool HLApp::OnInit() {
     return true;
 }
 
+void HLApp::handOverInstance() {
+    // Balloons would keep the program alive for their life (up to 20 s) after the main window
+    // closed; the lock would then turn the new version away.
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (window != mainFrame_.get())
+            window->Destroy();
+    }
+    singleInstance_.reset();
+}
+
 void HLApp::endOnSignal(int) {
     auto* app = dynamic_cast<HLApp*>(wxTheApp);
     if (app == nullptr)
@@ -222,6 +235,7 @@ void HLApp::endOnSignal(int) {
 }
 
 int HLApp::OnExit() {
+    SettingsEnvironment::program().keyring = nullptr;
     idleQuestion_.reset();
     sessionIdle_.reset();
     paintWhileWaiting_.reset();

@@ -5,6 +5,7 @@
 #include "hours/HoursClock.h"
 #include "hours/ProjectTimers.h"
 #include "mainwindow/PeriodicChecks.h"
+#include "platform/DesktopSecretStore.h"
 
 #include <wx/app.h>
 #include <wx/weakref.h>
@@ -45,10 +46,15 @@ public:
 private:
     // Ends the program as the tray menu's exit does; run from the event loop after a signal.
     static void endOnSignal(int signal);
+    // Right before an update's installer starts: closes every window but the main window (the
+    // balloons) and gives up the single-instance lock, so the new version can take it.
+    void handOverInstance();
 
     wxWeakRef<MainFrame> mainFrame_; // owned by the toolkit
     std::string server_;
     std::unique_ptr<SingleInstance> singleInstance_;
+    // The desktop's keyring, where the password lives when the session has one.
+    DesktopSecretStore keyring_;
     // Keeps the windows painted while a service call waits (once the windows exist).
     std::unique_ptr<PaintWhileWaiting> paintWhileWaiting_;
     // The week panel's service, clock and running timers live as long as the program, so that

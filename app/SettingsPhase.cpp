@@ -1,6 +1,7 @@
 #include "app/SettingsPhase.h"
 
 #include "config/Credentials.h"
+#include "config/PasswordKeeping.h"
 #include "config/ServerAddress.h"
 #include "config/ValueTable.h"
 #include "config/ValueWriter.h"
@@ -68,7 +69,8 @@ void applyCommandLine(const std::vector<std::string>& arguments, StartupSettings
 }
 
 StartupSettings runSettingsPhase(ValueWriter& perUserStore,
-                                 const std::vector<std::string>& arguments, ValueTable& table) {
+                                 const std::vector<std::string>& arguments, ValueTable& table,
+                                 SecretStore* keyring) {
     StartupSettings settings;
     if (!perUserStore.openOrCreateKey(kHoraluxKey)) {
         settings.storeProblem = perUserStore.problem();
@@ -78,13 +80,12 @@ StartupSettings runSettingsPhase(ValueWriter& perUserStore,
 
     perUserStore.readString(UserSettings::kServer, settings.server);
     perUserStore.readString(UserSettings::kUserName, settings.userName);
-    perUserStore.readString(UserSettings::kPassword, settings.password);
     perUserStore.readString(UserSettings::kLanguage, settings.languageCode);
     for (const IntField& entry : kIntFields)
         perUserStore.readInt(entry.setting.name, settings.*entry.field);
 
     settings.userName = unscrambleUserName(settings.userName);
-    settings.password = unscramblePassword(settings.password);
+    settings.password = loadPassword(perUserStore, keyring, settings.server, settings.userName);
 
     applyCommandLine(arguments, settings);
 

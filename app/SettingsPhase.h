@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class SecretStore;
 class ValueTable;
 class ValueWriter;
 
@@ -42,12 +43,15 @@ void applyCommandLine(const std::vector<std::string>& arguments, StartupSettings
 // The settings phase after the TLS library's set-up: the application object calls
 // initialiseTlsLibrary() (app/TlsLibrary.h) first, before anything can allocate through it.
 // Reads the per-user store through the given writer (it is opened with openOrCreateKey on
-// "Horalux" and closed again), unscrambles the credentials, applies the command line and
-// publishes the settings in the table. When the key can be neither opened nor created, nothing is
-// read, the command line is not examined and nothing is published. Nothing is ever written to the
-// store's values.
+// "Horalux" and closed again), unscrambles the user name, reads the password of the stored server
+// and user from the keyring or the store (config/PasswordKeeping.h; `keyring` may be null),
+// applies the command line and publishes the settings in the table. When the key can be neither
+// opened nor created, nothing is read, the command line is not examined and nothing is
+// published. Nothing is written to the store's values, except that a password found there is
+// moved into an available keyring. A "-p" password is for this run only: it is kept nowhere.
 StartupSettings runSettingsPhase(ValueWriter& perUserStore,
-                                 const std::vector<std::string>& arguments, ValueTable& table);
+                                 const std::vector<std::string>& arguments, ValueTable& table,
+                                 SecretStore* keyring = nullptr);
 
 // The arguments after the program name, as main() receives them.
 std::vector<std::string> argumentsAfterProgramName(int argc, const char* const* argv);

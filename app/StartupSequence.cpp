@@ -12,6 +12,10 @@ StartupMessage notInstalledMessage() {
             "Error", StartupMessage::Icon::Error};
 }
 
+StartupMessage untrustedInstallationMessage(const std::string& reason) {
+    return {reason, "Error", StartupMessage::Icon::Error};
+}
+
 StartupMessage languagesFileMessage() {
     return {std::string("Failed loading the languages file(") + kLanguageListPath + ").", "Error",
             StartupMessage::Icon::Error};
@@ -48,7 +52,10 @@ StartupOutcome runStartupSequence(const StartupSettings& settings, StartupContex
 
     ValueWriter& machine = context.machineStore;
     if (!machine.openKeyReadOnly(kHoraluxKey)) {
-        context.messages.show(notInstalledMessage());
+        // A store others could have changed is refused with its reason, not taken as missing.
+        const std::string problem = machine.problem();
+        context.messages.show(problem.empty() ? notInstalledMessage()
+                                              : untrustedInstallationMessage(problem));
         return StartupOutcome::EndProcess;
     }
     std::string folder;

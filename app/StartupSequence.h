@@ -38,6 +38,8 @@ enum class StartupOutcome : int {
 };
 
 StartupMessage notInstalledMessage();
+// The machine-wide store was refused (another owner, or writable by others): the reason given.
+StartupMessage untrustedInstallationMessage(const std::string& reason);
 StartupMessage languagesFileMessage();
 StartupMessage noLanguagesMessage();
 StartupMessage unknownLanguageMessage(const std::string& languageCode);
@@ -54,7 +56,8 @@ struct StartupContext {
 };
 
 // Runs the login (when the settings were read), the installation check (the machine-wide key
-// "Horalux" and its "path", made the working directory), the language list and the configured
+// "Horalux" and its "path", made the working directory; a store that is refused ends start-up
+// with its reason), the language list and the configured
 // language, and publishes "userid", "validLogin" and "loginError" in the table. When the
 // per-user settings could not be read no login is made, and the Settings panel is chosen as
 // after a failed login (there is nothing to log in with).

@@ -30,12 +30,13 @@ std::string cutAtNul(const std::string& text) {
 }
 
 // Missing is fine (it is made with the right owner and mode); otherwise it must be the user's own
-// and writable by nobody else.
-StoreRefusal trustOf(const std::string& path, StoreRefusal otherUser, StoreRefusal writable) {
+// (or, for the installation's store, root's) and writable by nobody else.
+StoreRefusal trustOf(const std::string& path, bool rootMayOwn, StoreRefusal otherUser,
+                     StoreRefusal writable) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return StoreRefusal::None;
-    if (info.st_uid != ::geteuid())
+    if (info.st_uid != ::geteuid() && !(rootMayOwn && info.st_uid == 0))
         return otherUser;
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return writable;
@@ -65,6 +66,20 @@ std::string storeRefusalMessage(StoreRefusal refusal, const std::string& path) {
     case StoreRefusal::LockUnavailable:
         return "The settings lock file " + path +
                " cannot be used, so the settings are not changed.";
+    case StoreRefusal::InstallationFolderOfAnotherUser:
+        return "The installation settings folder " + path +
+               " belongs neither to root nor to you, so it is not used.";
+    case StoreRefusal::InstallationFolderWritableByOthers:
+        return "The installation settings folder " + path +
+               " may be changed by other users, so it is not used. Only its owner may write it "
+               "(chmod go-w).";
+    case StoreRefusal::InstallationFileOfAnotherUser:
+        return "The installation settings file " + path +
+               " belongs neither to root nor to you, so it is not used.";
+    case StoreRefusal::InstallationFileWritableByOthers:
+        return "The installation settings file " + path +
+               " may be changed by other users, so it is not used. Only its owner may write it "
+               "(chmod go-w).";
     }
     return {};
 }
@@ -76,15 +91,21 @@ std::string FileValueWriter::problem() const {
 StoreRefusal FileValueWriter::checkOwnership() const {
     refusal_ = StoreRefusal::None;
     refusedPath_.clear();
-    if (store_ != ValueStore::PerUser || filePath_.empty())
+    if (filePath_.empty())
         return StoreRefusal::None;
+    const bool perUser = store_ == ValueStore::PerUser;
     const std::string folder = parentFolder(filePath_);
-    StoreRefusal found =
-        trustOf(folder, StoreRefusal::FolderOfAnotherUser, StoreRefusal::FolderWritableByOthers);
+    StoreRefusal found = perUser
+                             ? trustOf(folder, false, StoreRefusal::FolderOfAnotherUser,
+                                       StoreRefusal::FolderWritableByOthers)
+                             : trustOf(folder, true, StoreRefusal::InstallationFolderOfAnotherUser,
+                                       StoreRefusal::InstallationFolderWritableByOthers);
     std::string path = folder;
     if (found == StoreRefusal::None) {
-        found =
-            trustOf(filePath_, StoreRefusal::FileOfAnotherUser, StoreRefusal::FileWritableByOthers);
+        found = perUser ? trustOf(filePath_, false, StoreRefusal::FileOfAnotherUser,
+                                  StoreRefusal::FileWritableByOthers)
+                        : trustOf(filePath_, true, StoreRefusal::InstallationFileOfAnotherUser,
+                                  StoreRefusal::InstallationFileWritableByOthers);
         path = filePath_;
     }
     if (found != StoreRefusal::None) {

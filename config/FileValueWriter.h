@@ -25,6 +25,12 @@ enum class StoreRefusal : int {
     FileWritableByOthers = 4,   // the per-user file may be written by its group or others
     LockFileIsALink = 5,        // the lock file is a symbolic link
     LockUnavailable = 6,        // the lock file could not be opened or locked
+    // The machine-wide store names the installation and its update key: it must belong to root
+    // or to the user, and no one else may change it.
+    InstallationFolderOfAnotherUser = 7,
+    InstallationFolderWritableByOthers = 8,
+    InstallationFileOfAnotherUser = 9,
+    InstallationFileWritableByOthers = 10,
 };
 
 // A sentence for the user naming the path, in English (the languages may not be loaded yet when
@@ -71,7 +77,7 @@ private:
     // Held while the file is read, changed and written; null (with the refusal noted) when no
     // lock can be had or the store is not to be trusted.
     std::unique_ptr<FileLock> lockForChange() const;
-    // Notes and returns why the per-user folder or file may not be trusted (None when they may,
+    // Notes and returns why the store's folder or file may not be trusted (None when they may,
     // or do not exist yet).
     StoreRefusal checkOwnership() const;
     // The value in the held key, read afresh into document; null when there is none.

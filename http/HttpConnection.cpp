@@ -3,6 +3,7 @@
 #include "app/ProductInfo.h"
 #include "http/HttpRequest.h"
 #include "http/HttpResponse.h"
+#include "http/NameLookup.h"
 #include "http/NetworkWait.h"
 #include "http/Proxy.h"
 
@@ -104,19 +105,6 @@ private:
     bool wasPending_ = false;
 };
 
-bool resolveIPv4(const std::string& host, int port, sockaddr_in& address) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
-        return false;
-    address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    freeaddrinfo(found);
-    return true;
-}
-
 bool setNonBlocking(int fd, bool on) {
     int flags = fcntl(fd, F_GETFL, 0);
     if (flags < 0)
@@ -125,40 +113,15 @@ bool setNonBlocking(int fd, bool on) {
     return fcntl(fd, F_SETFL, flags) == 0;
 }
 
-int remainingMs(Clock::time_point deadline) {
-    auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::max<long long>(0, std::min<long long>(left, 1 << 30)));
-}
-
-// Waits until the socket is ready for `events` or `until` has come: 1 when ready, 0 when the time
-// is up, -1 on an error. With a watcher the wait is cut into slices, and the watcher is called
-// between them.
-int waitUntilReady(int fd, short events, Clock::time_point until) {
-    NetworkWaitWatcher* watcher = networkWaitWatcher();
-    for (;;) {
-        const int left = remainingMs(until);
-        const int slice =
-            watcher ? std::min(left, static_cast<int>(kNetworkWaitSlice.count())) : left;
-        pollfd p{fd, events, 0};
-        const int ready = ::poll(&p, 1, slice);
-        if (ready > 0)
-            return 1;
-        if (ready < 0 && errno != EINTR)
-            return -1;
-        if (ready == 0 && slice == left)
-            return 0;
-        if (watcher)
-            watcher->stillWaiting();
-    }
-}
-
 // A TCP connection to host:port, left in non-blocking mode; invalid on any failure or when the
 // connection is not accepted before `deadline`.
 Socket openTcp(const std::string& host, int port, Clock::time_point deadline) {
     if (port <= 0 || port > 65535)
         return Socket();
     sockaddr_in address{};
-    if (!resolveIPv4(host, port, address))
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (lookUpIPv4(host, deadline, address.sin_addr) != NameLookup::Found)
         return Socket();
     Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket.valid() || !setNonBlocking(socket.get(), true))

@@ -22,3 +22,8 @@ inline constexpr std::chrono::milliseconds kNetworkWaitSlice{50};
 // other threads than the one that installed it see no watcher.
 void setNetworkWaitWatcher(NetworkWaitWatcher* watcher);
 NetworkWaitWatcher* networkWaitWatcher();
+
+// Waits until the socket `fd` is ready for the poll `events` or `until` has come: 1 when ready, 0
+// when the time is up, -1 on an error. With a watcher installed the wait is cut into slices, and
+// the watcher is called between them.
+int waitUntilReady(int fd, short events, std::chrono::steady_clock::time_point until);

@@ -8,6 +8,8 @@
 #include <wx/snglinst.h>
 #include <wx/socket.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace {
@@ -86,6 +88,9 @@ bool SingleInstance::anotherIsRunning() {
 bool SingleInstance::listen(std::function<void()> showRequested) {
     wxLogNull quiet;
     wxSocketBase::Initialize();
+    // This instance holds the lock: a socket left by one that ended (or handed over for an
+    // update) is stale.
+    ::unlink(socketPath_.c_str());
     server_ = std::make_unique<SingleInstanceServer>(std::move(showRequested));
     if (!server_->Create(wxString::FromUTF8(socketPath_))) {
         server_.reset();

@@ -15,6 +15,7 @@
 #include "ui/PixelDrawing.h"
 #include "ui/TextFit.h"
 #include "ui/Textbox.h"
+#include "update/UpdateCheck.h"
 #include "update/UpdateDialogs.h"
 
 #include <wx/checkbox.h>
@@ -35,6 +36,9 @@ constexpr int kButtonGap = 4;
 const wxColour kWhite(255, 255, 255);
 const wxColour kOrange(255, 153, 51);
 const wxColour kBarGrey(249, 249, 249);
+const wxColour kHintGrey(128, 128, 128);
+// The text beside the update box starts this far right of the box's left edge.
+constexpr int kNoUpdatesIndent = 24;
 
 wxString text(const std::string& utf8) {
     return wxString::FromUTF8(utf8);
@@ -93,6 +97,7 @@ SettingsEnvironment& SettingsEnvironment::program() {
         [] { return autostartIsOn(autostartFilePath()); },
         [] { startRunnerProgram(); },
         [](BaseFrame& owner) { return ::checkForUpdate(&owner); },
+        [] { return installationReceivesUpdates(); },
     };
     return environment;
 }
@@ -153,6 +158,12 @@ Settings::Settings(BaseFrame* owner, int width, int height, SettingsEnvironment&
     checkUpdatesButton_->SetSize(kCheckUpdatesWidth, kButtonHeight);
     for (Button* button : {applyButton_, cancelButton_, okButton_})
         button->SetSize(kButtonWidth, kButtonHeight);
+    // Asked once: the key file does not come and go while the panel is open.
+    receivesUpdates_ = !environment_.receivesUpdates || environment_.receivesUpdates();
+    if (!receivesUpdates_) {
+        updatesBox_->Disable();
+        checkUpdatesButton_->Disable();
+    }
     setTranslatedTexts();
     placeControls();
 
@@ -219,6 +230,14 @@ void Settings::draw(wxDC& dc) {
     const Translations& texts = environment_.texts;
     for (const Label& label : kLabels)
         dc.DrawText(text(texts.translate(label.key) + ":"), 10, label.y);
+
+    if (!receivesUpdates_) {
+        dc.SetTextForeground(kHintGrey);
+        dc.DrawText(elideToFit(*this, text(texts.translate("st_no_updates")),
+                               width - kLabelColumn - kNoUpdatesIndent - 10),
+                    kLabelColumn + kNoUpdatesIndent, 210);
+        dc.SetTextForeground(*wxBLACK);
+    }
 
     const int top = height - barHeight_;
     dc.DrawText(text(texts.translate("st_version") + " " + productVersion()), 10, top - 18);
@@ -295,7 +314,7 @@ void Settings::apply(bool okButton) {
     wxBusyCursor busy;
 
     ApplyContext context{environment_.openPerUserStore, environment_.table, environment_.texts,
-                         environment_.service};
+                         environment_.service, environment_.keyring};
     const ApplyOutcome outcome = applySettings(readForm(), autostartAtStart_, okButton, context);
 
     serverField_->ChangeValue(text(outcome.server));
@@ -326,6 +345,8 @@ void Settings::showLoginError(int code) {
 }
 
 void Settings::checkForUpdates() {
+    if (!receivesUpdates_)
+        return;
     checkUpdatesButton_->Disable();
     wxWeakRef<Settings> self(this);
     if (environment_.checkForUpdate && !environment_.checkForUpdate(*owner_) && self) {

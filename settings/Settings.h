@@ -15,6 +15,7 @@
 class BaseFrame;
 class Button;
 class Textbox;
+class SecretStore;
 class Translations;
 class ValueTable;
 class ValueWriter;
@@ -36,6 +37,11 @@ struct SettingsEnvironment {
     // The update check with the main window as owner: true when a newer version was offered.
     // Empty until the update checker is wired in; the button then does nothing but wait.
     std::function<bool(BaseFrame& owner)> checkForUpdate;
+    // Whether the installation can receive updates (it has the publisher's key); empty: it can.
+    // Without, the update box and button are off and the panel says so beside the box.
+    std::function<bool()> receivesUpdates;
+    // The desktop's keyring for the password (the program sets it); null: kept scrambled.
+    SecretStore* keyring = nullptr;
 
     // The process-wide table, translations and web-service client, the per-user store file, the
     // XDG autostart file, the runner in the installation folder and the update check.
@@ -100,6 +106,7 @@ private:
     StatusLine status_;
     bool autostartAtStart_ = false;
     bool switchRequested_ = false;
+    bool receivesUpdates_ = true;
     int barHeight_ = kDefaultBarHeight;
     wxBitmap successImage_;
     wxBitmap errorImage_;

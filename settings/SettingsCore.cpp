@@ -2,6 +2,7 @@
 
 #include "config/Credentials.h"
 #include "config/FileValueWriter.h"
+#include "config/PasswordKeeping.h"
 #include "config/ServerAddress.h"
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
@@ -17,6 +18,8 @@ constexpr const char* kUserId = "userid";
 
 // The message shown when the per-user store cannot be opened or written at apply.
 constexpr const char* kStoreFailedKey = "e_settings_not_saved";
+// The message when the desktop's keyring did not take the password.
+constexpr const char* kPasswordNotKeptKey = "e_password_not_kept";
 
 bool tableFlag(const ValueTable& table, const IntSetting& setting) {
     int value = setting.defaultValue;
@@ -49,11 +52,18 @@ std::vector<IntValue> intValuesOf(const SettingsForm& form) {
     };
 }
 
-// Writes the form's values into the open key. False at the first value that cannot be written.
-bool storeForm(ValueWriter& store, const SettingsForm& form, const std::string& server) {
+// Writes the form's values into the open key, the password into the keyring when there is one.
+// False at the first value that cannot be written; `passwordKept` tells whether the password
+// was kept (a keyring may refuse it, which fails nothing else).
+bool storeForm(ValueWriter& store, SecretStore* keyring, const SettingsForm& form,
+               const std::string& server, bool& passwordKept) {
     bool stored = store.writeString(UserSettings::kServer, server) &&
-                  store.writeString(UserSettings::kUserName, scrambleUserName(form.userName)) &&
-                  store.writeString(UserSettings::kPassword, scramblePassword(form.password));
+                  store.writeString(UserSettings::kUserName, scrambleUserName(form.userName));
+    if (stored) {
+        const KeepResult kept = keepPassword(store, keyring, server, form.userName, form.password);
+        stored = kept != KeepResult::StoreFailed;
+        passwordKept = kept == KeepResult::InKeyring || kept == KeepResult::InStore;
+    }
     if (stored && !form.language.empty())
         stored = store.writeString(UserSettings::kLanguage, form.language);
     for (const IntValue& entry : intValuesOf(form))
@@ -183,7 +193,8 @@ ApplyOutcome applySettings(const SettingsForm& form, bool autostartAtStart, bool
     }
     const std::string server = normaliseServerAddress(form.server);
     outcome.server = server;
-    if (!storeForm(*store, form, server)) {
+    bool passwordKept = false;
+    if (!storeForm(*store, context.keyring, form, server, passwordKept)) {
         store->closeKey();
         outcome.status = storeFailedStatus(context.texts);
         return outcome;
@@ -215,6 +226,12 @@ ApplyOutcome applySettings(const SettingsForm& form, bool autostartAtStart, bool
         outcome.switchToWeekPanel = okButton;
     }
     store->closeKey();
+    if (!passwordKept) {
+        // The keyring refused (locked and left locked): the password serves this run only, and
+        // the panel stays to say so.
+        outcome.status = {SettingsStatusKind::Error, context.texts.translate(kPasswordNotKeptKey)};
+        outcome.switchToWeekPanel = false;
+    }
 
     if (form.autostart != autostartAtStart) {
         outcome.autostartAtStart = form.autostart;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class SecretStore;
 class Translations;
 class ValueTable;
 class ValueWriter;
@@ -133,12 +134,17 @@ struct ApplyContext {
     ValueTable& table;
     Translations& texts;
     SettingsService& service;
+    // The desktop's keyring for the password; null or unavailable: the store keeps it scrambled.
+    SecretStore* keyring = nullptr;
 };
 
 // Apply (okButton false) or ok: opens the per-user key "Horalux" and stores the normalised
-// server, the scrambled credentials, the language and the integer settings; publishes server,
+// server, the scrambled user name, the password (in the keyring when there is one, else
+// scrambled; config/PasswordKeeping.h), the language and the integer settings; publishes server,
 // plain credentials and the integers in the table; switches the language; configures the
 // service and logs in. The status and the table's "validLogin", "loginError" and "userid"
 // follow the login. The runner is started when the autostart box differs from autostartAtStart.
+// A keyring that refuses the password makes the status "e_password_not_kept" (the password then
+// serves this run only) and keeps the panel open after ok.
 ApplyOutcome applySettings(const SettingsForm& form, bool autostartAtStart, bool okButton,
                            ApplyContext& context);

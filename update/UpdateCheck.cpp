@@ -12,6 +12,9 @@
 #include "update/Signature.h"
 #include "update/Version.h"
 
+#include <atomic>
+#include <ostream>
+
 namespace {
 
 // A PEM public key is a few hundred bytes; anything far larger is not one.
@@ -58,6 +61,33 @@ UpdateSource UpdateSource::fromInstallation() {
     return source;
 }
 
+namespace {
+
+bool readSigningKey(const std::string& keyFile, std::string& key) {
+    return readWholeFile(keyFile, key, kMaxKeyFileBytes) == FileReadResult::Ok && isSigningKey(key);
+}
+
+} // namespace
+
+bool hasSigningKey(const UpdateSource& source) {
+    std::string key;
+    return readSigningKey(source.signingKeyFile, key);
+}
+
+bool installationReceivesUpdates() {
+    return hasSigningKey(UpdateSource::fromInstallation());
+}
+
+bool logNoUpdatesOnce(const std::string& keyFile, std::ostream& log) {
+    static std::atomic<bool> logged{false};
+    if (logged.exchange(true))
+        return false;
+    log << "Horalux Desktop: this installation receives no updates: no update signing key in "
+        << (keyFile.empty() ? std::string("(none named)") : keyFile) << "\n";
+    log.flush();
+    return true;
+}
+
 std::size_t maxInstallerBytes() {
     return HttpConnection::kMaxResponseBytes;
 }
@@ -66,8 +96,7 @@ InstallerResult installUpdate(const UpdateSource& source, const UpdateManifest& 
                               UpdateUserInterface& ui) {
     // The key first: without it nothing downloaded could ever be trusted.
     std::string key;
-    if (readWholeFile(source.signingKeyFile, key, kMaxKeyFileBytes) != FileReadResult::Ok ||
-        !isSigningKey(key))
+    if (!readSigningKey(source.signingKeyFile, key))
         return failed(InstallerResult::NoSigningKey, ui);
 
     InstallerFile file;
@@ -91,6 +120,7 @@ InstallerResult installUpdate(const UpdateSource& source, const UpdateManifest& 
         return failed(InstallerResult::SaveFailed, ui);
     if (verifySignature(key, saved, signature) != SignatureCheck::Valid)
         return failed(InstallerResult::SignatureInvalid, ui);
+    ui.handOverInstance();
     if (!file.start())
         return failed(InstallerResult::StartFailed, ui);
     file.keep();
@@ -100,6 +130,11 @@ InstallerResult installUpdate(const UpdateSource& source, const UpdateManifest& 
 
 bool checkForUpdate(Webservice& service, const UpdateSource& source, UpdateUserInterface& ui,
                     const std::string& ownVersion) {
+    // Without a key no download could be trusted: asking would only end in an error.
+    if (!hasSigningKey(source)) {
+        ui.noSigningKey(source.signingKeyFile);
+        return false;
+    }
     UpdateManifest manifest;
     if (service.fetchManifest(source.host, source.port, manifest) != CallResult::Ok)
         return false;

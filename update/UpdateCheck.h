@@ -6,6 +6,7 @@
 #include "service/Manifest.h"
 
 #include <chrono>
+#include <iosfwd>
 #include <string>
 
 class Webservice;
@@ -25,6 +26,13 @@ public:
     // Ends the program's main window (and with it the program); called right after the installer
     // was started.
     virtual void closeMainWindow() = 0;
+    // Right before the verified installer starts: the program closes its balloons and gives up
+    // its single-instance lock, so that the version the installer starts is not turned away by
+    // this one, which ends right after.
+    virtual void handOverInstance() = 0;
+    // The installation has no usable signing key, so it receives no updates and nothing was
+    // fetched or asked. The program logs it once (logNoUpdatesOnce).
+    virtual void noSigningKey(const std::string& keyFile) = 0;
 };
 
 // Where updates come from and how they are checked: the installation's settings.
@@ -54,6 +62,15 @@ enum class InstallerResult : int {
     StartFailed = 7,      // the verified file could not be started
 };
 
+// Whether the source's key file reads as the publisher's Ed25519 public key: without one nothing
+// downloaded could be trusted, so the installation receives no updates.
+bool hasSigningKey(const UpdateSource& source);
+// The same for the installation's own settings (the Settings panel says so next to its box).
+bool installationReceivesUpdates();
+// Writes, once per process, that this installation receives no updates and why, to `log`
+// (standard error for the program, where the session's journal keeps it). True when it wrote.
+bool logNoUpdatesOnce(const std::string& keyFile, std::ostream& log);
+
 // The largest installer (or signature) accepted: the transport's own limit.
 std::size_t maxInstallerBytes();
 
@@ -65,8 +82,9 @@ InstallerResult installUpdate(const UpdateSource& source, const UpdateManifest& 
                               UpdateUserInterface& ui);
 
 // The whole check. True when a newer version was offered to the user, whatever the answer and
-// whether the installation went ahead; false (nothing shown) when the manifest cannot be
-// fetched or read, or its version is not newer than `ownVersion`.
+// whether the installation went ahead; false (nothing shown) when the installation has no signing
+// key (the update host is not even asked), the manifest cannot be fetched or read, or its
+// version is not newer than `ownVersion`.
 bool checkForUpdate(Webservice& service, const UpdateSource& source, UpdateUserInterface& ui,
                     const std::string& ownVersion);
 // With the installation's settings and the program's own version.

@@ -6,7 +6,14 @@
 #include <wx/msgdlg.h>
 #include <wx/window.h>
 
+#include <iostream>
+
 namespace {
+
+std::function<void()>& instanceHandOver() {
+    static std::function<void()> handOver;
+    return handOver;
+}
 
 class UpdateBoxes : public UpdateUserInterface {
 public:
@@ -22,6 +29,11 @@ public:
         wxMessageBox(wxString::FromUTF8(translate("e_update_error")), "Horalux Desktop",
                      wxOK | wxICON_ERROR);
     }
+    void handOverInstance() override {
+        if (instanceHandOver())
+            instanceHandOver()();
+    }
+    void noSigningKey(const std::string& keyFile) override { logNoUpdatesOnce(keyFile, std::cerr); }
     void closeMainWindow() override {
         if (mainWindow_)
             mainWindow_->Destroy();
@@ -36,4 +48,8 @@ private:
 bool checkForUpdate(wxWindow* mainWindow) {
     UpdateBoxes boxes(mainWindow);
     return checkForUpdate(boxes);
+}
+
+void setInstanceHandOver(std::function<void()> handOver) {
+    instanceHandOver() = std::move(handOver);
 }

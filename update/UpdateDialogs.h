@@ -2,9 +2,15 @@
 // The update check as the program's windows use it: the question box ("st_new_update", Yes and
 // No), the error box ("e_update_error") and, once the installer runs, the end of the main window.
 // The main window's update timer and the Settings panel's update button call checkForUpdate.
+#include <functional>
+
 class wxWindow;
 
 // True when a newer version was offered (whatever the answer); false when there was nothing to
 // offer or the update host could not be read. When the installer was started, `mainWindow` is
 // destroyed (and with the last window the program ends); it may be null.
 bool checkForUpdate(wxWindow* mainWindow);
+
+// What the program does right before an installer starts: close its balloons and give up its
+// single-instance lock (UpdateUserInterface::handOverInstance). Set once by the application.
+void setInstanceHandOver(std::function<void()> handOver);

@@ -24,14 +24,26 @@ final class Accounts
         return $credentials === null ? null : self::authenticate($db, $credentials[0], $credentials[1]);
     }
 
+    /**
+     * How long credentials that passed the bcrypt check are taken without another one: a client
+     * signs in and then makes its calls within minutes, each with the same Basic credentials.
+     */
+    public const SIGN_IN_SECONDS = 600;
+
     /** The account with this login and password, or null. */
     public static function authenticate(PDO $db, string $login, string $password): ?array
     {
         $statement = $db->prepare('SELECT * FROM employee WHERE login = ?');
         $statement->execute([$login]);
         $user = $statement->fetch(PDO::FETCH_ASSOC) ?: null;
-        if (!self::matches($user, $login, $password)) {
-            return null;
+        // Only credentials that passed the full check are remembered, so a wrong password or an
+        // unknown user always costs one bcrypt check.
+        $signIn = self::signInKey($db, $login, $password);
+        if ($user === null || !self::signedIn($db, $signIn, (int)$user['id'])) {
+            if (!self::matches($user, $login, $password)) {
+                return null;
+            }
+            self::rememberSignIn($db, $signIn, (int)$user['id']);
         }
         $user['id'] = (int)$user['id'];
         return $user;
@@ -48,6 +60,39 @@ final class Accounts
         $hash = $account === null ? self::UNKNOWN_LOGIN_HASH : (string)$account['password_hash'];
         $verified = password_verify($password, $hash);
         return $plain && $account !== null && $verified;
+    }
+
+    /**
+     * The sign-in's name in the cache: a keyed hash of both credentials with the service's own
+     * secret, so the table holds neither and cannot be used to test guesses without the secret.
+     */
+    private static function signInKey(PDO $db, string $login, string $password): string
+    {
+        return hash_hmac('sha256', $login . "\0" . $password, Database::secret($db, 'sign-in'));
+    }
+
+    private static function signInTable(PDO $db): void
+    {
+        $db->exec('CREATE TABLE IF NOT EXISTS sign_in (key TEXT PRIMARY KEY, employee_id INTEGER NOT NULL, expires INTEGER NOT NULL)');
+    }
+
+    /** True when these credentials passed the check for this account less than a while ago. */
+    private static function signedIn(PDO $db, string $key, int $employeeId): bool
+    {
+        self::signInTable($db);
+        $statement = $db->prepare('SELECT employee_id FROM sign_in WHERE key = ? AND expires > ?');
+        $statement->execute([$key, time()]);
+        $found = $statement->fetchColumn();
+        return $found !== false && (int)$found === $employeeId;
+    }
+
+    private static function rememberSignIn(PDO $db, string $key, int $employeeId): void
+    {
+        self::signInTable($db);
+        $now = time();
+        $db->prepare('DELETE FROM sign_in WHERE expires <= ?')->execute([$now]);
+        $db->prepare('INSERT OR REPLACE INTO sign_in (key, employee_id, expires) VALUES (?, ?, ?)')
+            ->execute([$key, $employeeId, $now + self::SIGN_IN_SECONDS]);
     }
 
     private static function isPlain(string $text): bool

@@ -3,6 +3,7 @@
 #include "app/StartupSequence.h"
 
 #include "config/FileValueWriter.h"
+#include "config/MachineSettings.h"
 #include "config/ValueTable.h"
 #include "l10n/Translations.h"
 #include "service/Webservice.h"
@@ -11,6 +12,9 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -232,5 +236,60 @@ const FailureCase kFailures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartupFailures, ::testing::ValuesIn(kFailures),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The installation's store names the installation folder and the update key: one that others
+// could have changed is refused, the reason (naming the path) is shown, and nothing of it is used.
+struct UntrustedCase {
+    const char* name;
+    bool folder; // spoil the folder, else the file
+    mode_t mode; // 0: give it to another user (needs root)
+    StoreRefusal refusal;
+};
+
+class UntrustedInstallation : public StartupSequenceTest,
+                              public ::testing::WithParamInterface<UntrustedCase> {};
+
+TEST_P(UntrustedInstallation, IsRefusedWithItsReason) {
+    const UntrustedCase& c = GetParam();
+    install();
+    const std::string file = home_.machineWideFile();
+    const std::string path = c.folder ? std::filesystem::path(file).parent_path().string() : file;
+    if (c.mode != 0) {
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    } else if (::geteuid() != 0 || ::chown(path.c_str(), 65534, 65534) != 0) {
+        GTEST_SKIP() << "needs root to make files of another user";
+    }
+    ScriptedServer server(loginAnswering(kLoggedIn));
+    ASSERT_TRUE(server.ok());
+
+    EXPECT_EQ(run(addressOf(server)), StartupOutcome::EndProcess);
+    EXPECT_TRUE(changedTo_.empty()) << "the folder it names is not used";
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0],
+              untrustedInstallationMessage(storeRefusalMessage(c.refusal, path)));
+    EXPECT_NE(messages_.shown[0].text.find(path), std::string::npos) << messages_.shown[0].text;
+    std::string value;
+    EXPECT_FALSE(readMachineSetting(MachineSetting::InstallationFolder, value));
+}
+
+const UntrustedCase kUntrusted[] = {
+    {"FolderWritableByOthers", true, 0777, StoreRefusal::InstallationFolderWritableByOthers},
+    {"FolderWritableByItsGroup", true, 0775, StoreRefusal::InstallationFolderWritableByOthers},
+    {"FileWritableByOthers", false, 0646, StoreRefusal::InstallationFileWritableByOthers},
+    {"FileWritableByItsGroup", false, 0664, StoreRefusal::InstallationFileWritableByOthers},
+    {"FolderOfAnotherUser", true, 0, StoreRefusal::InstallationFolderOfAnotherUser},
+    {"FileOfAnotherUser", false, 0, StoreRefusal::InstallationFileOfAnotherUser},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UntrustedInstallation, ::testing::ValuesIn(kUntrusted),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(StartupSequenceTest, AnInstallationReadableByAllButWritableByItsOwnerOnlyIsUsed) {
+    install();
+    ASSERT_EQ(::chmod(home_.machineWideFile().c_str(), 0644), 0);
+    ScriptedServer server(loginAnswering(kLoggedIn));
+    EXPECT_EQ(run(addressOf(server)), StartupOutcome::HoursMode);
+    EXPECT_TRUE(messages_.shown.empty());
+}
 
 } // namespace

@@ -6,6 +6,7 @@ import re
 import shutil
 import signal
 import socket
+import sqlite3
 import ssl
 import subprocess
 import sys
@@ -770,6 +771,53 @@ http {{
         self.assertEqual(moved.header("location"), f"https://127.0.0.1:{self.tls_port}{SERVICE_PATH}")
         refused = self.https(SERVICE_PATH, body, [("Authorization", basic("demo", "x"))])
         self.assertEqual(refused.status, 401)
+
+
+class SignInCache(unittest.TestCase):
+    """Credentials that passed the password hash check are taken for a while without another one.
+    Shown without timing: once signed in, a changed hash in the database does not refuse the same
+    credentials until their sign-in has expired."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        cls.db = os.path.join(cls.folder.name, "demo.sqlite")
+        cls.service = DemoService(db=cls.db)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.service.stop()
+        cls.folder.cleanup()
+
+    def sql(self, statement, *args):
+        with sqlite3.connect(self.db, timeout=10) as connection:
+            return connection.execute(statement, args).fetchall()
+
+    def login_status(self, user, password):
+        return soap_call(self.service.port, "login", "login",
+                         [("USERNAME", user), ("PASSWORD", password)], user=user,
+                         password=password).status
+
+    def test_one_hash_check_per_sign_in(self):
+        self.assertEqual(self.login_status("jan", "jan"), 200)
+        rows = self.sql("SELECT key, employee_id FROM sign_in")
+        self.assertEqual([r[1] for r in rows], [JAN])
+        # The table names the sign-in by a keyed hash: neither the name nor the password is in it.
+        self.assertNotIn("jan", rows[0][0])
+        self.assertRegex(rows[0][0], r"^[0-9a-f]{64}$")
+        # A hash that no password fits: only the remembered sign-in lets jan in now.
+        self.sql("UPDATE employee SET password_hash = 'x' WHERE id = ?", JAN)
+        for name, user, password, status in [
+                ("same credentials, no new check", "jan", "jan", 200),
+                ("another password is checked and refused", "jan", "wrong", 401),
+                ("the name of another account with jan's password", "demo", "jan", 401),
+                ("unknown user", "nobody", "jan", 401)]:
+            with self.subTest(name):
+                self.assertEqual(self.login_status(user, password), status)
+        self.assertEqual(len(self.sql("SELECT key FROM sign_in")), 1, "refusals are not remembered")
+        # Expired: checked against the hash again, which now refuses.
+        self.sql("UPDATE sign_in SET expires = 0")
+        self.assertEqual(self.login_status("jan", "jan"), 401)
 
 
 class Lifecycle(unittest.TestCase):

@@ -8,6 +8,7 @@
 #include "config/FileValueWriter.h"
 #include "config/ValueTable.h"
 #include "l10n/Translations.h"
+#include "platform/SecretStore.h"
 #include "support/ScratchHome.h"
 
 #include <gtest/gtest.h>
@@ -84,13 +85,14 @@ protected:
 
     ApplyOutcome apply(const SettingsForm& form, bool autostartAtStart = false, bool ok = false) {
         ApplyContext context{[this]() -> std::unique_ptr<ValueWriter> { return makeStore_(); },
-                             table_, Translations::instance(), service_};
+                             table_, Translations::instance(), service_, keyring_};
         return applySettings(form, autostartAtStart, ok, context);
     }
 
     ScratchHome home_;
     ValueTable table_;
     FakeService service_;
+    SecretStore* keyring_ = nullptr;
     std::function<std::unique_ptr<ValueWriter>()> makeStore_ = [] {
         return std::make_unique<FileValueWriter>(ValueStore::PerUser);
     };
@@ -317,6 +319,58 @@ TEST_F(SettingsCoreTest, ApplyStoresAndPublishesAndLogsIn) {
     EXPECT_TRUE(outcome.switchToWeekPanel);
     EXPECT_TRUE(outcome.setSubtitle);
     EXPECT_EQ(outcome.subtitle, "");
+}
+
+// A keyring that takes what it is given, or refuses everything (locked and left locked).
+class OneKeyring : public SecretStore {
+public:
+    bool refuses = false;
+    std::string kept; // "server|user|password"
+    bool available() override { return true; }
+    SecretResult lookup(const std::string&, const std::string&, std::string&) override {
+        return SecretResult::NotFound;
+    }
+    SecretResult store(const std::string& server, const std::string& user,
+                       const std::string& password) override {
+        if (refuses)
+            return SecretResult::Refused;
+        kept = server + "|" + user + "|" + password;
+        return SecretResult::Ok;
+    }
+    SecretResult remove(const std::string&, const std::string&) override {
+        return refuses ? SecretResult::Refused : SecretResult::Ok;
+    }
+};
+
+TEST_F(SettingsCoreTest, WithAKeyringThePasswordGoesThereAndNowhereElse) {
+    OneKeyring keyring;
+    keyring_ = &keyring;
+    ApplyOutcome outcome = apply(filledForm(), false, true);
+    EXPECT_EQ(outcome.result, ApplyResult::LoggedIn);
+    EXPECT_EQ(outcome.status.kind, SettingsStatusKind::Success);
+    EXPECT_TRUE(outcome.switchToWeekPanel);
+    EXPECT_EQ(keyring.kept, "http://hours.example.com/|jan|geheim");
+    std::string file = ScratchHome::readFile(home_.perUserFile());
+    EXPECT_EQ(file.find("password="), std::string::npos) << file;
+    EXPECT_NE(file.find("username="), std::string::npos) << file;
+
+    // Locked and left locked: stored nowhere, used for this run, and the panel stays to say so.
+    keyring.refuses = true;
+    keyring.kept.clear();
+    SettingsForm form = filledForm();
+    form.password = "nieuw";
+    outcome = apply(form, false, true);
+    EXPECT_EQ(outcome.result, ApplyResult::LoggedIn) << "the login was made with it";
+    EXPECT_EQ(outcome.status.kind, SettingsStatusKind::Error);
+    EXPECT_EQ(outcome.status.text, translated("e_password_not_kept"));
+    EXPECT_FALSE(outcome.switchToWeekPanel);
+    EXPECT_EQ(service_.calls.back(), "login jan nieuw");
+    std::string published;
+    ASSERT_TRUE(table_.getString("password", published));
+    EXPECT_EQ(published, "nieuw");
+    file = ScratchHome::readFile(home_.perUserFile());
+    EXPECT_EQ(file.find("password="), std::string::npos) << file;
+    EXPECT_EQ(file.find("nieuw"), std::string::npos) << file;
 }
 
 TEST_F(SettingsCoreTest, ApplyWithAFailedLoginStoresAllTheSame) {

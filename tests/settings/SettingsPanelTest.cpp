@@ -185,7 +185,9 @@ protected:
                                      SettingsEnvironment::program().openPerUserStore,
                                      SettingsEnvironment::program().autostartOn,
                                      SettingsEnvironment::program().startRunner,
-                                     {}};
+                                     {},
+                                     [this] { return receivesUpdates_; }};
+    bool receivesUpdates_ = true;
     TestFrame* frame_ = nullptr;
     Settings* panel_ = nullptr;
     int storeOpens_ = 0;
@@ -645,6 +647,49 @@ TEST_F(SettingsPanelTest, CheckForUpdates) {
     EXPECT_EQ(panel_->statusText(), tr("st_no_new_update"));
     EXPECT_TRUE(panel_->checkUpdatesButton()->IsEnabled());
     gui::saveScreenshot("settings_no_update", frame_);
+}
+
+// An installation without the publisher's key: the update box and button are off, and the text
+// beside the box says why, in the panel's language.
+TEST_F(SettingsPanelTest, WithoutASigningKeyTheUpdateChoiceSaysNoUpdatesCome) {
+    // Hint-grey text pixels right of the update box.
+    auto greyBesideTheBox = [&](const wxImage& shown) {
+        int grey = 0;
+        for (int y = 210; y < 224; ++y)
+            for (int x = Settings::kLabelColumn + 24; x < panel_->GetClientSize().x - 10; ++x) {
+                Rgb p = gui::pixelAt(shown, x, y);
+                grey += p.r > 90 && p.r < 180 && p.r == p.g && p.g == p.b;
+            }
+        return grey;
+    };
+    setFields("http://h/", "jan", "pw");
+    open();
+    wxImage shown = gui::grabClientArea(panel_);
+    EXPECT_EQ(greyBesideTheBox(shown), 0) << "with a key the box stands alone";
+    EXPECT_TRUE(panel_->updatesBox()->IsEnabled());
+    gui::destroyAndWait(frame_);
+    frame_ = nullptr;
+
+    receivesUpdates_ = false;
+    for (const char* language : {"en", "nl"}) {
+        SCOPED_TRACE(language);
+        Translations::instance().selectLanguage(language);
+        open();
+        EXPECT_FALSE(panel_->updatesBox()->IsEnabled());
+        EXPECT_FALSE(panel_->checkUpdatesButton()->IsEnabled());
+        panel_->buttonClicked(SettingsIds::kCheckUpdatesButton);
+        EXPECT_EQ(updateCheck_.calls, 0) << "nothing is checked";
+        ASSERT_TRUE(gui::waitFor("the text beside the box", [&] {
+            shown = gui::grabClientArea(panel_);
+            return greyBesideTheBox(shown) > 20;
+        }));
+        gui::saveScreenshot(std::string("settings_receives_no_updates_") + language, frame_);
+        gui::destroyAndWait(frame_);
+        frame_ = nullptr;
+    }
+    EXPECT_EQ(tr("st_no_updates"), "deze installatie ontvangt geen updates");
+    Translations::instance().selectLanguage("en");
+    EXPECT_EQ(tr("st_no_updates"), "this installation receives no updates");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace updatetest;
@@ -37,6 +38,10 @@ public:
     }
     void showUpdateError() override { ++errors; }
     void closeMainWindow() override { ++closes; }
+    void handOverInstance() override { ++handOvers; }
+    int handOvers = 0;
+    void noSigningKey(const std::string& keyFile) override { keylessChecks.push_back(keyFile); }
+    std::vector<std::string> keylessChecks;
 };
 
 std::string releaseManifest(const std::string& version = "1.2.0.0") {
@@ -163,6 +168,7 @@ TEST_F(UpdateCheck, SignedReleaseIsDownloadedVerifiedAndStarted) {
     EXPECT_TRUE(check());
     EXPECT_EQ(ui_.errors, 0);
     EXPECT_EQ(ui_.closes, 1);
+    EXPECT_EQ(ui_.handOvers, 1) << "the lock is given up before the installer starts";
     EXPECT_TRUE(downloaded("/desktop_app/" + demoRelease().installerName));
     EXPECT_TRUE(downloaded("/desktop_app/" + demoRelease().installerName + ".sig"));
     EXPECT_TRUE(
@@ -226,6 +232,7 @@ TEST_P(UpdateRefusals, FileIsDeletedErrorShownNothingStarts) {
     EXPECT_EQ(ui_.questions.size(), 1u);
     EXPECT_EQ(ui_.errors, 1);
     EXPECT_EQ(ui_.closes, 0);
+    EXPECT_EQ(ui_.handOvers, 0) << "nothing starts: the program keeps its lock";
     EXPECT_TRUE(installation_.temporaryEntries().empty()) << "the download is removed";
     hltest::waitFor([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_FALSE(installation_.traceAppeared());
@@ -257,7 +264,29 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TestInstallation& i) {
                         hltest::writeFile(served(i), "<html>Service unavailable</html>");
                     }},
-        RefusalCase{"InstallerMissing", [](TestInstallation& i) { fs::remove(served(i)); }},
+        RefusalCase{"InstallerMissing", [](TestInstallation& i) { fs::remove(served(i)); }}));
+
+// ---- an installation without a signing key never asks ------------------------------------------
+
+class WithoutSigningKey : public UpdateCheck, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(WithoutSigningKey, NeitherAsksNorFetchesAnything) {
+    installation_.serveManifest(releaseManifest());
+    installation_.serveRelease();
+    GetParam().spoil(installation_);
+    EXPECT_FALSE(check()) << "nothing was offered";
+    EXPECT_TRUE(ui_.questions.empty());
+    EXPECT_EQ(ui_.errors, 0);
+    EXPECT_EQ(ui_.closes, 0);
+    EXPECT_EQ(ui_.keylessChecks, std::vector<std::string>{installation_.keyFile()});
+    EXPECT_TRUE(host_->requests().empty()) << "the update host is not even asked";
+    EXPECT_FALSE(hasSigningKey(UpdateSource::fromInstallation()));
+    EXPECT_FALSE(installationReceivesUpdates());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WithoutSigningKey,
+    testing::Values(
         RefusalCase{"KeyFileMissing", [](TestInstallation& i) { fs::remove(i.keyFile()); }},
         RefusalCase{"KeyFileNotAKey",
                     [](TestInstallation& i) { hltest::writeFile(i.keyFile(), "not a key\n"); }},
@@ -265,6 +294,31 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::remove(i.keyFile());
                         fs::copy_file(demoRelease().privateKey(), i.keyFile());
                     }}));
+
+TEST_F(UpdateCheck, AnInstallationWithItsKeyReceivesUpdates) {
+    EXPECT_TRUE(installationReceivesUpdates());
+}
+
+TEST(NoUpdatesLog, IsWrittenOncePerProcess) {
+    std::ostringstream log;
+    EXPECT_TRUE(logNoUpdatesOnce("/opt/h/update-signing-key.pem", log));
+    EXPECT_FALSE(logNoUpdatesOnce("/opt/h/update-signing-key.pem", log));
+    EXPECT_EQ(log.str(), "Horalux Desktop: this installation receives no updates: no update "
+                         "signing key in /opt/h/update-signing-key.pem\n");
+}
+
+// A key replaced between the check and the download still stops the installation.
+TEST_F(UpdateCheck, KeyGoneBeforeTheDownloadStopsIt) {
+    installation_.serveManifest(releaseManifest());
+    installation_.serveRelease();
+    UpdateManifest manifest;
+    ASSERT_EQ(service_.fetchManifest("127.0.0.1", host_->port(), manifest), CallResult::Ok);
+    fs::remove(installation_.keyFile());
+    EXPECT_EQ(installUpdate(UpdateSource::fromInstallation(), manifest, ui_),
+              InstallerResult::NoSigningKey);
+    EXPECT_EQ(ui_.errors, 1);
+    EXPECT_TRUE(installation_.temporaryEntries().empty());
+}
 
 TEST_F(UpdateCheck, InstallerBeyondTheTransportLimitIsRefused) {
     installation_.serveManifest(releaseManifest());

@@ -55,6 +55,13 @@ MainFrame::MainFrame(const wxString& title, int mode, PanelFactory panels, Perio
             placeAtCorner();
             Iconize(true);
             Show();
+            // Some window managers (GNOME Shell's) map a window that asks to start iconic as a
+            // normal one: once it is mapped, it is minimised.
+            startIconic_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+                if (!IsIconized())
+                    Iconize(true);
+            });
+            startIconic_.StartOnce(kStartIconicCheckMs);
         }
     } else if (mode == static_cast<int>(PanelKind::Settings)) {
         installPanel(makePanel(mode, clientWidth_, clientHeight_));

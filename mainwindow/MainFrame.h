@@ -79,6 +79,9 @@ public:
 
 private:
     void installPanel(BasePanel* panel);
+    // How long after an iconised start the window is minimised again if the window manager
+    // mapped it as a normal window.
+    static constexpr int kStartIconicCheckMs = 1000;
     // Fits the window into the work area and moves it to its bottom-right corner (not under
     // Wayland, where the compositor places windows).
     void placeAtCorner();
@@ -95,4 +98,5 @@ private:
     wxTimer weekStateTimer_;
     wxTimer reminderTimer_;
     wxTimer updateTimer_;
+    wxTimer startIconic_;
 };

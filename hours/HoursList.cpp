@@ -1,6 +1,7 @@
 #include "hours/HoursList.h"
 
 #include "hours/HoursListView.h"
+#include "hours/WeekPanelKeys.h"
 #include "hours/WxText.h"
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
@@ -92,8 +93,11 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
     keepPanelColours(websiteLink_);
 
     view_->reload(ReloadKind::Initial);
+    keys_ = std::make_unique<WeekPanelKeys>(*this, *view_, deps_.clock);
     updateWeekStatus();
 }
+
+HoursList::~HoursList() = default;
 
 void HoursList::buttonClicked(int id) {
     switch (id) {
@@ -238,6 +242,9 @@ void HoursList::draw(wxDC& dc) {
         dc.DrawText(elideToFit(dc, toWx(statusText_), w - saveButton_->GetSize().x - 35), 28,
                     h - b + 6);
     }
+    if (keys_) {
+        keys_->drawWeekBarMark(dc);
+    }
 }
 
 void HoursList::updateWeekStatus() {
@@ -261,6 +268,9 @@ void HoursList::updateWeekStatus() {
     std::string server;
     deps_.settings.getString("server", server);
     websiteLink_->SetURL(toWx(websiteTarget(server, view_->selectedDate())));
+    if (keys_) {
+        keys_->nameControls();
+    }
     Refresh(false);
 }
 

@@ -11,6 +11,7 @@
 
 #include <wx/bitmap.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class Button;
 class Checkbox;
 class HoursListView;
 class Textbox;
+class WeekPanelKeys;
 class wxGenericHyperlinkCtrl;
 class wxStaticText;
 
@@ -30,6 +32,7 @@ public:
 
     // Fills `parent` (the main window) with the given client size; loads the view at once.
     HoursList(wxWindow* parent, const HoursDeps& deps, int width, int height);
+    ~HoursList() override;
 
     void buttonClicked(int id) override;
     void checkboxClicked(int id) override;
@@ -60,6 +63,7 @@ public:
     StatusKind statusKind() const { return statusKind_; }
     const std::string& statusText() const { return statusText_; }
     int barHeight() const { return barHeight_; }
+    WeekPanelKeys* keys() const { return keys_.get(); }
 
 private:
     HoursDeps deps_;
@@ -76,4 +80,5 @@ private:
     StatusKind statusKind_ = StatusKind::None;
     std::string statusText_;
     int barHeight_ = 0;
+    std::unique_ptr<WeekPanelKeys> keys_; // the keyboard and screen readers
 };

@@ -348,6 +348,9 @@ void HoursListView::syncRowWidgets() {
         row->bindWidgets(spare_.back().first, spare_.back().second);
         spare_.pop_back();
         bound_.push_back(row);
+        if (decorations_.widgetsLent) {
+            decorations_.widgetsLent(*row);
+        }
         row->applyVisibility(currentTab_, locked);
         row->layout(all[k].top, all[k].height, width, listArea_);
         added = true;
@@ -448,6 +451,9 @@ void HoursListView::drawScrolledArea(wxDC& dc) {
         drawRow(*all[k].row, dc, all[k].top, all[k].height, size.x);
     }
     drawPixelLine(dc, kOrange, {0, 0}, {size.x, 0});
+    if (decorations_.drawOverList) {
+        decorations_.drawOverList(dc);
+    }
 }
 
 void HoursListView::scrolledAreaLeftDown(wxMouseEvent& event) {
@@ -551,11 +557,50 @@ bool HoursListView::clickTimerBox(ProjectRow& row, int x, int y, int left, int t
     const int s = x - (left + 20);
     const int r = y - top;
     if (38 < s && s < buttonWidth + 38 && 5 <= r && r < buttonHeight + 4) {
-        session_.addTimerTime(row.data);
+        stopProjectTimer(row, true);
     } else if (38 < s && s < buttonWidth + 38 && 22 <= r && r < buttonHeight + 21) {
-        session_.cancelTimer(row.data);
+        stopProjectTimer(row, false);
     }
     return true;
+}
+
+std::uint64_t HoursListView::timerElapsedMs(const ProjectRow& row) const {
+    return session_.timerElapsedMs(row.data);
+}
+
+void HoursListView::stopProjectTimer(ProjectRow& row, bool addTime) {
+    if (addTime) {
+        session_.addTimerTime(row.data);
+    } else {
+        session_.cancelTimer(row.data);
+    }
+}
+
+std::vector<HoursListView::RowPlace> HoursListView::rowPlaces() const {
+    std::vector<RowPlace> places;
+    for (const Slot& slot : slots()) {
+        places.push_back({slot.row, slot.top, slot.height});
+    }
+    return places;
+}
+
+void HoursListView::showRow(const ProjectRow& row) {
+    const int top = rowTop(row);
+    if (top < 0) {
+        return;
+    }
+    int viewLeft = 0;
+    int viewTop = 0;
+    listArea_->CalcUnscrolledPosition(0, 0, &viewLeft, &viewTop);
+    const int viewHeight = listArea_->GetClientSize().y;
+    const int bottom = top + row.height();
+    if (top < viewTop || bottom > viewTop + viewHeight) {
+        const int target = bottom > viewTop + viewHeight && row.height() < viewHeight
+                               ? bottom - viewHeight + 12
+                               : top;
+        listArea_->Scroll(0, std::max(0, target) / 12);
+    }
+    syncRowWidgets();
 }
 
 void HoursListView::clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y, int y0, int h,

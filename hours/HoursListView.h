@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -67,6 +68,7 @@ public:
     // Where the row lies in the list area (virtual coordinates); -1 when it is not visible.
     int rowTop(const ProjectRow& row) const;
     bool rowTimerRunning(const ProjectRow& row) const;
+    std::uint64_t timerElapsedMs(const ProjectRow& row) const;
     // The clock of the day change, run by the day timer (public for tests).
     void checkDayChange();
 
@@ -84,6 +86,26 @@ public:
     void openEditor(ProjectRow& row);
     void toggleRow(ProjectRow& row);
     void startProjectTimer(ProjectRow& row);
+    // The timer box's buttons: add the elapsed time to the row's field, or drop it.
+    void stopProjectTimer(ProjectRow& row, bool addTime);
+    void switchTab(ListTab tab);
+
+    // The rows of the current tab with where they lie in the list area (virtual coordinates).
+    struct RowPlace {
+        ProjectRow* row;
+        int top;
+        int height;
+    };
+    std::vector<RowPlace> rowPlaces() const;
+    // Scrolls the row into view and lends it its widgets.
+    void showRow(const ProjectRow& row);
+    // What the keyboard and screen readers add to the list: drawn over the rows, and told when a
+    // row gets its widgets.
+    struct Decorations {
+        std::function<void(wxDC&)> drawOverList;
+        std::function<void(ProjectRow&)> widgetsLent;
+    };
+    void setDecorations(Decorations decorations) { decorations_ = std::move(decorations); }
 
 private:
     // A row visible in the current tab, where it lies in the list.
@@ -107,7 +129,6 @@ private:
     bool anyMatched() const;
     void recomputeCountText();
     void applyTabFilter();
-    void switchTab(ListTab tab);
     void relayoutIfNotFrozen();
 
     UnsavedAnswer askUnsaved(UnsavedCase what) override;
@@ -150,4 +171,5 @@ private:
     std::string countText_;
     wxTimer refreshTimer_;
     wxTimer dayTimer_;
+    Decorations decorations_;
 };

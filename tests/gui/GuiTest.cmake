@@ -2,14 +2,16 @@
 # run by ctest through scripts/run-gui-tests in a private Xvfb with a tray host.
 #
 #   include(${HL_ROOT}/tests/gui/GuiTest.cmake)
-#   hl_add_gui_test(<name> SOURCES ... LIBS ... [WINDOW_MANAGER] [NO_TRAY] [LABELS ...]
-#                   [VARIANTS <VARIABLE=value>...] [DESKTOPS <desktop>...])
+#   hl_add_gui_test(<name> SOURCES ... LIBS ... [WINDOW_MANAGER] [NO_TRAY] [ACCESSIBILITY]
+#                   [LABELS ...] [VARIANTS <VARIABLE=value>...] [DESKTOPS <desktop>...])
 #
 # WINDOW_MANAGER also starts openbox, for tests of stacking, activation or decorations; NO_TRAY
-# starts no tray host (a desktop without a notification area). VARIANTS runs the program once per
-# setting of the environment (test names <name>[<VARIABLE=value>]), for example under other GTK
-# themes (HL_GUI_THEME=Adwaita:dark) or at another scale (GDK_SCALE=2). DESKTOPS runs it once per
-# real desktop shell of scripts/run-gui-tests --desktop (test names <name>[<desktop>]).
+# starts no tray host (a desktop without a notification area); ACCESSIBILITY runs the program on a
+# private session bus with the desktop's accessibility bus, so screen-reader clients can read it.
+# VARIANTS runs the program once per setting of the environment (test names
+# <name>[<VARIABLE=value>]), for example under other GTK themes (HL_GUI_THEME=Adwaita:dark) or at
+# another scale (GDK_SCALE=2). DESKTOPS runs it once per real desktop shell of
+# scripts/run-gui-tests --desktop (test names <name>[<desktop>]).
 # Tests include "harness/GuiHarness.h". Screenshots go to <build dir>/screenshots/.
 include_guard(GLOBAL)
 
@@ -35,7 +37,7 @@ if(NOT TARGET hl_guiharness)
 endif()
 
 function(hl_add_gui_test name)
-    cmake_parse_arguments(T "WINDOW_MANAGER;NO_TRAY" "" "SOURCES;LIBS;LABELS;VARIANTS;DESKTOPS" ${ARGN})
+    cmake_parse_arguments(T "WINDOW_MANAGER;NO_TRAY;ACCESSIBILITY" "" "SOURCES;LIBS;LABELS;VARIANTS;DESKTOPS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_include_directories(${name} PRIVATE ${HL_ROOT} ${HL_ROOT}/tests ${HL_ROOT}/tests/gui)
     # The harness library holds main(); gtest_main is not linked.
@@ -47,6 +49,9 @@ function(hl_add_gui_test name)
     endif()
     if(T_NO_TRAY)
         set(_runner ${_runner} --no-tray)
+    endif()
+    if(T_ACCESSIBILITY)
+        set(_runner ${_runner} --accessibility)
     endif()
     if(NOT T_VARIANTS AND NOT T_DESKTOPS)
         add_test(NAME ${name} COMMAND ${_runner} $<TARGET_FILE:${name}>)

@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -690,6 +691,33 @@ TEST_F(SettingsPanelTest, WithoutASigningKeyTheUpdateChoiceSaysNoUpdatesCome) {
     EXPECT_EQ(tr("st_no_updates"), "deze installatie ontvangt geen updates");
     Translations::instance().selectLanguage("en");
     EXPECT_EQ(tr("st_no_updates"), "this installation receives no updates");
+}
+
+TEST_F(SettingsPanelTest, TabReachesEveryButtonAndCheckBox) {
+    open();
+    gui::moveMouseTo(frame_);
+    std::vector<wxWindow*> wanted = {
+        panel_->autostartBox(), panel_->reminderBox(),      panel_->weekNoticesBox(),
+        panel_->updatesBox(),   panel_->nativeNoticesBox(), panel_->checkUpdatesButton(),
+        panel_->applyButton(),  panel_->cancelButton(),     panel_->okButton()};
+    std::set<const wxWindow*> reached;
+    for (int k = 0; k < 40; ++k) {
+        const wxWindow* before = wxWindow::FindFocus();
+        gui::pressKey(frame_, WXK_TAB);
+        // Inside a choice list the focus may stay with the same window for a press.
+        for (int wait = 0; wait < 25 && wxWindow::FindFocus() == before; ++wait) {
+            gui::settle(20);
+        }
+        reached.insert(wxWindow::FindFocus());
+    }
+    int usable = 0;
+    for (wxWindow* window : wanted) {
+        if (window != nullptr && window->IsShownOnScreen() && window->IsEnabled()) {
+            ++usable;
+            EXPECT_EQ(reached.count(window), 1u) << window->GetLabel();
+        }
+    }
+    EXPECT_GE(usable, 7);
 }
 
 } // namespace

@@ -214,9 +214,13 @@ void typeText(const wxWindow* target, const char* text) {
 }
 
 void pressKey(const wxWindow* target, int keyCode) {
+    pressKey(target, keyCode, wxMOD_NONE);
+}
+
+void pressKey(const wxWindow* target, int keyCode, int modifiers) {
     moveMouseTo(target);
     wxUIActionSimulator simulator;
-    simulator.Char(keyCode);
+    simulator.Char(keyCode, modifiers);
     pump();
 }
 

@@ -79,6 +79,8 @@ void moveMouseTo(const wxWindow* window, wxPoint local = wxDefaultPosition);
 void clickOn(const wxWindow* window, wxPoint local = wxDefaultPosition);
 void typeText(const wxWindow* target, const char* text);
 void pressKey(const wxWindow* target, int keyCode);
+// A key with modifiers held (wxMOD_CONTROL, wxMOD_ALT, wxMOD_SHIFT).
+void pressKey(const wxWindow* target, int keyCode, int modifiers);
 
 // Shows a top-level window at a place on the screen and waits until it (or a window inside
 // it) has been painted, so it is mapped, exposed and takes real input.

@@ -77,6 +77,15 @@ bool findPanelIcon(const wxRect& band, wxPoint& centre) {
     return true;
 }
 
+// Minimised: WM_STATE says iconic, or the window manager keeps the window mapped but hidden
+// (_NET_WM_STATE_HIDDEN), as GNOME Shell does with a window of a program that has another one
+// shown (the balloon).
+bool minimised(const XWindow& window) {
+    return window.iconic ||
+           hltest::programOutput({"xprop", "-id", std::to_string(window.id), "_NET_WM_STATE"})
+                   .find("_NET_WM_STATE_HIDDEN") != std::string::npos;
+}
+
 void xdotool(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -199,18 +208,19 @@ TEST_F(DesktopShell, StartsIconisedAndStaysReachable) {
         "the iconised main window",
         [&] {
             windows = xprobe::windowsOf(kClass, "Horalux Desktop");
-            return !windows.empty() && windows.front().iconic;
+            return !windows.empty() && minimised(windows.front());
         },
         60000));
     gui::saveScreenshot("iconised");
     EXPECT_TRUE(registeredItems().empty() ||
                 registeredItems().find("StatusNotifierItem") == std::string::npos);
 
-    // The window list of the shell brings it back, at the corner of the work area.
-    xprobe::activate(windows.front().id);
+    // Activating it, as the shell's overview or dash does, brings it back at the corner.
+    xdotool({"windowactivate", std::to_string(windows.front().id)});
     XWindow window;
-    ASSERT_TRUE(
-        gui::waitFor("the restored window", [&] { return programtest::mainWindowShown(&window); }));
+    ASSERT_TRUE(gui::waitFor("the restored window", [&] {
+        return programtest::mainWindowShown(&window) && !minimised(window);
+    }));
     gui::settle(1000);
     gui::saveScreenshot("restored");
     const wxRect area = publishedWorkArea();
@@ -224,7 +234,7 @@ TEST_F(DesktopShell, StartsIconisedAndStaysReachable) {
     xprobe::requestClose(window.id);
     ASSERT_TRUE(gui::waitFor("the window minimised", [&] {
         auto again = xprobe::windowsOf(kClass, "Horalux Desktop");
-        return !again.empty() && again.front().iconic;
+        return !again.empty() && minimised(again.front());
     }));
     EXPECT_TRUE(running());
     ASSERT_EQ(::kill(pid_, SIGTERM), 0);

@@ -13,6 +13,7 @@
 #include "hours/HoursList.h"
 #include "hours/HoursService.h"
 #include "hours/IdleQuestion.h"
+#include "hours/JournaledHours.h"
 #include "hours/ProjectTimers.h"
 #include "hours/TimerFile.h"
 #include "l10n/Translations.h"
@@ -166,11 +167,19 @@ bool HLApp::OnInit() {
     // The panels and the periodic jobs of the subsystems are handed in here; a kind without
     // its panel yet gets a placeholder, a job not yet given does nothing.
     hoursService_ = std::make_unique<WebserviceHours>(Webservice::instance());
+    // Save calls are kept in the journal until the server took them, and the weeks loaded are
+    // kept for a start without the server; both for the signed-in user and server.
+    journaledHours_ = std::make_unique<JournaledHours>(*hoursService_, dataHome, [] {
+        JournalIdentity who{settingsText(UserSettings::kUserName),
+                            settingsText(UserSettings::kServer), 0};
+        ValueTable::instance().getInt("userid", who.userId);
+        return who;
+    });
     PanelFactory panels = placeholderPanels();
     panels.hours = [this](MainFrame& frame, int width, int height) -> BasePanel* {
         return new HoursList(
-            &frame, HoursDeps{*hoursService_, ValueTable::instance(), hoursClock_, timers_}, width,
-            height);
+            &frame, HoursDeps{*journaledHours_, ValueTable::instance(), hoursClock_, timers_},
+            width, height);
     };
     panels.settings = [](MainFrame& frame, int width, int height) -> BasePanel* {
         return new Settings(&frame, width, height);

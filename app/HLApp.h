@@ -20,6 +20,7 @@ class XSessionIdle;
 class SingleInstance;
 class TimerFile;
 class WebserviceHours;
+class JournaledHours;
 
 // The program's wall clock for the week panel and for the periodic jobs: the system's, moved by
 // `offset` seconds, which only the test build sets.
@@ -60,6 +61,8 @@ private:
     // The week panel's service, clock and running timers live as long as the program, so that
     // timers survive a switch to the Settings panel and back.
     std::unique_ptr<WebserviceHours> hoursService_;
+    // The journal and week cache in front of it (hours/JournaledHours.h).
+    std::unique_ptr<JournaledHours> journaledHours_;
     ProgramHoursClock hoursClock_;
     ProgramClock clock_;
     ProjectTimers timers_;

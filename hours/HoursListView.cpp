@@ -730,6 +730,9 @@ void HoursListView::onTimer(wxTimerEvent& event) {
     }
     if (event.GetId() == kDayTimerId) {
         checkDayChange();
+        if (session_.retryKept()) {
+            owner_->updateWeekStatus();
+        }
         dayTimer_.StartOnce(30000);
     }
 }
@@ -840,4 +843,19 @@ bool HoursListView::confirmSubmit() {
     wxMessageDialog ask(nullptr, toWx(translate("q_submit_week_sure")), toWx(translate("confirm")),
                         wxYES_NO | wxICON_QUESTION);
     return ask.ShowModal() == wxID_YES;
+}
+
+ConflictAnswer HoursListView::askConflict(const std::string& text) {
+    wxMessageDialog ask(nullptr, toWx(text), toWx(translate("confirm")),
+                        wxYES_NO | wxCANCEL | wxICON_WARNING);
+    ask.SetYesNoCancelLabels(toWx(translate("hw_keep_mine")), toWx(translate("hw_take_server")),
+                             toWx(translate("hw_later")));
+    switch (ask.ShowModal()) {
+    case wxID_YES:
+        return ConflictAnswer::KeepMine;
+    case wxID_NO:
+        return ConflictAnswer::TakeServer;
+    default:
+        return ConflictAnswer::Later;
+    }
 }

@@ -133,6 +133,7 @@ private:
 
     UnsavedAnswer askUnsaved(UnsavedCase what) override;
     bool confirmSubmit() override;
+    ConflictAnswer askConflict(const std::string& text) override;
     void report(const StatusReport& status) override;
     void rowsGone() override;
     void rowsLoaded() override;

@@ -4,7 +4,22 @@
 #include "service/Records.h"
 #include "service/Webservice.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+// A save call kept on this computer that waits for the user: its entry was changed on the server
+// meanwhile, so it is neither sent over it nor dropped without a word.
+struct KeptConflict {
+    std::uint64_t id = 0;
+    int bookingId = 0;
+    std::string date;
+    bool mineDeletes = false; // the user's change deletes the entry
+    double mine = 0;          // else the user's hours
+    bool serverGone = false;  // the server no longer has the entry
+    double server = 0;        // else the server's hours now
+};
 
 class HoursService {
 public:
@@ -23,6 +38,24 @@ public:
     // The SOAP fault of the last failed call, when it sent a complete one.
     virtual bool faultPresent() const = 0;
     virtual const SoapFault& fault() const = 0;
+    // How far the last failed call got, and the HTTP status of its answer (service/Webservice.h).
+    virtual CallDelivery lastDelivery() const { return CallDelivery::NoConnection; }
+    virtual int lastStatus() const { return 0; }
+    // A service that keeps save calls on this computer while the server is out of reach (or its
+    // answer was lost): how many calls it has kept so far, and whether the server was out of
+    // reach at the last call (what the views then show comes from this computer).
+    virtual std::size_t callsKeptLocally() const { return 0; }
+    virtual bool offline() const { return false; }
+    // Tries again to hand what it keeps to the server; true when something reached it.
+    virtual bool retryKept() { return false; }
+    // The kept calls that wait for the user, and the user's answer: keep theirs (sent against the
+    // server as it is now) or take the server's (theirs is dropped). True when it was settled.
+    virtual std::vector<KeptConflict> keptConflicts() const { return {}; }
+    virtual bool settleKept(std::uint64_t id, bool keepMine) {
+        (void)id;
+        (void)keepMine;
+        return false;
+    }
 };
 
 // The real service: forwards every call to a Webservice client.
@@ -56,6 +89,8 @@ public:
     }
     bool faultPresent() const override { return service_.faultPresent(); }
     const SoapFault& fault() const override { return service_.fault(); }
+    CallDelivery lastDelivery() const override { return service_.lastDelivery(); }
+    int lastStatus() const override { return service_.lastStatus(); }
 
 private:
     Webservice& service_;

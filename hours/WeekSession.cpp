@@ -2,6 +2,7 @@
 
 #include "hours/WeekPanelQuestions.h"
 #include "l10n/Format.h"
+#include "l10n/Translations.h"
 
 #include <ctime>
 #include <utility>
@@ -81,9 +82,49 @@ bool WeekSession::reload(bool keepStatus) {
     const bool loaded = loadRows();
     if (loaded && !keepStatus) {
         showWeekRemark();
+        if (deps_.service.offline()) {
+            deps_.display.report(statusLine(StatusKind::Warning, translate("hw_offline")));
+        }
     }
     deps_.display.rowsLoaded();
+    if (loaded && !askingConflicts_) {
+        askingConflicts_ = true;
+        if (askConflicts()) {
+            reload(true); // the rows as the server holds them after the user's answers
+        }
+        askingConflicts_ = false;
+    }
     return loaded;
+}
+
+bool WeekSession::askConflicts() {
+    bool settled = false;
+    for (const KeptConflict& conflict : deps_.service.keptConflicts()) {
+        if (!askedConflicts_.insert(conflict.id).second) {
+            continue;
+        }
+        std::string project = intToText(conflict.bookingId);
+        for (const SessionRow& row : rows_) {
+            if (row.bookingId() == conflict.bookingId) {
+                project = joinedPath(row.path);
+            }
+        }
+        const std::string text =
+            translate("hw_conflict",
+                      Replacements{{"%s1", project},
+                                   {"%s2", conflict.date},
+                                   {"%s3", conflict.mineDeletes ? translate("hw_deleted")
+                                                                : hoursToText(conflict.mine)},
+                                   {"%s4", conflict.serverGone ? translate("hw_deleted")
+                                                               : hoursToText(conflict.server)}});
+        const ConflictAnswer answer = deps_.questions.askConflict(text);
+        if (answer == ConflictAnswer::Later) {
+            continue;
+        }
+        settled =
+            deps_.service.settleKept(conflict.id, answer == ConflictAnswer::KeepMine) || settled;
+    }
+    return settled;
 }
 
 bool WeekSession::loadRows() {
@@ -165,6 +206,7 @@ CallResult WeekSession::send(SessionRow& row, const SaveOp& op,
 
 bool WeekSession::saveRows() {
     deps_.display.collectInput();
+    const std::size_t keptBefore = deps_.service.callsKeptLocally();
     std::vector<std::string> warnings;
     CallResult result = CallResult::Ok;
     for (SessionRow& row : rows_) {
@@ -192,6 +234,11 @@ bool WeekSession::saveRows() {
         }
     }
     deps_.display.inputChanged();
+    if (result == CallResult::Ok && deps_.service.callsKeptLocally() != keptBefore) {
+        // The server did not answer: the hours wait on this computer until it does.
+        deps_.display.report(statusLine(StatusKind::Warning, translate("hw_saved_locally")));
+        return true;
+    }
     deps_.display.report(
         saveReport(result, deps_.service.faultPresent(), deps_.service.fault(), warnings));
     return result == CallResult::Ok;
@@ -315,6 +362,27 @@ bool WeekSession::checkMidnight() {
     }
     selectedDate_ = deps_.clock.now();
     reload();
+    return true;
+}
+
+bool WeekSession::retryKept() {
+    const std::int64_t now = deps_.clock.now();
+    if (now - lastKeptTry_ < 60 && now >= lastKeptTry_) {
+        return false;
+    }
+    lastKeptTry_ = now;
+    const bool sent = deps_.service.retryKept();
+    if (!sent && !deps_.service.offline()) {
+        return false;
+    }
+    deps_.display.collectInput();
+    if (hasUnsavedChanges()) {
+        return false;
+    }
+    reload(sent);
+    if (sent && !deps_.service.offline()) {
+        deps_.display.report(statusLine(StatusKind::Ok, translate("hw_kept_sent")));
+    }
     return true;
 }
 

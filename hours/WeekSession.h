@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct SessionRow {
 };
 
 enum class UnsavedAnswer : int { Save = 0, Discard = 1, Stay = 2 };
+// The user's answer to an entry changed on the server while their change of it waited.
+enum class ConflictAnswer : int { KeepMine = 0, TakeServer = 1, Later = 2 };
 // What the user is about to do when the rows hold unsaved input.
 enum class UnsavedCase : int { DateChange = 0, Submit = 1 };
 
@@ -42,6 +45,11 @@ public:
     // Save (the default), Discard, or Stay (for a date change) / Cancel (for a submission).
     virtual UnsavedAnswer askUnsaved(UnsavedCase what) = 0;
     virtual bool confirmSubmit() = 0;
+    // An entry changed on the server while the user's change of it waited on this computer.
+    virtual ConflictAnswer askConflict(const std::string& text) {
+        (void)text;
+        return ConflictAnswer::Later;
+    }
 };
 
 // What the session tells the window that shows it.
@@ -106,6 +114,11 @@ public:
     // Called every 30 seconds: at midnight the selected date becomes the new day, once unsaved
     // input is gone. True when it moved.
     bool checkMidnight();
+    // Called every 30 seconds: once a minute, what the service keeps on this computer (hours
+    // saved while the server was away) is offered to the server again; when something went, or
+    // the week shown came from this computer, the rows are loaded afresh unless they hold typed
+    // input. True when the rows were loaded again.
+    bool retryKept();
 
     // Reads the rows' input as it is (the window collects its widgets first).
     bool hasUnsavedChanges() const;
@@ -143,6 +156,9 @@ private:
     CallResult send(SessionRow& row, const SaveOp& op, std::vector<std::string>& warnings);
     bool loadRows();
     void showWeekRemark();
+    // Asks the user about kept changes whose entry changed on the server (each once a run);
+    // true when one was settled.
+    bool askConflicts();
     // Asks about unsaved input; true when the caller may go on (saved or discarded).
     bool settleUnsaved(UnsavedCase what, bool& saved);
     int userId() const;
@@ -156,6 +172,9 @@ private:
     std::string weekRemark_;
     double dayTotal_ = 0;
     MidnightWatch midnight_;
+    std::int64_t lastKeptTry_ = 0;
+    std::set<std::uint64_t> askedConflicts_;
+    bool askingConflicts_ = false;
 };
 
 // A row of the loaded period as it first shows: the day field with the hours on the day, one

@@ -34,8 +34,12 @@ template <typename Read>
 CallResult Webservice::call(Kind kind, const char* soapAction, const std::string& body, Read read,
                             bool* redirected) {
     HttpConnection& connection = *connection_;
+    lastStatus_ = 0;
+    lastDelivery_ = CallDelivery::NoConnection;
     ConnectionResult code = connection.connect(host_, port_, useTls_);
     if (code != ConnectionResult::Ok) {
+        if (code == ConnectionResult::CertificateRejected)
+            lastDelivery_ = CallDelivery::CertificateRejected;
         if (kind == Kind::Login && code == ConnectionResult::CertificateRejected)
             return CallResult::InvalidCertificate;
         return CallResult::ConnectionFailed;
@@ -47,9 +51,14 @@ CallResult Webservice::call(Kind kind, const char* soapAction, const std::string
     request.setBody(body);
 
     HttpResponse response;
+    lastDelivery_ = CallDelivery::AnswerLost;
     code = connection.send(request);
     if (code == ConnectionResult::Ok) {
         code = connection.receive(response);
+        if (code != ConnectionResult::Closed && response.statusCode() != 0) {
+            lastDelivery_ = CallDelivery::Answered;
+            lastStatus_ = response.statusCode();
+        }
         if (code == ConnectionResult::Ok) {
             connection.disconnect();
             return read(response.body()) ? CallResult::Ok : CallResult::ServiceError;

@@ -31,6 +31,16 @@ enum class WsdlResult : int {
     NotADescription = 3,  // an answer came but was not a service description
 };
 
+// How far the last call got, beyond its CallResult: whether the request may have reached the
+// server (so a change it carried may have been applied although no answer said so).
+enum class CallDelivery : int {
+    NoConnection = 0,        // the connection could not be made: the server never saw the request
+    CertificateRejected = 1, // the server's certificate failed verification: nothing was sent
+    AnswerLost = 2,          // connected; the request went (or began to go) out, then the
+                             // connection was cut or timed out before a whole answer came
+    Answered = 3,            // a whole HTTP answer came; lastStatus() holds its status
+};
+
 class Webservice {
 public:
     // The process-wide client, created on first use.
@@ -80,6 +90,9 @@ public:
     // Why the last call gave ServiceError: a SOAP fault with all four parts, if it sent one.
     bool faultPresent() const { return kept_.faultPresent; }
     const SoapFault& fault() const { return kept_.fault; }
+    // How far the last SOAP call got, and the HTTP status of its answer (0 without one).
+    CallDelivery lastDelivery() const { return lastDelivery_; }
+    int lastStatus() const { return lastStatus_; }
 
     const std::string& host() const { return host_; }
     std::uint16_t port() const { return port_; }
@@ -107,6 +120,8 @@ private:
     bool useTls_ = false;
     std::unique_ptr<HttpConnection> connection_;
     KeptFault kept_;
+    CallDelivery lastDelivery_ = CallDelivery::NoConnection;
+    int lastStatus_ = 0;
     bool wsdlLoaded_ = false;
     std::vector<std::string> capabilities_;
 };

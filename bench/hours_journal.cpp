@@ -1,0 +1,100 @@
+// A save through the journal against the same save without it, both through the demo service:
+// one update of an hour entry a round, its hours flipping, so that every round sends a change.
+// Ours writes the call to the journal and flushes it to disk before sending, and takes it out
+// after; the reference is the week panel's service alone.
+#include "hours/JournaledHours.h"
+#include "support/DemoService.h"
+#include "support/TestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The demo service's script is found through HL_SOURCE_DIR.
+struct SourceFolder {
+    SourceFolder() {
+#ifdef HL_SOURCE_ROOT
+        setenv("HL_SOURCE_DIR", HL_SOURCE_ROOT, 0);
+#endif
+    }
+};
+
+struct DemoForSaves {
+    SourceFolder sourceFolder;
+    hltest::DemoService demo;
+    hltest::TempDir home;
+    Webservice service;
+    WebserviceHours plain{service};
+    std::string address;
+    JournaledHours journaled{plain, home.path(), [this] {
+                                 return JournalIdentity{"demo", address, 1};
+                             }};
+    bool ok = false;
+    DemoForSaves() {
+        if (!demo.ok())
+            return;
+        address = demo.address();
+        service.setServer(address);
+        service.userName = "demo";
+        service.userPassword = "demo";
+        // The journal's calls name the entries as the last reload showed them.
+        GetWeekstateRequest week;
+        week.MEDEWERKERID = 1;
+        week.DATUM = "2026-12-17";
+        Weekstate state;
+        ProjectdataRequest request;
+        request.MEDEWERKERID = 1;
+        request.DATUM = "2026-12-10";
+        request.DAGEN = 8;
+        ProjectdataResult projects;
+        ok = journaled.getWeekstatus(week, state) == CallResult::Ok &&
+             journaled.getUrenschrijvenProjectdata(request, projects) == CallResult::Ok;
+    }
+};
+
+DemoForSaves& demo() {
+    static DemoForSaves shared;
+    return shared;
+}
+
+void saveRounds(benchmark::State& state, HoursService& service) {
+    UpdateHourRequest update;
+    update.ID = 9002;
+    update.RECORD.ID = 9002;
+    update.RECORD.RESOURCEID = 5004;
+    update.RECORD.DATUM = "2026-12-17";
+    update.RECORD.extraFields = {{"ACTIVITEIT", "3"}};
+    int round = 0;
+    for (auto _ : state) {
+        update.RECORD.UREN = ++round % 2 ? 2.5 : 2;
+        ChangeResult result;
+        if (service.updateUur(update, result) != CallResult::Ok) {
+            state.SkipWithError("the update failed");
+            return;
+        }
+    }
+}
+
+void JournaledSave_ours(benchmark::State& state) {
+    if (!demo().ok) {
+        state.SkipWithError("no demo service");
+        return;
+    }
+    saveRounds(state, demo().journaled);
+}
+BENCHMARK(JournaledSave_ours)->Name("JournaledSave/ours")->Unit(benchmark::kMillisecond);
+
+void JournaledSave_reference(benchmark::State& state) {
+    if (!demo().ok) {
+        state.SkipWithError("no demo service");
+        return;
+    }
+    saveRounds(state, demo().plain);
+}
+BENCHMARK(JournaledSave_reference)->Name("JournaledSave/reference")->Unit(benchmark::kMillisecond);
+
+} // namespace

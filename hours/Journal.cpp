@@ -1,0 +1,246 @@
+#include "hours/Journal.h"
+
+#include "hours/RecordLines.h"
+#include "platform/Files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr const char* kFirstLine = "Horalux journal 1";
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kFileMode = 0600;
+// Far more lines than kJournalMaxBytes can hold in any use; a guard against a hostile file.
+constexpr std::size_t kMaxLines = kJournalMaxBytes / 4;
+
+bool readBool(const std::string& text, bool& value) {
+    if (text != "0" && text != "1")
+        return false;
+    value = text == "1";
+    return true;
+}
+
+bool readPositive(const std::string& text, int& value) {
+    return readIntField(text, value) && value > 0;
+}
+
+bool readNonNegative(const std::string& text, int& value) {
+    return readIntField(text, value) && value >= 0;
+}
+
+// The rest of a line after its record name, which must have exactly `count` fields.
+bool fieldCount(const RecordLine& line, std::size_t count) {
+    return line.size() == count + 1;
+}
+
+} // namespace
+
+std::vector<std::string> JournalContents::weeks() const {
+    std::set<std::string> mondays;
+    for (const JournalInput& input : inputs)
+        mondays.insert(mondayOfDate(input.date));
+    for (const JournalCall& call : calls)
+        mondays.insert(mondayOfDate(call.date));
+    return {mondays.begin(), mondays.end()};
+}
+
+bool JournalContents::holdsWeek(const std::string& date) const {
+    const std::string monday = mondayOfDate(date);
+    if (monday.empty())
+        return false;
+    const std::vector<std::string> held = weeks();
+    return std::find(held.begin(), held.end(), monday) != held.end();
+}
+
+std::uint64_t JournalContents::nextCallId() const {
+    std::uint64_t next = 1;
+    for (const JournalCall& call : calls)
+        next = std::max(next, call.id + 1);
+    return next;
+}
+
+std::optional<JournalContents> parseJournal(const std::string& bytes) {
+    if (bytes.size() > kJournalMaxBytes)
+        return std::nullopt;
+    std::vector<RecordLine> lines;
+    if (!readRecordLines(bytes, kMaxLines, lines) || lines.size() < 4 ||
+        lines[0] != RecordLine{kFirstLine} || lines.back() != RecordLine{"end"} ||
+        lines[1].size() != 2 || lines[1][0] != "user" || lines[2].size() != 2 ||
+        lines[2][0] != "server")
+        return std::nullopt;
+    JournalContents contents;
+    contents.user = lines[1][1];
+    contents.server = lines[2][1];
+    std::set<std::uint64_t> callIds;
+    std::set<std::pair<int, std::string>> inputRows;
+    enum class Last { Head, Input, Page, Call } last = Last::Head;
+    for (std::size_t i = 3; i + 1 < lines.size(); ++i) {
+        const RecordLine& line = lines[i];
+        const std::string& kind = line[0];
+        if (kind == "input" && fieldCount(line, 4)) {
+            JournalInput input;
+            if (!readPositive(line[1], input.bookingId) || !isDateText(line[2]) ||
+                !readBool(line[3], input.input.hasDayField) ||
+                !inputRows.emplace(input.bookingId, line[2]).second)
+                return std::nullopt;
+            input.date = line[2];
+            input.input.dayText = line[4];
+            contents.inputs.push_back(std::move(input));
+            last = Last::Input;
+        } else if (kind == "page" && fieldCount(line, 2) &&
+                   (last == Last::Input || last == Last::Page)) {
+            int entryId = 0;
+            if (!readNonNegative(line[1], entryId))
+                return std::nullopt;
+            JournalInput& input = contents.inputs.back();
+            input.pageEntryIds.push_back(entryId);
+            input.input.pages.push_back({line[2], {}});
+            last = Last::Page;
+        } else if (kind == "control" && fieldCount(line, 4) && last == Last::Page) {
+            ControlInput control;
+            control.name = line[1];
+            control.text = line[3];
+            if (!readBool(line[2], control.isChoice) || !readIntField(line[4], control.selection) ||
+                control.selection < -1)
+                return std::nullopt;
+            contents.inputs.back().input.pages.back().controls.push_back(std::move(control));
+        } else if (kind == "call" && fieldCount(line, 6)) {
+            JournalCall call;
+            long long id = 0;
+            int state = 0, callKind = 0;
+            if (!readIntField(line[1], 1, INT64_MAX, id) || !readIntField(line[2], state) ||
+                state < 0 || state > 1 || !readIntField(line[3], callKind) || callKind < 0 ||
+                callKind > 2 || !readPositive(line[4], call.bookingId) || !isDateText(line[5]) ||
+                !readIntField(line[6], call.entryId) ||
+                !callIds.insert(static_cast<std::uint64_t>(id)).second)
+                return std::nullopt;
+            call.id = static_cast<std::uint64_t>(id);
+            call.state = static_cast<JournalCallState>(state);
+            call.kind = static_cast<SaveOpKind>(callKind);
+            call.date = line[5];
+            if ((call.kind == SaveOpKind::Insert) != (call.entryId == 0))
+                return std::nullopt;
+            // Updates and inserts carry the entry they send on the next line.
+            if (call.kind != SaveOpKind::Delete) {
+                if (i + 2 >= lines.size())
+                    return std::nullopt;
+                const RecordLine& sent = lines[++i];
+                if (sent[0] != "sent" || !readHourEntry(sent, 1, call.sent))
+                    return std::nullopt;
+            }
+            contents.calls.push_back(std::move(call));
+            last = Last::Call;
+        } else if (kind == "before" && last == Last::Call) {
+            HourEntry entry;
+            if (!readHourEntry(line, 1, entry))
+                return std::nullopt;
+            contents.calls.back().before.push_back(std::move(entry));
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (contents.weeks().size() > kJournalMaxWeeks)
+        return std::nullopt;
+    return contents;
+}
+
+std::string printJournal(const JournalContents& contents) {
+    std::string text = printRecordLine({kFirstLine}) + printRecordLine({"user", contents.user}) +
+                       printRecordLine({"server", contents.server});
+    for (const JournalInput& input : contents.inputs) {
+        text += printRecordLine({"input", intField(input.bookingId), input.date,
+                                 input.input.hasDayField ? "1" : "0", input.input.dayText});
+        for (std::size_t p = 0; p < input.input.pages.size(); ++p) {
+            const PageInput& page = input.input.pages[p];
+            const int entryId = p < input.pageEntryIds.size() ? input.pageEntryIds[p] : 0;
+            text += printRecordLine({"page", intField(entryId), page.hoursText});
+            for (const ControlInput& control : page.controls)
+                text += printRecordLine({"control", control.name, control.isChoice ? "1" : "0",
+                                         control.text, intField(control.selection)});
+        }
+    }
+    for (const JournalCall& call : contents.calls) {
+        text += printRecordLine({"call", intField(static_cast<long long>(call.id)),
+                                 intField(static_cast<int>(call.state)),
+                                 intField(static_cast<int>(call.kind)), intField(call.bookingId),
+                                 call.date, intField(call.entryId)});
+        if (call.kind != SaveOpKind::Delete) {
+            RecordLine sent{"sent"};
+            appendHourEntry(call.sent, sent);
+            text += printRecordLine(sent);
+        }
+        for (const HourEntry& entry : call.before) {
+            RecordLine before{"before"};
+            appendHourEntry(entry, before);
+            text += printRecordLine(before);
+        }
+    }
+    return text + printRecordLine({"end"});
+}
+
+std::string journalFileName(const std::string& user, const std::string& server) {
+    return "journal-" + userServerKey(user, server) + ".txt";
+}
+
+Journal::Journal(std::string folder, std::string user, std::string server)
+    : folder_(std::move(folder)), path_(folder_ + "/" + journalFileName(user, server)) {
+    contents_.user = std::move(user);
+    contents_.server = std::move(server);
+}
+
+JournalLoad Journal::load() {
+    JournalContents fresh;
+    fresh.user = contents_.user;
+    fresh.server = contents_.server;
+    contents_ = fresh;
+    setAside_.clear();
+    writable_ = true;
+    std::string bytes;
+    switch (readWholeFile(path_, bytes, kJournalMaxBytes + 1)) {
+    case FileReadResult::Missing:
+        return JournalLoad::Empty;
+    case FileReadResult::Failed:
+        // Too large counts as damaged; anything else (access, a folder in its place) is left
+        // alone and not written over.
+        if (bytes.empty()) {
+            struct stat info {};
+            if (::stat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                static_cast<std::size_t>(info.st_size) > kJournalMaxBytes)
+                break;
+        }
+        writable_ = false;
+        return JournalLoad::Unreadable;
+    case FileReadResult::Ok: {
+        std::optional<JournalContents> read = parseJournal(bytes);
+        if (read && read->user == fresh.user && read->server == fresh.server) {
+            contents_ = std::move(*read);
+            return JournalLoad::Loaded;
+        }
+        break;
+    }
+    }
+    setAside_ = setDamagedFileAside(path_);
+    if (setAside_.empty()) {
+        writable_ = false;
+        return JournalLoad::Unreadable;
+    }
+    return JournalLoad::SetAside;
+}
+
+JournalWrite Journal::replace(JournalContents next) {
+    next.user = contents_.user;
+    next.server = contents_.server;
+    if (next.weeks().size() > kJournalMaxWeeks)
+        return JournalWrite::TooLarge;
+    const std::string text = printJournal(next);
+    if (text.size() > kJournalMaxBytes)
+        return JournalWrite::TooLarge;
+    if (!writable_ || text.empty() || !makeFolders(folder_, kFolderMode) ||
+        !replaceFileAtomically(path_, text, kFileMode))
+        return JournalWrite::Failed;
+    contents_ = std::move(next);
+    return JournalWrite::Written;
+}

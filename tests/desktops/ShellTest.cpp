@@ -173,17 +173,24 @@ TEST_F(DesktopShell, ItemMenuWindowNoticeAndExit) {
         "the item registered with the shell",
         [&] { return registeredItems().find("StatusNotifierItem") != std::string::npos; }, 60000))
         << registeredItems();
+    // The shell may lay its icons out again while the item settles (GNOME's extension does when
+    // the item's icon is set): the icon is looked for again before each try, as a user would.
     wxPoint icon;
-    ASSERT_TRUE(gui::waitFor("the item on the panel", [&] {
-        return findPanelIcon(iconBand(), icon);
-    })) << "no icon in the panel";
-    gui::saveScreenshot("item");
-
-    // Its menu opens the main window.
-    chooseFromMenu(icon, 1, "menu");
     XWindow window;
-    ASSERT_TRUE(
-        gui::waitFor("the main window", [&] { return programtest::mainWindowShown(&window); }));
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        ASSERT_TRUE(gui::waitFor("the item on the panel", [&] {
+            return findPanelIcon(iconBand(), icon);
+        })) << "no icon in the panel";
+        gui::saveScreenshot("item");
+        // Its menu opens the main window.
+        chooseFromMenu(icon, 1, "menu");
+        for (int waited = 0; waited < 15000 && !opened; waited += 200) {
+            gui::settle(200);
+            opened = programtest::mainWindowShown(&window);
+        }
+    }
+    ASSERT_TRUE(opened) << "the menu did not open the main window";
     gui::settle(800);
     gui::saveScreenshot("window");
     const wxRect area = publishedWorkArea();

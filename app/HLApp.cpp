@@ -145,7 +145,7 @@ bool HLApp::OnInit() {
         ValueTable::instance(),
         messages,
         [](const std::string& folder) { wxSetWorkingDirectory(wxString::FromUTF8(folder)); }};
-    const StartupOutcome outcome = runStartupSequence(settings, context);
+    StartupOutcome outcome = runStartupSequence(settings, context);
     if (outcome == StartupOutcome::EndProcess)
         endProcess();
 
@@ -155,6 +155,21 @@ bool HLApp::OnInit() {
     // Timers that ran when the program last ended run on, for the same user and server; every
     // change is written to the file at once, so that a crash loses no running timer.
     const std::string dataHome = dataFolderBelow(xdgDataHome());
+    // Without the server the program still starts to the tray when a week of this user and
+    // server is kept on this computer; the week panel then shows it and says it is offline.
+    if (outcome == StartupOutcome::SettingsMode && settings.settingsRead) {
+        int loginError = 0;
+        ValueTable::instance().getInt("loginError", loginError);
+        const int keptUserId = offlineStartUserId(
+            static_cast<CallResult>(loginError), Webservice::instance().lastDelivery(),
+            Webservice::instance().lastStatus(), dataHome, settingsText(UserSettings::kUserName),
+            settingsText(UserSettings::kServer));
+        if (keptUserId > 0) {
+            ValueTable::instance().setInt("userid", keptUserId);
+            ValueTable::instance().setInt("validLogin", 1);
+            outcome = StartupOutcome::HoursMode;
+        }
+    }
     timerFile_ = std::make_unique<TimerFile>(dataHome.empty() ? "" : dataHome + "/timers.txt");
     timerFile_->restore(timers_, settingsText(UserSettings::kUserName),
                         settingsText(UserSettings::kServer), hoursClock_.monotonicMs(),
@@ -177,9 +192,10 @@ bool HLApp::OnInit() {
     });
     PanelFactory panels = placeholderPanels();
     panels.hours = [this](MainFrame& frame, int width, int height) -> BasePanel* {
-        return new HoursList(
-            &frame, HoursDeps{*journaledHours_, ValueTable::instance(), hoursClock_, timers_},
-            width, height);
+        HoursDeps deps{*journaledHours_, ValueTable::instance(), hoursClock_, timers_};
+        // The main window still being made: the panel of the start, hidden in the tray.
+        deps.loadWhenLoopRuns = mainFrame_.get() == nullptr;
+        return new HoursList(&frame, deps, width, height);
     };
     panels.settings = [](MainFrame& frame, int width, int height) -> BasePanel* {
         return new Settings(&frame, width, height);

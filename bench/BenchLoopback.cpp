@@ -51,23 +51,48 @@ Loopback& Loopback::instance() {
     return loopback;
 }
 
+std::string ExchangeCase::name(const std::string& prefix) const {
+    return prefix + (tls ? "Tls" : "Plain") + "," + (size == 1024 ? "1KB" : "4MB") + ">";
+}
+
+const std::vector<ExchangeCase>& exchangeCases() {
+    static const std::vector<ExchangeCase> cases = {{false, "/1k", 1024},
+                                                    {false, "/4m", 4u << 20},
+                                                    {true, "/1k", 1024},
+                                                    {true, "/4m", 4u << 20}};
+    return cases;
+}
+
+std::shared_ptr<void> enterInstallDir() {
+    return std::make_shared<hltest::ScopedWorkingDirectory>(Loopback::instance().installDir.path());
+}
+
+bool ourExchange(bool tls, const char* path, std::size_t size) {
+    Loopback& loopback = Loopback::instance();
+    if (!loopback.error.empty())
+        return false;
+    HttpConnection connection;
+    HttpResponse response;
+    ConnectionResult code =
+        connection.connect("localhost", (tls ? loopback.tls : loopback.plain)->port(), tls);
+    if (code == ConnectionResult::Ok) {
+        HttpRequest request("localhost", HttpRequest::Get, path);
+        code = connection.send(request);
+        if (code == ConnectionResult::Ok)
+            code = connection.receive(response);
+    }
+    connection.disconnect();
+    return code == ConnectionResult::Ok && response.body().size() == size;
+}
+
 std::string enterProgramState() {
     static const std::string outcome = [] {
         Loopback& loopback = Loopback::instance();
         if (!loopback.error.empty())
             return loopback.error;
         hltest::ScopedWorkingDirectory cwd(loopback.installDir.path());
-        HttpConnection connection;
-        HttpResponse response;
-        ConnectionResult code = connection.connect("localhost", loopback.tls->port(), true);
-        if (code == ConnectionResult::Ok) {
-            HttpRequest request("localhost", HttpRequest::Get, "/4m");
-            code = connection.send(request);
-            if (code == ConnectionResult::Ok)
-                code = connection.receive(response);
-        }
-        connection.disconnect();
-        return code == ConnectionResult::Ok ? std::string() : std::string("TLS exchange failed");
+        return ourExchange(true, "/4m", body4m().size()) ? std::string()
+                                                         : std::string("TLS exchange failed");
     }();
     return outcome;
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace benchsupport {
 
@@ -26,6 +27,23 @@ struct Loopback {
     Loopback();
     static Loopback& instance();
 };
+
+// The four exchanges the transport pairs make: 1 KiB and 4 MiB, plain and TLS.
+struct ExchangeCase {
+    bool tls;
+    const char* path;
+    std::size_t size;
+    // "<prefix><Plain|Tls>,<1KB|4MB>>"
+    std::string name(const std::string& prefix) const;
+};
+const std::vector<ExchangeCase>& exchangeCases();
+
+// Makes the folder with "cacert.pem" the working directory until the result is dropped.
+std::shared_ptr<void> enterInstallDir();
+
+// One exchange through our connection, as the program makes it: connect, GET `path`, read to
+// the close, disconnect. "cacert.pem" is read from the working directory.
+bool ourExchange(bool tls, const char* path, std::size_t size);
 
 // Runs, once per process, what the program has run before it reads an answer: a TLS exchange of
 // a large answer through our connection. Cases that read answers call it before they measure, so

@@ -1,11 +1,9 @@
 // One full HTTP exchange on loopback (connect, GET, read to close, disconnect) with our
 // connection against libcurl doing the same with the same nginx, plain and TLS; and our gzip
 // decoding against a bare zlib inflate of the same body.
+#include "bench/Alternating.h"
 #include "bench/BenchLoopback.h"
 #include "http/Gzip.h"
-#include "http/HttpConnection.h"
-#include "http/HttpRequest.h"
-#include "http/HttpResponse.h"
 #include "support/TestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -21,74 +19,37 @@ using benchsupport::body1k;
 using benchsupport::body4m;
 using benchsupport::Loopback;
 
-struct Case {
-    bool tls;
-    const char* path;
-    std::size_t size;
-};
-
-void exchangeOurs(benchmark::State& state, Case c) {
-    Loopback& loopback = Loopback::instance();
-    if (!loopback.error.empty()) {
-        state.SkipWithError(loopback.error.c_str());
-        return;
-    }
-    hltest::ScopedWorkingDirectory cwd(loopback.installDir.path());
-    const int port = (c.tls ? loopback.tls : loopback.plain)->port();
-    for (auto _ : state) {
-        HttpConnection connection;
-        HttpResponse response;
-        ConnectionResult code = connection.connect("localhost", port, c.tls);
-        if (code == ConnectionResult::Ok) {
-            HttpRequest request("localhost", HttpRequest::Get, c.path);
-            code = connection.send(request);
-            if (code == ConnectionResult::Ok)
-                code = connection.receive(response);
-        }
-        connection.disconnect();
-        if (code != ConnectionResult::Ok || response.body().size() != c.size) {
-            state.SkipWithError("exchange failed");
-            return;
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.size));
-}
+using benchsupport::ExchangeCase;
 
 size_t appendToString(char* data, size_t size, size_t count, void* out) {
     static_cast<std::string*>(out)->append(data, size * count);
     return size * count;
 }
 
-void exchangeReference(benchmark::State& state, Case c) {
+bool curlExchange(const ExchangeCase& c, std::string& what) {
     Loopback& loopback = Loopback::instance();
-    if (!loopback.error.empty()) {
-        state.SkipWithError(loopback.error.c_str());
-        return;
-    }
     const int port = (c.tls ? loopback.tls : loopback.plain)->port();
     const std::string url =
         std::string(c.tls ? "https" : "http") + "://localhost:" + std::to_string(port) + c.path;
     const std::string caFile = loopback.installDir.file("cacert.pem");
-    for (auto _ : state) {
-        // A fresh handle each time: a new connection and TLS context, no session reuse, as ours.
-        CURL* curl = curl_easy_init();
-        std::string body;
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
-        curl_easy_setopt(curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
-        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 128000L); // our read step
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToString);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-        CURLcode code = curl_easy_perform(curl);
-        curl_easy_cleanup(curl);
-        if (code != CURLE_OK || body.size() != c.size) {
-            state.SkipWithError(curl_easy_strerror(code));
-            return;
-        }
+    // A fresh handle each time: a new connection and TLS context, no session reuse, as ours.
+    CURL* curl = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 128000L); // our read step
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToString);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    CURLcode code = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (code != CURLE_OK || body.size() != c.size) {
+        what = curl_easy_strerror(code);
+        return false;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.size));
+    return true;
 }
 
 void gunzipOurs(benchmark::State& state, const std::string* text) {
@@ -128,19 +89,24 @@ void gunzipReference(benchmark::State& state, const std::string* text) {
 
 const bool registered = [] {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    const Case cases[] = {{false, "/1k", 1024},
-                          {false, "/4m", 4u << 20},
-                          {true, "/1k", 1024},
-                          {true, "/4m", 4u << 20}};
-    for (const Case& c : cases) {
-        const std::string name = std::string("Exchange<") + (c.tls ? "Tls" : "Plain") + "," +
-                                 (c.size == 1024 ? "1KB" : "4MB") + ">/";
-        benchmark::RegisterBenchmark((name + "ours").c_str(), exchangeOurs, c)
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((name + "reference").c_str(), exchangeReference, c)
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
+    for (const ExchangeCase& c : benchsupport::exchangeCases()) {
+        const std::string name = c.name("Exchange<");
+        benchsupport::PairCall ours = [c](std::string& what) {
+            what = Loopback::instance().error.empty() ? "our exchange failed"
+                                                      : Loopback::instance().error;
+            return benchsupport::ourExchange(c.tls, c.path, c.size);
+        };
+        benchsupport::PairCall reference = [c](std::string& what) {
+            if (!Loopback::instance().error.empty()) {
+                what = Loopback::instance().error;
+                return false;
+            }
+            return curlExchange(c, what);
+        };
+        benchsupport::PairOptions options;
+        options.counters["bytes"] = static_cast<double>(c.size);
+        options.enter = benchsupport::enterInstallDir; // ours reads "cacert.pem" there
+        benchsupport::registerAlternatingPair(name, ours, reference, options);
     }
     for (const std::string* text : {&body1k(), &body4m()}) {
         const std::string name =

@@ -11,4 +11,7 @@ struct HoursDeps {
     ValueTable& settings;
     const HoursClock& clock;
     ProjectTimers& timers;
+    // The week panel's first load (its requests and rows) waits until the event loop runs: the
+    // panel made at the program's start, hidden in the tray, lets the icon appear first.
+    bool loadWhenLoopRuns = false;
 };

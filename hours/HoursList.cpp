@@ -92,6 +92,14 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
     websiteLink_->SetBackgroundColour(barColour_);
     keepPanelColours(websiteLink_);
 
+    if (deps_.loadWhenLoopRuns) {
+        CallAfter([this] { loadFirstWeek(); });
+    } else {
+        loadFirstWeek();
+    }
+}
+
+void HoursList::loadFirstWeek() {
     view_->reload(ReloadKind::Initial);
     keys_ = std::make_unique<WeekPanelKeys>(*this, *view_, deps_.clock);
     updateWeekStatus();

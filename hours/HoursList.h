@@ -66,6 +66,9 @@ public:
     WeekPanelKeys* keys() const { return keys_.get(); }
 
 private:
+    // The week of the selected date: its state, rows and status.
+    void loadFirstWeek();
+
     HoursDeps deps_;
     HoursListView* view_ = nullptr;
     Button* saveButton_ = nullptr;

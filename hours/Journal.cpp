@@ -192,6 +192,7 @@ Journal::Journal(std::string folder, std::string user, std::string server)
 }
 
 JournalLoad Journal::load() {
+    flush();
     JournalContents fresh;
     fresh.user = contents_.user;
     fresh.server = contents_.server;
@@ -230,7 +231,7 @@ JournalLoad Journal::load() {
     return JournalLoad::SetAside;
 }
 
-JournalWrite Journal::replace(JournalContents next) {
+JournalWrite Journal::replace(JournalContents next, bool durable) {
     next.user = contents_.user;
     next.server = contents_.server;
     if (next.weeks().size() > kJournalMaxWeeks)
@@ -238,9 +239,26 @@ JournalWrite Journal::replace(JournalContents next) {
     const std::string text = printJournal(next);
     if (text.size() > kJournalMaxBytes)
         return JournalWrite::TooLarge;
-    if (!writable_ || text.empty() || !makeFolders(folder_, kFolderMode) ||
-        !replaceFileAtomically(path_, text, kFileMode))
+    if (!writable_)
+        return JournalWrite::Failed;
+    if (!durable) {
+        contents_ = std::move(next);
+        pending_ = true;
+        return JournalWrite::Written;
+    }
+    if (!makeFolders(folder_, kFolderMode) || !replaceFileAtomically(path_, text, kFileMode))
         return JournalWrite::Failed;
     contents_ = std::move(next);
+    pending_ = false;
     return JournalWrite::Written;
+}
+
+bool Journal::flush() {
+    if (!pending_)
+        return true;
+    return replace(contents_) == JournalWrite::Written;
+}
+
+Journal::~Journal() {
+    flush();
 }

@@ -100,8 +100,16 @@ public:
     JournalLoad load();
     const JournalContents& contents() const { return contents_; }
     // Makes `next` the journal: written to a new file, flushed to disk and put in place of the old
-    // one before this returns. Its user and server are set to the journal's.
-    JournalWrite replace(JournalContents next);
+    // one before this returns. Its user and server are set to the journal's. With `durable`
+    // false the file may follow later (with the next change, flush() or the end of the object):
+    // only for changes whose loss is harmless, such as a call the server took leaving the
+    // journal (found again, it is settled as done).
+    JournalWrite replace(JournalContents next, bool durable = true);
+    // Writes a change that was left to follow; false when it could not be written.
+    bool flush();
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
 
     const std::string& path() const { return path_; }
     const std::string& setAsidePath() const { return setAside_; }
@@ -112,4 +120,5 @@ private:
     std::string setAside_;
     JournalContents contents_;
     bool writable_ = true;
+    bool pending_ = false; // contents_ holds a change the file does not have yet
 };

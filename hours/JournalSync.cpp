@@ -125,7 +125,9 @@ JournalSend sendJournalCall(Journal& journal, HoursService& service, std::uint64
         if (r == CallResult::Ok)
             dropSettledInput(next, going.bookingId, going.date);
     }
-    if (journal.replace(std::move(next)) != JournalWrite::Written)
+    // A call the server took may leave the journal on disk later: found again after a crash, it
+    // is settled as done without being sent.
+    if (journal.replace(std::move(next), r != CallResult::Ok) != JournalWrite::Written)
         sent.journalFailed = true;
     return sent;
 }

@@ -168,6 +168,8 @@ CallResult JournaledHours::getWeekstatus(const GetWeekstateRequest& request, Wee
     fromCache_ = false;
     reloadDate_ = request.DATUM;
     Store* s = store();
+    if (s)
+        s->journal.flush(); // what a save left to follow reaches the disk once it is over
     bool tried = false;
     if (s && !s->journal.contents().calls.empty()) {
         retry(true); // what waits is settled before the week is read again
@@ -213,6 +215,7 @@ CallResult JournaledHours::getUrenschrijvenProjectdata(const ProjectdataRequest&
         if (s && isDateText(date)) {
             CachedWeek week;
             week.date = date;
+            week.userId = request.MEDEWERKERID;
             week.state = reloadState_;
             week.projects = std::move(result);
             s->cache.store(week);
@@ -407,4 +410,12 @@ CallResult JournaledHours::setWeekstatus(const SetWeekstateRequest& request, Cha
     const CallResult r = inner_.setWeekstatus(request, result);
     noteOutcome(r);
     return r;
+}
+
+int offlineStartUserId(CallResult login, CallDelivery delivery, int status,
+                       const std::string& dataFolder, const std::string& user,
+                       const std::string& server) {
+    if (!isOffline({login, delivery, status}) || dataFolder.empty() || user.empty())
+        return 0;
+    return WeekCache(dataFolder, user, server).lastUserId();
 }

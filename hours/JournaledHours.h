@@ -103,3 +103,10 @@ private:
     bool ownFault_ = false;
     SoapFault fault_;
 };
+
+// A start whose login found the server out of reach still goes to the week panel when a week of
+// this user and server is kept on this computer: the user id kept with it, else 0 (the login's
+// failure stands, as before).
+int offlineStartUserId(CallResult login, CallDelivery delivery, int status,
+                       const std::string& dataFolder, const std::string& user,
+                       const std::string& server);

@@ -76,7 +76,7 @@ std::optional<CachedWeek> parseCachedWeek(const std::string& bytes) {
     if (bytes.size() > kCacheMaxBytes)
         return std::nullopt;
     std::vector<RecordLine> lines;
-    if (!readRecordLines(bytes, kMaxLines, lines) || lines.size() < 6 ||
+    if (!readRecordLines(bytes, kMaxLines, lines) || lines.size() < 7 ||
         lines[0] != RecordLine{kFirstLine} || lines.back() != RecordLine{"end"})
         return std::nullopt;
     const char* kHead[] = {"user", "server", "date"};
@@ -87,11 +87,13 @@ std::optional<CachedWeek> parseCachedWeek(const std::string& bytes) {
     week.user = lines[1][1];
     week.server = lines[2][1];
     week.date = lines[3][1];
-    if (!isDateText(week.date) || lines[4][0] != "state" || !readState(lines[4], week.state))
+    if (!isDateText(week.date) || lines[4].size() != 2 || lines[4][0] != "userid" ||
+        !readIntField(lines[4][1], week.userId) || lines[5][0] != "state" ||
+        !readState(lines[5], week.state))
         return std::nullopt;
     // The open rows from the top level down to the last one read.
     std::vector<ProjectData*> open;
-    for (std::size_t i = 5; i + 1 < lines.size(); ++i) {
+    for (std::size_t i = 6; i + 1 < lines.size(); ++i) {
         const RecordLine& line = lines[i];
         if (line[0] == "row" && line.size() == 9) {
             int depth = 0;
@@ -138,6 +140,7 @@ std::string printWeekAs(const std::string& user, const std::string& server,
     std::string text =
         printRecordLine({kFirstLine}) + printRecordLine({"user", user}) +
         printRecordLine({"server", server}) + printRecordLine({"date", week.date}) +
+        printRecordLine({"userid", intField(week.userId)}) +
         printRecordLine({"state", intField(s.MEDEWERKERID), s.DATUM, intField(s.PROJECTID),
                          s.STATUS, s.OPMERKING, intField(s.BEHEERDERID), s.LASTMUTATION,
                          intField(s.RUSER), s.RTIME, intField(s.GUSER), s.GTIME});
@@ -229,6 +232,15 @@ CacheRead WeekCache::read(const std::string& date, CachedWeek& week) {
     }
     setDamagedFileAside(path);
     return CacheRead::SetAside;
+}
+
+int WeekCache::lastUserId() const {
+    const std::vector<std::string> kept = files();
+    std::string bytes;
+    if (kept.empty() || readWholeFile(kept.front(), bytes, kCacheMaxBytes) != FileReadResult::Ok)
+        return 0;
+    const std::optional<CachedWeek> week = parseCachedWeek(bytes);
+    return week && week->user == user_ && week->server == server_ ? week->userId : 0;
 }
 
 std::string WeekCache::lastDate() const {

@@ -30,6 +30,7 @@ struct CachedWeek {
     std::string user;
     std::string server;
     std::string date; // YYYY-MM-DD, the selected date the week was loaded for
+    int userId = 0;   // the user's id on the server (MEDEWERKERID)
     Weekstate state;
     ProjectdataResult projects;
 };
@@ -56,6 +57,8 @@ public:
     CacheRead read(const std::string& date, CachedWeek& week);
     // The date of the week written last; empty when none is kept.
     std::string lastDate() const;
+    // The user id of the week written last; 0 when none is kept (or it does not read).
+    int lastUserId() const;
     // The files kept for this user and server, the newest first.
     std::vector<std::string> files() const;
     // The file of the week of `date`.

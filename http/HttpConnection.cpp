@@ -6,6 +6,7 @@
 #include "http/NameLookup.h"
 #include "http/NetworkWait.h"
 #include "http/Proxy.h"
+#include "http/TlsContext.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -32,9 +33,6 @@ using std::chrono::milliseconds;
 constexpr std::size_t kReadStep = 128000;
 constexpr const char* kCaBundleFile = "cacert.pem";
 
-struct SslCtxFree {
-    void operator()(SSL_CTX* ctx) const { SSL_CTX_free(ctx); }
-};
 struct SslFree {
     void operator()(SSL* ssl) const { SSL_free(ssl); }
 };
@@ -166,7 +164,7 @@ struct HttpConnection::Impl {
     const bool acceptGzip = true;
     bool secure = false;
     Socket socket;
-    std::unique_ptr<SSL_CTX, SslCtxFree> tlsContext;
+    std::shared_ptr<SSL_CTX> tlsContext; // shared by the connections (http/TlsContext.h)
     std::unique_ptr<SSL, SslFree> tls;
     bool tlsBroken = false; // after a fatal TLS error no close_notify may be sent
     const bool acceptServerError = true;
@@ -286,22 +284,11 @@ ConnectionResult HttpConnection::Impl::connectPlain(const std::string& host, int
 
 ConnectionResult HttpConnection::Impl::connectTls(const std::string& host, int port) {
     SigpipeGuard guard;
-    tlsContext.reset(SSL_CTX_new(TLS_client_method()));
-    if (!tlsContext || !SSL_CTX_set_min_proto_version(tlsContext.get(), TLS1_2_VERSION)) {
+    tlsContext = clientTlsContext(kCaBundleFile);
+    if (!tlsContext) {
         release();
         return ConnectionResult::Failed;
     }
-    // The verification outcome is recorded by the handshake and checked right after it, so a
-    // rejected certificate is told apart from a failed connection. Only the bundle is trusted;
-    // without it nothing verifies.
-    SSL_CTX_set_verify(tlsContext.get(), SSL_VERIFY_NONE, nullptr);
-    SSL_CTX_load_verify_locations(tlsContext.get(), kCaBundleFile, nullptr);
-    ERR_clear_error();
-    // Servers that close without close_notify still end the response; the body runs to the
-    // close on plain connections too.
-    SSL_CTX_set_options(tlsContext.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
-    SSL_CTX_set_mode(tlsContext.get(), SSL_MODE_AUTO_RETRY);
-
     tls.reset(SSL_new(tlsContext.get()));
     if (!tls) {
         release();

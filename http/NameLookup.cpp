@@ -1,5 +1,6 @@
 #include "http/NameLookup.h"
 
+#include "http/LocalNames.h"
 #include "http/NetworkWait.h"
 
 #include <arpa/inet.h>
@@ -63,6 +64,9 @@ NameLookup lookUpIPv4(const std::string& host, std::chrono::steady_clock::time_p
         address = literal;
         return NameLookup::Found;
     }
+    // Nor does this machine's own name.
+    if (loopbackName(host, address))
+        return NameLookup::Found;
     auto lookup = std::make_shared<Lookup>();
     lookup->host = host;
     int ends[2];

@@ -1,5 +1,7 @@
 #include "http/Proxy.h"
 
+#include "http/LocalNames.h"
+
 #include <arpa/inet.h>
 #include <openssl/evp.h>
 
@@ -51,12 +53,9 @@ bool isLoopback(const std::string& host) {
     std::string name = lowerCase(host);
     if (!name.empty() && name.front() == '[' && name.back() == ']')
         name = name.substr(1, name.size() - 2);
-    if (!name.empty() && name.back() == '.')
-        name.pop_back();
-    if (name == "localhost" ||
-        (name.size() > 10 && name.compare(name.size() - 10, 10, ".localhost") == 0))
-        return true;
     in_addr v4{};
+    if (loopbackName(name, v4))
+        return true;
     if (inet_pton(AF_INET, name.c_str(), &v4) == 1)
         return (ntohl(v4.s_addr) >> 24) == 127;
     in6_addr v6{};

@@ -123,6 +123,31 @@ TEST_F(ProgramStart, GoodLoginStartsInTheTrayWithoutAWindow) {
     EXPECT_EQ(everyFile().find(kPassword), std::string::npos);
 }
 
+// The week panel's first load comes after the login, as before, but no longer holds the tray icon
+// back: the icon is docked while the server is still answering the week's first request.
+TEST_F(ProgramStart, TheIconAppearsWhileTheWeekLoadsAfterTheLogin) {
+    install();
+    std::vector<ScriptedExchange> script = goodLogin();
+    // A slow answer to the week's first request: it ends the load with an error, seconds later.
+    ScriptedExchange slow = ScriptedExchange::replyWith(httpAnswer("", "404 Not Found"));
+    slow.pieceSize = 1;
+    slow.pieceDelay = std::chrono::milliseconds(100);
+    script.push_back(slow);
+    ScriptedServer server(script);
+    ASSERT_TRUE(server.ok());
+    startAgainst(addressOf(server));
+
+    XWindow icon;
+    ASSERT_TRUE(gui::waitFor("the tray icon", [&] { return findTrayIcon(icon); }));
+    EXPECT_LT(server.finishedCount(), 3u) << "the icon waited for the week's first answer";
+    EXPECT_FALSE(mainWindowShown());
+    ASSERT_TRUE(server.waitUntilFinished(3, std::chrono::seconds(30)));
+    const std::string week = server.request(2);
+    EXPECT_NE(week.find("\r\nSOAPAction: \"urn:hlwsdl#getWeekstatus\"\r\n"), std::string::npos)
+        << week.substr(0, week.find("\r\n\r\n"));
+    EXPECT_TRUE(running());
+}
+
 TEST_F(ProgramStart, RefusedLoginShowsTheSettingsAtTheBottomRightCorner) {
     install();
     ScriptedServer server(refusedLogin());

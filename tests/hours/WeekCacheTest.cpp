@@ -3,6 +3,7 @@
 // most eight weeks and ten megabytes per user and server, the oldest going first, in files only
 // the user may read.
 #include "hours/WeekCache.h"
+#include "hours/JournaledHours.h"
 #include "hours/RecordLines.h"
 
 #include "support/TestSupport.h"
@@ -28,6 +29,7 @@ CachedWeek sampleWeek(const std::string& date, std::size_t padding = 0) {
     week.user = "jan";
     week.server = "http://127.0.0.1:8080/";
     week.date = date;
+    week.userId = 2;
     week.state.MEDEWERKERID = 2;
     week.state.DATUM = date;
     week.state.STATUS = "W";
@@ -94,7 +96,11 @@ TEST(WeekCache, FormatReadsBackWholeAndDamageIsRefused) {
         head + "row\t0\tx\t0\tA\tC\tP\t\tA\nend\n",
         head + "warning\nend\n",
         head + "nothing\nend\n",
-        "Horalux week cache 1\nuser\tjan\nserver\ts\ndate\t2026-02-30\n" +
+        "Horalux week cache 1\nuser\tjan\nserver\ts\ndate\t2026-02-30\nuserid\t2\n" +
+            text.substr(text.find("state\t")),
+        "Horalux week cache 1\nuser\tjan\nserver\ts\ndate\t2026-12-16\nuserid\tx\n" +
+            text.substr(text.find("state\t")),
+        "Horalux week cache 1\nuser\tjan\nserver\ts\ndate\t2026-12-16\n" +
             text.substr(text.find("state\t")),
     };
     for (const std::string& damaged : cases)
@@ -119,6 +125,7 @@ TEST(WeekCache, RealCacheKeepsTheNewestWeeksWithinItsBounds) {
     CachedWeek read;
     EXPECT_EQ(cache.read("2026-12-16", read), CacheRead::Missing);
     EXPECT_EQ(cache.lastDate(), "");
+    EXPECT_EQ(cache.lastUserId(), 0);
 
     const char* dates[] = {"2026-10-21", "2026-10-28", "2026-11-04", "2026-11-11", "2026-11-18",
                            "2026-11-25", "2026-12-02", "2026-12-09", "2026-12-16", "2026-12-23"};
@@ -128,6 +135,7 @@ TEST(WeekCache, RealCacheKeepsTheNewestWeeksWithinItsBounds) {
               (std::vector<std::string>{"2026-12-21", "2026-12-14", "2026-12-07", "2026-11-30",
                                         "2026-11-23", "2026-11-16", "2026-11-09", "2026-11-02"}));
     EXPECT_EQ(cache.lastDate(), "2026-12-21");
+    EXPECT_EQ(cache.lastUserId(), 2);
     struct stat info {};
     ASSERT_EQ(::stat((folder + "/weeks").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -183,6 +191,41 @@ TEST(WeekCache, DamagedOrForeignWeeksAreSetAside) {
         EXPECT_EQ(hltest::readFile(path + ".damaged-" + std::to_string(n)), bytes);
         EXPECT_EQ(cache.read("2026-12-16", read), CacheRead::Missing);
         EXPECT_TRUE(cache.files().empty()); // set-aside files are not weeks
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A start whose login found no server goes to the week panel only with a week of this user and
+// server kept; a refused login, a fault or a foreign cache keep the Settings panel.
+TEST(WeekCache, OfflineStartNeedsAKeptWeekAndAServerOutOfReach) {
+    hltest::TempDir home;
+    WeekCache cache(home.path(), "jan", "s");
+    ASSERT_TRUE(cache.store(sampleWeek("2026-12-16")));
+    using D = CallDelivery;
+    const struct {
+        CallResult login;
+        D delivery;
+        int status;
+        const char* user;
+        const char* folder;
+        int userId;
+    } cases[] = {
+        {CallResult::ConnectionFailed, D::NoConnection, 0, "jan", "home", 2},
+        {CallResult::ConnectionFailed, D::AnswerLost, 0, "jan", "home", 2},
+        {CallResult::ConnectionFailed, D::Answered, 503, "jan", "home", 2},
+        {CallResult::InvalidCredentials, D::Answered, 401, "jan", "home", 0},
+        {CallResult::ServiceError, D::Answered, 500, "jan", "home", 0},
+        {CallResult::InvalidCertificate, D::CertificateRejected, 0, "jan", "home", 0},
+        {CallResult::ConnectionFailed, D::NoConnection, 0, "demo", "home", 0},
+        {CallResult::ConnectionFailed, D::NoConnection, 0, "jan", "", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = std::string(c.folder) == "home" ? home.path() : "";
+        EXPECT_EQ(offlineStartUserId(c.login, c.delivery, c.status, folder, c.user, "s"), c.userId)
+            << static_cast<int>(c.login) << " " << c.user;
     }
 }
 

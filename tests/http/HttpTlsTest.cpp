@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -163,6 +166,69 @@ TEST_F(HttpTlsTest, ABundleWithOtherAuthoritiesDoesNotTrustTheServer) {
     HttpConnection connection;
     EXPECT_EQ(connection.connect("localhost", nginx->port(), true),
               ConnectionResult::CertificateRejected);
+}
+
+// Connections share one context while the bundle stays the same file: every change of the bundle
+// between two connections counts for the next one, whether it is fresh or has been left alone
+// long enough to be kept, and whichever way it changes.
+TEST_F(HttpTlsTest, EveryChangeOfTheBundleCountsForTheNextConnection) {
+    auto nginx = nginxWith(certs().valid);
+    const std::string bundle = installDir_.file("cacert.pem");
+    const std::string trusted = hltest::readFile(certs().caCert);
+    const std::string other = hltest::readFile(certs().otherCaCert);
+    hltest::TempDir elsewhere;
+    ASSERT_TRUE(hltest::writeFile(elsewhere.file("cacert.pem"), other));
+    std::unique_ptr<hltest::ScopedWorkingDirectory> movedTo;
+    const auto rewriteInPlace = [&](const std::string& text) {
+        std::ofstream out(bundle, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(0);
+        out << text;
+        out.close();
+        std::filesystem::resize_file(bundle, text.size());
+    };
+    const auto replaceByRename = [&](const std::string& text) {
+        ASSERT_TRUE(hltest::writeFile(bundle + ".new", text));
+        std::filesystem::rename(bundle + ".new", bundle);
+    };
+    // Ages the bundle past the time a kept context needs: the later steps change a bundle whose
+    // context has been kept.
+    const auto settle = [] { std::this_thread::sleep_for(2500ms); };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        ConnectionResult expected;
+    };
+    const Step steps[] = {
+        {"fresh bundle", [] {}, ConnectionResult::Ok},
+        {"rewritten in place with other authorities", [&] { rewriteInPlace(other); },
+         ConnectionResult::CertificateRejected},
+        {"removed", [&] { std::filesystem::remove(bundle); },
+         ConnectionResult::CertificateRejected},
+        {"written anew", [&] { ASSERT_TRUE(hltest::writeFile(bundle, trusted)); },
+         ConnectionResult::Ok},
+        {"left alone", settle, ConnectionResult::Ok},
+        {"kept, unchanged", [] {}, ConnectionResult::Ok},
+        {"kept, then rewritten in place", [&] { rewriteInPlace(other); },
+         ConnectionResult::CertificateRejected},
+        {"replaced by rename", [&] { replaceByRename(trusted); }, ConnectionResult::Ok},
+        {"left alone again", settle, ConnectionResult::Ok},
+        {"kept, then another working directory",
+         [&] { movedTo = std::make_unique<hltest::ScopedWorkingDirectory>(elsewhere.path()); },
+         ConnectionResult::CertificateRejected},
+        {"back", [&] { movedTo.reset(); }, ConnectionResult::Ok},
+        {"kept, then removed", [&] { std::filesystem::remove(bundle); },
+         ConnectionResult::CertificateRejected},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        HttpConnection connection;
+        const Outcome outcome = postTo(connection, "localhost", nginx->port(), true);
+        EXPECT_EQ(outcome.connect, step.expected) << step.name;
+        if (step.expected == ConnectionResult::Ok) {
+            EXPECT_EQ(outcome.receive, ConnectionResult::Ok) << step.name;
+            EXPECT_EQ(outcome.body, kServiceAnswer) << step.name;
+        }
+    }
 }
 
 TEST_F(HttpTlsTest, PlainServerOnTheTlsPortGivesFailed) {

@@ -1,0 +1,104 @@
+#include "http/TlsContext.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <mutex>
+
+namespace {
+
+// What tells one bundle file from another, or from itself after a change: a file replaced
+// (atomically or not), rewritten or touched differs in one of these.
+struct BundleIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const BundleIdentity& other) const {
+        if (exists != other.exists)
+            return false;
+        return !exists ||
+               (device == other.device && inode == other.inode && size == other.size &&
+                modified.tv_sec == other.modified.tv_sec &&
+                modified.tv_nsec == other.modified.tv_nsec &&
+                changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec);
+    }
+};
+
+BundleIdentity identityOf(const char* file) {
+    BundleIdentity identity;
+    struct stat status {};
+    if (::stat(file, &status) != 0)
+        return identity;
+    identity.exists = true;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    identity.size = status.st_size;
+    identity.modified = status.st_mtim;
+    identity.changed = status.st_ctim;
+    return identity;
+}
+
+// File times move in steps of a clock tick, so a bundle changed within the same tick as it was
+// read would look unchanged. A context is kept only for a bundle that has been left alone for a
+// while; a younger one is read again at every connection until it has aged.
+bool settled(const BundleIdentity& bundle) {
+    constexpr time_t kSettleSeconds = 2;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return !bundle.exists || bundle.changed.tv_sec + kSettleSeconds < now.tv_sec;
+}
+
+std::shared_ptr<SSL_CTX> makeContext(const char* caFile) {
+    std::shared_ptr<SSL_CTX> context(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+    if (!context || !SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION))
+        return nullptr;
+    // The verification outcome is recorded by the handshake and checked right after it, so a
+    // rejected certificate is told apart from a failed connection. Only the bundle is trusted;
+    // without it nothing verifies.
+    SSL_CTX_set_verify(context.get(), SSL_VERIFY_NONE, nullptr);
+    SSL_CTX_load_verify_locations(context.get(), caFile, nullptr);
+    ERR_clear_error();
+    // Servers that close without close_notify still end the response; the body runs to the
+    // close on plain connections too.
+    SSL_CTX_set_options(context.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
+    SSL_CTX_set_mode(context.get(), SSL_MODE_AUTO_RETRY);
+    return context;
+}
+
+struct Kept {
+    std::mutex lock;
+    BundleIdentity bundle;
+    std::shared_ptr<SSL_CTX> context;
+};
+
+// Never destroyed: at the process's end OpenSSL may have cleaned up before static objects go,
+// and a context freed after that would touch released tables.
+Kept& kept() {
+    static Kept* const instance = new Kept;
+    return *instance;
+}
+
+} // namespace
+
+std::shared_ptr<ssl_ctx_st> clientTlsContext(const char* caFile) {
+    Kept& cache = kept();
+    const BundleIdentity bundle = identityOf(caFile);
+    std::lock_guard<std::mutex> hold(cache.lock);
+    if (cache.context && cache.bundle == bundle)
+        return cache.context;
+    std::shared_ptr<SSL_CTX> context = makeContext(caFile);
+    // Read after the bundle: a change while it was read makes the next call read it again.
+    if (context && settled(bundle) && identityOf(caFile) == bundle) {
+        cache.bundle = bundle;
+        cache.context = context;
+    } else {
+        cache.context.reset();
+    }
+    return context;
+}

@@ -1,6 +1,7 @@
 #include "hours/HoursListView.h"
 
 #include "hours/ProjectRow.h"
+#include "hours/RowGeometry.h"
 #include "hours/WeekPanelQuestions.h"
 #include "hours/WxText.h"
 #include "l10n/Format.h"
@@ -277,6 +278,13 @@ void HoursListView::updateLayout() {
 }
 
 void HoursListView::scrolledAreaScrolled() {
+    // The rows that hold widgets move them with the scroll; which rows hold them follows later.
+    const int width = listArea_->GetClientSize().x;
+    for (const Slot& slot : slots()) {
+        if (slot.row->toggle || slot.row->dayField || slot.row->editor) {
+            slot.row->layout(slot.top, slot.height, width, listArea_);
+        }
+    }
     if (!syncPending_) {
         syncPending_ = true;
         CallAfter([this] { syncRowWidgets(); });
@@ -488,80 +496,87 @@ bool HoursListView::rowTimerRunning(const ProjectRow& row) const {
 
 // Rows.
 
+RowImages HoursListView::rowImages() const {
+    RowImages images;
+    if (boxMain_.IsOk()) {
+        images.boxWidth = boxMain_.GetWidth();
+        images.boxHeight = boxMain_.GetHeight();
+    }
+    if (boxButton_.IsOk()) {
+        images.buttonWidth = boxButton_.GetWidth();
+        images.buttonHeight = boxButton_.GetHeight();
+    }
+    return images;
+}
+
 void HoursListView::drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width) {
+    const RowGeometry at(y0, h, width, row.state, row.editorHeight());
     const bool timer = rowTimerRunning(row);
-    drawThickFrame(dc, kOrange, timer ? kTimerFill : kBar, wxRect(1, y0 + 2, width - 1, h + 1), 4);
-    drawPixelLine(dc, timer ? kTimerFill : kBar, {3, y0 + 2}, {width - 3, y0 + 2});
-    drawPixelLine(dc, timer ? kTimerFill : kBar, {3, y0 + 3}, {width - 3, y0 + 3});
+    const RowRect frame = at.frame();
+    const wxColour& fill = timer ? kTimerFill : kBar;
+    drawThickFrame(dc, kOrange, fill, wxRect(frame.x, frame.y, frame.width, frame.height),
+                   RowGeometry::kFrameThickness);
+    // The frame's top is as thin as its neighbour's bottom: the rows share that line.
+    drawPixelLine(dc, fill, {frame.x + 2, frame.y}, {width - 3, frame.y});
+    drawPixelLine(dc, fill, {frame.x + 2, frame.y + 1}, {width - 3, frame.y + 1});
     dc.SetFont(font_);
     if (row.state == RowState::Collapsed) {
-        // A row with a day field has a toggle as well.
-        const int budget = row.hasDayField() ? width - 1 - 92 : width - 1 - 30;
-        dc.DrawText(elideToFit(dc, toWx(joinedPath(row.path)), budget), 24, y0 + 4);
+        const RowPoint path = at.collapsedPath();
+        dc.DrawText(
+            elideToFit(dc, toWx(joinedPath(row.path)), at.collapsedPathWidth(row.hasDayField())),
+            path.x, path.y);
         if (row.hasDayField()) {
-            dc.DrawText(row.dayShownText(), width - 51, y0 + 4);
+            const RowPoint day = at.collapsedDayText();
+            dc.DrawText(row.dayShownText(), day.x, day.y);
         }
         return;
     }
-    const int e = row.editorHeight();
-    int o = y0 + h - 22;
-    if (row.state == RowState::Editing) {
-        o -= e + 5;
-    }
     if (row.hasEntries && row.entryCount > 0) {
         const wxBitmap& icon = row.entryCount >= 2 ? edit2_ : (row.hasExtraData ? edit1_ : edit0_);
-        drawBitmapIfLoaded(dc, icon, width - 20, o, true);
+        const RowPoint edit = at.editIcon();
+        drawBitmapIfLoaded(dc, icon, edit.x, edit.y, true);
     }
     const wxColour pen = timer ? kTimerPathPen : kPathPen;
     for (std::size_t k = 0; k < row.path.size(); ++k) {
-        const int x = 3 + 10 * static_cast<int>(k);
-        const int yk = y0 + 12 + 15 * static_cast<int>(k);
+        const int level = static_cast<int>(k);
+        const RowPoint corner = at.pathCorner(level);
         if (k > 0) {
-            drawPixelLine(dc, pen, {x, yk - 15}, {x, yk});
+            drawPixelLine(dc, pen, {corner.x, corner.y - RowGeometry::kPathLineHeight},
+                          {corner.x, corner.y});
         }
-        drawPixelLine(dc, pen, {x, yk}, {x + 18, yk});
+        drawPixelLine(dc, pen, {corner.x, corner.y}, {corner.x + 18, corner.y});
         const PathItem& item = row.path[k];
+        const RowPoint text = at.pathText(level);
         dc.SetFont(item.isProject ? font_ : bold_);
-        dc.DrawText(elideToFit(dc, toWx(item.name), width - x - 115), x + 21, yk - 8);
+        dc.DrawText(elideToFit(dc, toWx(item.name), at.pathTextWidth(level)), text.x, text.y);
     }
     dc.SetFont(font_);
     if (row.state == RowState::Editing && row.editor) {
         row.editor->drawTabs(dc);
     }
-    drawBitmapIfLoaded(dc, timer ? clock_ : clockBw_, width - 90, o, false);
+    const RowPoint clock = at.clockIcon();
+    drawBitmapIfLoaded(dc, timer ? clock_ : clockBw_, clock.x, clock.y, false);
     if (timer) {
-        const int boxWidth = boxMain_.IsOk() ? boxMain_.GetWidth() : 0;
-        drawTimerBox(row, dc, width - boxWidth - 93, o - 20);
+        drawTimerBox(row, dc, at);
     }
 }
 
-void HoursListView::drawTimerBox(ProjectRow& row, wxDC& dc, int left, int top) {
-    drawBitmapIfLoaded(dc, boxMain_, left, top, false);
-    drawBitmapIfLoaded(dc, boxButton_, left + 58, top + 4, false);
-    drawBitmapIfLoaded(dc, boxIconSave_, left + 60, top + 6, false);
-    dc.DrawText(toWx(translate("add")), left + 71, top + 4);
-    drawBitmapIfLoaded(dc, boxButton_, left + 58, top + 21, false);
-    drawBitmapIfLoaded(dc, boxIconCancel_, left + 60, top + 23, false);
-    dc.DrawText(toWx(translate("cancel")), left + 71, top + 21);
-    dc.DrawText(toWx(elapsedText(session_.timerElapsedMs(row.data))), left + 10, top + 13);
-}
-
-bool HoursListView::clickTimerBox(ProjectRow& row, int x, int y, int left, int top) {
-    const int bw = boxMain_.IsOk() ? boxMain_.GetWidth() : 0;
-    const int bh = boxMain_.IsOk() ? boxMain_.GetHeight() : 0;
-    const int buttonWidth = boxButton_.IsOk() ? boxButton_.GetWidth() : 0;
-    const int buttonHeight = boxButton_.IsOk() ? boxButton_.GetHeight() : 0;
-    if (!(left + 20 < x && x < left + bw + 20 && top < y && y < top + bh)) {
-        return false;
+void HoursListView::drawTimerBox(ProjectRow& row, wxDC& dc, const RowGeometry& at) {
+    const RowImages images = rowImages();
+    const RowRect box = at.timerBox(images);
+    drawBitmapIfLoaded(dc, boxMain_, box.x, box.y, false);
+    // Each button: its image, its icon inside, its text right of the icon.
+    const std::pair<RowRect, const wxBitmap*> buttons[] = {
+        {at.timerAdd(images), &boxIconSave_}, {at.timerCancel(images), &boxIconCancel_}};
+    const char* labels[] = {"add", "cancel"};
+    for (int i = 0; i < 2; ++i) {
+        const RowRect& button = buttons[i].first;
+        drawBitmapIfLoaded(dc, boxButton_, button.x, button.y, false);
+        drawBitmapIfLoaded(dc, *buttons[i].second, button.x + 2, button.y + 2, false);
+        dc.DrawText(toWx(translate(labels[i])), button.x + 13, button.y);
     }
-    const int s = x - (left + 20);
-    const int r = y - top;
-    if (38 < s && s < buttonWidth + 38 && 5 <= r && r < buttonHeight + 4) {
-        stopProjectTimer(row, true);
-    } else if (38 < s && s < buttonWidth + 38 && 22 <= r && r < buttonHeight + 21) {
-        stopProjectTimer(row, false);
-    }
-    return true;
+    const RowPoint text = at.timerText(images);
+    dc.DrawText(toWx(elapsedText(session_.timerElapsedMs(row.data))), text.x, text.y);
 }
 
 std::uint64_t HoursListView::timerElapsedMs(const ProjectRow& row) const {
@@ -605,37 +620,39 @@ void HoursListView::showRow(const ProjectRow& row) {
 
 void HoursListView::clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y, int y0, int h,
                              int width) {
+    const RowGeometry at(y0, h, width, row.state, row.editorHeight());
+    const int editorLeft = row.editor ? row.editor->x() : 0;
+    const int editorRight = row.editor ? row.editor->x() + row.editor->width() : 0;
     const bool editing = row.state == RowState::Editing;
-    const int e = editing ? row.editorHeight() : 0;
-    if (rowTimerRunning(row) && row.state != RowState::Collapsed) {
-        const int boxWidth = boxMain_.IsOk() ? boxMain_.GetWidth() : 0;
-        int o = y0 + h - 22;
-        if (editing) {
-            o -= e + 5;
-        }
-        if (clickTimerBox(row, x, y, width - boxWidth - 93, o - 20)) {
-            return;
-        }
-    }
-    const bool iconLineSummary = row.state == RowState::Summary && y > y0 + h - 22;
-    const bool iconLineEditing = editing && y0 + h - e - 27 < y && y < y0 + h - e - 11;
-    if (iconLineSummary && x > width - 26 && row.entryCount > 0) {
-        openEditor(row);
+    switch (at.hit(x, y, rowTimerRunning(row), rowImages(), editorLeft, editorRight)) {
+    case RowHit::TimerAdd:
+        stopProjectTimer(row, true);
         return;
-    }
-    if (iconLineEditing && x > width - 26 && row.entryCount > 0) {
-        showSummary(row);
+    case RowHit::TimerCancel:
+        stopProjectTimer(row, false);
         return;
-    }
-    if (width - 91 < x && x < width - 71 && (iconLineSummary || iconLineEditing)) {
+    case RowHit::TimerBox:
+        return;
+    case RowHit::Clock:
         startProjectTimer(row);
         return;
-    }
-    if (row.editor && editing && y > row.editorTop && y < row.editorBottom) {
-        if (x > row.editor->x() && x < row.editor->x() + row.editor->width()) {
+    case RowHit::Editor:
+        if (row.editor) {
             row.editor->clickAt(event);
         }
         return;
+    case RowHit::EditIcon:
+        if (row.entryCount > 0) {
+            if (editing) {
+                showSummary(row);
+            } else {
+                openEditor(row);
+            }
+            return;
+        }
+        break;
+    case RowHit::Body:
+        break;
     }
     if (!editing) {
         toggleRow(row);

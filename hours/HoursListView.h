@@ -6,6 +6,7 @@
 #include "hours/HoursDeps.h"
 #include "hours/HoursListOwner.h"
 #include "hours/HoursRows.h"
+#include "hours/RowGeometry.h"
 #include "hours/WeekLogic.h"
 #include "hours/WeekSession.h"
 #include "ui/BasePanel.h"
@@ -141,9 +142,10 @@ private:
     void inputChanged() override;
 
     void drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width);
-    void drawTimerBox(ProjectRow& row, wxDC& dc, int left, int top);
+    void drawTimerBox(ProjectRow& row, wxDC& dc, const RowGeometry& at);
+    // The sizes of the timer box's images, for the rows' geometry.
+    RowImages rowImages() const;
     void clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y, int y0, int h, int width);
-    bool clickTimerBox(ProjectRow& row, int x, int y, int left, int top);
 
     void onTimer(wxTimerEvent& event);
 

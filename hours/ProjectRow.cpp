@@ -1,5 +1,6 @@
 #include "hours/ProjectRow.h"
 
+#include "hours/RowGeometry.h"
 #include "hours/WxText.h"
 #include "l10n/Format.h"
 #include "ui/Button.h"
@@ -248,23 +249,20 @@ void ProjectRow::applyVisibility(ListTab tab, bool locked) {
 }
 
 void ProjectRow::layout(int y0, int h, int width, wxScrolledWindow* area) {
+    const RowGeometry at(y0, h, width, state, editorHeight());
     const int e = editorHeight();
     if (toggle) {
-        moveTo(toggle, area->CalcScrolledPosition(wxPoint(width - 20, y0 + 5)));
+        const RowPoint place = at.toggle();
+        moveTo(toggle, area->CalcScrolledPosition(wxPoint(place.x, place.y)));
     }
     if (dayField) {
-        wxPoint at(width - 70, y0 + h - 24);
-        if (state == RowState::Collapsed) {
-            at = wxPoint(width - 50, y0 + h - 24);
-        } else if (state == RowState::Editing) {
-            at = wxPoint(width - 70, y0 + h - e - 29);
-        }
-        moveTo(dayField, area->CalcScrolledPosition(at));
+        const RowPoint place = at.dayField();
+        moveTo(dayField, area->CalcScrolledPosition(wxPoint(place.x, place.y)));
     }
     if (state == RowState::Editing && editor) {
-        editor->setTop(y0 + h - e - 5);
-        editor->setWidth(width - 10);
-        editorTop = y0 + h - e - 5;
+        editor->setTop(at.editorTop());
+        editor->setWidth(at.editorWidth());
+        editorTop = at.editorTop();
         editorBottom = editorTop + e;
         if (TabStrip::Tab* current = editor->currentTab(); current && current->page) {
             current->page->SetSize(wxSize(width - 12, e - TabStrip::kTabHeight - 1));

@@ -1,33 +1,46 @@
 #include "hours/RowParts.h"
 
+#include "hours/RowGeometry.h"
+
+namespace {
+
+PartRect partOf(const RowRect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+
+PartRect iconAt(const RowPoint& at) {
+    return {at.x, at.y, RowGeometry::kIconSize, RowGeometry::kIconSize};
+}
+
+} // namespace
+
 RowParts rowParts(const RowPartsInput& in) {
+    const RowGeometry at(in.top, in.height, in.width, in.state, in.editorHeight);
     RowParts parts;
     parts.row = {1, in.top + 2, in.width - 1, in.height - 2};
     parts.present.push_back(RowPart::Row);
     if (in.state == RowState::Collapsed) {
         return parts;
     }
-    // The icon line: the bottom of the row, above the editor when it is open.
-    int o = in.top + in.height - 22;
-    if (in.state == RowState::Editing) {
-        o -= in.editorHeight + 5;
-    }
     // Left to right as drawn: the timer box's buttons, the clock, the edit icon.
     if (in.timerRunning) {
-        const int left = in.width - in.boxWidth - 93;
-        const int top = o - 20;
-        parts.timerAdd = {left + 58, top + 4, in.buttonWidth, in.buttonHeight};
-        parts.timerCancel = {left + 58, top + 21, in.buttonWidth, in.buttonHeight};
-        parts.timerText = {left + 10, top + 13, 46, 14};
+        RowImages images;
+        images.boxWidth = in.boxWidth;
+        images.buttonWidth = in.buttonWidth;
+        images.buttonHeight = in.buttonHeight;
+        parts.timerAdd = partOf(at.timerAdd(images));
+        parts.timerCancel = partOf(at.timerCancel(images));
+        const RowPoint text = at.timerText(images);
+        parts.timerText = {text.x, text.y, 46, 14};
         parts.present.push_back(RowPart::TimerAdd);
         parts.present.push_back(RowPart::TimerCancel);
     }
-    parts.clock = {in.width - 90, o, 16, 16};
+    parts.clock = iconAt(at.clockIcon());
     if (in.bookable) {
         parts.present.push_back(RowPart::Clock);
     }
     if (in.editIcon) {
-        parts.editIcon = {in.width - 20, o, 16, 16};
+        parts.editIcon = iconAt(at.editIcon());
         parts.present.push_back(RowPart::EditIcon);
     }
     return parts;

@@ -48,24 +48,22 @@ std::string utf8(const wxString& value) {
     return std::string(value.utf8_str());
 }
 
-// The drawn labels: translation key and y; each is followed by ":".
-struct Label {
-    const char* key;
-    int y;
+// The drawn labels, one per row from the top; each is followed by ":".
+constexpr const char* kLabels[] = {
+    "st_server",
+    "st_user",
+    "st_password",
+    "st_language",
+    "st_autostart",
+    "st_popup_hoursubmitting",
+    "st_popup_hoursubmitting_time",
+    "st_popup_weekoverview",
+    "st_automatic_updates",
+    "st_idle_minutes",
+    "st_native_notices",
 };
-constexpr Label kLabels[] = {
-    {"st_server", 10},
-    {"st_user", 35},
-    {"st_password", 60},
-    {"st_language", 85},
-    {"st_autostart", 110},
-    {"st_popup_hoursubmitting", 135},
-    {"st_popup_hoursubmitting_time", 160},
-    {"st_popup_weekoverview", 185},
-    {"st_automatic_updates", 210},
-    {"st_idle_minutes", 235},
-    {"st_native_notices", 260},
-};
+static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == SettingsRowLayout::kRows);
+constexpr int kUpdatesRow = 8;
 
 wxChoice* numberChoice(wxWindow* parent, int last, wxPoint position) {
     auto* choice = new wxChoice(parent, wxID_ANY, wxPoint(-200, -200), wxSize(40, kFieldHeight));
@@ -164,6 +162,11 @@ Settings::Settings(BaseFrame* owner, int width, int height, SettingsEnvironment&
         updatesBox_->Disable();
         checkUpdatesButton_->Disable();
     }
+    rowControls_ = {{serverHelp_, 0},           {languageChoice_, 3},    {autostartBox_, 4},
+                    {reminderBox_, 5},          {reminderHelp_, 5},      {reminderHour_, 6},
+                    {reminderMinute_, 6},       {weekNoticesBox_, 7},    {weekNoticesHelp_, 7},
+                    {updatesBox_, kUpdatesRow}, {idleMinutes_, 9},       {idleHelp_, 9},
+                    {nativeNoticesBox_, 10},    {nativeNoticesHelp_, 10}};
     setTranslatedTexts();
     placeControls();
 
@@ -198,9 +201,16 @@ void Settings::placeControls() {
     const int width = size.x;
     const int height = size.y;
     const int fieldWidth = width - 185;
-    serverField_->SetSize(kLabelColumn, 10, fieldWidth, kFieldHeight);
-    userField_->SetSize(kLabelColumn, 35, fieldWidth, kFieldHeight);
-    passwordField_->SetSize(kLabelColumn, 60, fieldWidth, kFieldHeight);
+    const SettingsRowLayout rows = settingsRowLayout(height, barHeight_);
+    serverField_->SetSize(kLabelColumn, rows.rowTop(0), fieldWidth, kFieldHeight);
+    userField_->SetSize(kLabelColumn, rows.rowTop(1), fieldWidth, kFieldHeight);
+    passwordField_->SetSize(kLabelColumn, rows.rowTop(2), fieldWidth, kFieldHeight);
+    for (const auto& [control, row] : rowControls_) {
+        const wxPoint at(control->GetPosition().x, rows.rowTop(row));
+        if (control->GetPosition() != at) {
+            control->Move(at);
+        }
+    }
 
     const wxSize checkSize = checkUpdatesButton_->GetSize();
     checkUpdatesButton_->Move(width - checkSize.x - kButtonGap, height - barHeight_ - 22);
@@ -228,19 +238,21 @@ void Settings::draw(wxDC& dc) {
     dc.SetTextForeground(*wxBLACK);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const Translations& texts = environment_.texts;
-    for (const Label& label : kLabels)
-        dc.DrawText(text(texts.translate(label.key) + ":"), 10, label.y);
+    const SettingsRowLayout rows = settingsRowLayout(height, barHeight_);
+    for (int row = 0; row < SettingsRowLayout::kRows; ++row)
+        dc.DrawText(text(texts.translate(kLabels[row]) + ":"), 10, rows.rowTop(row));
 
     if (!receivesUpdates_) {
         dc.SetTextForeground(kHintGrey);
         dc.DrawText(elideToFit(*this, text(texts.translate("st_no_updates")),
                                width - kLabelColumn - kNoUpdatesIndent - 10),
-                    kLabelColumn + kNoUpdatesIndent, 210);
+                    kLabelColumn + kNoUpdatesIndent, rows.rowTop(kUpdatesRow));
         dc.SetTextForeground(*wxBLACK);
     }
 
     const int top = height - barHeight_;
-    dc.DrawText(text(texts.translate("st_version") + " " + productVersion()), 10, top - 18);
+    if (rows.versionLine)
+        dc.DrawText(text(texts.translate("st_version") + " " + productVersion()), 10, top - 18);
 
     // An orange band of four rows, then the light grey bar.
     for (int i = 0; i < 4; ++i)

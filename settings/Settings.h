@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class BaseFrame;
 class Button;
@@ -108,6 +110,9 @@ private:
     bool switchRequested_ = false;
     bool receivesUpdates_ = true;
     int barHeight_ = kDefaultBarHeight;
+    // The controls of the rows below the password, each with its row, moved when the rows close
+    // up in a low panel.
+    std::vector<std::pair<wxWindow*, int>> rowControls_;
     wxBitmap successImage_;
     wxBitmap errorImage_;
     wxBitmap informationImage_;

@@ -9,6 +9,8 @@
 #include "config/ValueWriter.h"
 #include "l10n/Translations.h"
 
+#include <algorithm>
+
 namespace {
 
 // Values of the current run that the login handling publishes.
@@ -238,4 +240,17 @@ ApplyOutcome applySettings(const SettingsForm& form, bool autostartAtStart, bool
         outcome.startRunner = true;
     }
     return outcome;
+}
+
+SettingsRowLayout settingsRowLayout(int clientHeight, int barHeight) {
+    // Below the rows: the version line and the check-updates button (22 pixels), then the bar.
+    constexpr int kRowHeight = 20;
+    constexpr int kVersionRoom = 22;
+    const int room = clientHeight - barHeight - kVersionRoom - SettingsRowLayout::kFirstRow -
+                     kRowHeight; // for the pitches between the first row and the last
+    SettingsRowLayout layout;
+    layout.pitch = std::clamp(room / (SettingsRowLayout::kRows - 1), 20, 25);
+    layout.versionLine = layout.rowTop(SettingsRowLayout::kRows - 1) + kRowHeight <=
+                         clientHeight - barHeight - kVersionRoom;
+    return layout;
 }

@@ -25,6 +25,18 @@ inline constexpr int kCheckUpdatesButton = 10004;
 // The panel kinds a frame switches between.
 inline constexpr int kWeekPanelKind = 1;
 
+// Where the Settings panel's rows of labels and controls lie. They are 25 pixels apart while the
+// panel is high enough, closer (down to 20) when it is not, so that the last row ends above the
+// version line and the bottom bar; the version line is left out when even that is not enough.
+struct SettingsRowLayout {
+    static constexpr int kRows = 11;
+    static constexpr int kFirstRow = 10;
+    int pitch = 25;
+    bool versionLine = true;
+    int rowTop(int row) const { return kFirstRow + row * pitch; }
+};
+SettingsRowLayout settingsRowLayout(int clientHeight, int barHeight);
+
 // Selects the status icon: information, success or error.
 enum class SettingsStatusKind : int { Information = 0, Success = 1, Error = 2 };
 

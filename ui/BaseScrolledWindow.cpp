@@ -26,7 +26,22 @@ void BaseScrolledWindow::handlePaint(wxPaintEvent&) {
     owner_->drawScrolledArea(dc);
 }
 
-void BaseScrolledWindow::ScrollWindow(int dx, int dy, const wxRect* rect) {
-    wxScrolledWindow::ScrollWindow(dx, dy, rect);
+void BaseScrolledWindow::ScrollWindow(int, int, const wxRect*) {
+    // Drawn anew rather than shifted: the toolkit's shift moves every child, the hidden ones
+    // too, and complains of each hidden one. The owner places the children it shows.
+    Refresh(false);
     owner_->scrolledAreaScrolled();
+}
+
+void BaseScrolledWindow::DoScroll(int x, int y) {
+    int oldX = 0;
+    int oldY = 0;
+    GetViewStart(&oldX, &oldY);
+    wxScrolledWindow::DoScroll(x, y);
+    int newX = 0;
+    int newY = 0;
+    GetViewStart(&newX, &newY);
+    if (newX != oldX || newY != oldY) {
+        owner_->scrolledAreaScrolled();
+    }
 }

@@ -12,7 +12,8 @@ public:
     virtual void drawScrolledArea(wxDC& dc) = 0;
     // The event position is in window coordinates.
     virtual void scrolledAreaLeftDown(wxMouseEvent& event) = 0;
-    // The visible part moved (by the user or by the program).
+    // The visible part moved (by the user or by the program): the area is drawn again, and the
+    // owner moves the children it shows to their new places.
     virtual void scrolledAreaScrolled() {}
 };
 
@@ -29,7 +30,11 @@ public:
                              position) {}
 
     ScrolledAreaOwner* owner() const { return owner_; }
+    // Repaints instead of shifting the area and its children; tells the owner.
     void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
+    // A scroll asked for by the program: the toolkit sets the new position only after it called
+    // ScrollWindow, so the owner is told once more when the position is final.
+    void DoScroll(int x, int y) override;
 
 private:
     void handleLeftDown(wxMouseEvent& event);

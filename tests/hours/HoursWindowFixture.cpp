@@ -35,8 +35,12 @@ std::int64_t localNoon(int year, int month, int day) {
 
 void VanishingService::countChange() {
     if (changes_++ == failAfter_) {
-        service_.setServer("http://127.0.0.1:" + std::to_string(hltest::freeLoopbackPort()) + "/");
+        vanish();
     }
+}
+
+void VanishingService::vanish() {
+    service_.setServer("http://127.0.0.1:" + std::to_string(hltest::freeLoopbackPort()) + "/");
 }
 
 void VanishingService::comeBack() {

@@ -47,6 +47,8 @@ public:
     int failAfter_ = -1;
     int changes_ = 0;
     void comeBack();
+    // From now on every call goes to a port where nothing listens.
+    void vanish();
     CallResult insertUur(const HourEntry& entry, InsertResult& result) override;
     CallResult updateUur(const UpdateHourRequest& request, ChangeResult& result) override;
     CallResult deleteUur(int id, ChangeResult& result) override;

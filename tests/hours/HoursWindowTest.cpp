@@ -1,5 +1,6 @@
 // The week panel and its project list against the real demo service, driven with real input.
 #include "HoursWindowFixture.h"
+#include "ToolkitWarnings.h"
 
 #include "l10n/Translations.h"
 #include "support/XWindows.h"
@@ -454,6 +455,124 @@ TEST_F(HoursWindowTest, ChangedTextChoiceIsSaved) {
     EXPECT_EQ(extraValue(entries[0], "FASE"), "NZ");
 }
 
+// Answers a question box after checking which question it is; the question about unsaved hours
+// must have Save as its default button (Enter saves) and name its third button.
+class AnswerQuestion : public wxExpectModalBase<wxMessageDialog, AnswerQuestion> {
+public:
+    AnswerQuestion(const char* key, int answer, const char* third = nullptr)
+        : key_(key), answer_(answer), third_(third) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* box) const override {
+        EXPECT_EQ(box->GetMessage().utf8_string(), translate(key_));
+        if (third_) {
+            EXPECT_EQ(box->GetYesLabel().utf8_string(), translate("save"));
+            EXPECT_EQ(box->GetNoLabel().utf8_string(), translate("discard"));
+            EXPECT_EQ(box->GetCancelLabel().utf8_string(), translate(third_));
+            EXPECT_EQ(box->GetMessageDialogStyle() & (wxNO_DEFAULT | wxCANCEL_DEFAULT), 0)
+                << "Save is the default";
+        }
+        return answer_;
+    }
+
+private:
+    const char* key_;
+    int answer_;
+    const char* third_;
+};
+
+// Mended: hours typed but not saved are never dropped by a submission. A save before leaves its
+// line; ticking "submit week" asks about the typed hours first: Cancel leaves the box unticked and
+// the hours in their field, Save saves them and then the week is submitted, and the status line
+// no longer says what the earlier save did.
+TEST_F(HoursWindowTest, SubmittingAsksAboutUnsavedHoursFirst) {
+    open();
+    typeInto(row(5001)->dayField, "7");
+    save();
+    ASSERT_EQ(list_->statusKind(), StatusKind::Ok);
+    typeInto(row(5003)->dayField, "4");
+    wxTEST_DIALOG(
+        {
+            gui::clickOn(list_->submitBox());
+            gui::waitFor("the box unticked", [&] { return !list_->submitBox()->GetValue(); });
+        },
+        AnswerQuestion("q_unsaved_submit", wxID_CANCEL, "cancel"));
+    EXPECT_EQ(view()->weekState(), WeekState::Open);
+    ASSERT_TRUE(row(5003) && row(5003)->dayField);
+    EXPECT_EQ(row(5003)->dayField->GetValue(), "4");
+    EXPECT_TRUE(entriesOn(5003, "2026-12-17").empty());
+
+    wxTEST_DIALOG(
+        {
+            gui::clickOn(list_->submitBox());
+            gui::waitFor("the submission",
+                         [&] { return view()->weekState() == WeekState::Submitted; });
+        },
+        AnswerQuestion("q_unsaved_submit", wxID_YES, "cancel"),
+        AnswerQuestion("q_submit_week_sure", wxID_YES));
+    gui::saveScreenshot("19-saved-and-submitted", frame_);
+    auto entries = entriesOn(5003, "2026-12-17");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_DOUBLE_EQ(entries[0].UREN, 4);
+    EXPECT_TRUE(list_->submitBox()->GetValue());
+    EXPECT_EQ(list_->statusLabel()->GetLabel(), translate("submitted_lc"));
+    EXPECT_EQ(list_->statusKind(), StatusKind::None) << list_->statusText();
+    ASSERT_TRUE(row(5003) && row(5003)->dayField);
+    EXPECT_EQ(row(5003)->dayField->GetValue(), "4.00");
+}
+
+// Mended: a save the service refuses submits nothing; the typed hours stay.
+TEST_F(HoursWindowTest, AFailedSaveBeforeTheSubmissionSubmitsNothing) {
+    open();
+    typeInto(row(5003)->dayField, "3");
+    hours_->failAfter_ = 0;
+    wxTEST_DIALOG(
+        {
+            gui::clickOn(list_->submitBox());
+            gui::waitFor("the box unticked", [&] { return !list_->submitBox()->GetValue(); });
+        },
+        AnswerQuestion("q_unsaved_submit", wxID_YES, "cancel"));
+    hours_->comeBack();
+    EXPECT_EQ(list_->statusKind(), StatusKind::Error);
+    EXPECT_EQ(list_->statusText(), translate("e_connection_failed"));
+    EXPECT_EQ(view()->weekState(), WeekState::Open);
+    ASSERT_TRUE(row(5003) && row(5003)->dayField);
+    EXPECT_EQ(row(5003)->dayField->GetValue(), "3");
+}
+
+// Mended: answering Save when the date changes keeps the save's outcome on the status line.
+TEST_F(HoursWindowTest, SaveBeforeADateChangeKeepsItsOutcomeInView) {
+    open();
+    typeInto(row(5003)->dayField, "2");
+    const std::int64_t before = view()->selectedDate();
+    wxTEST_DIALOG(gui::clickOn(list_->nextButton()),
+                  AnswerQuestion("q_unsaved_hours", wxID_YES, "stay"));
+    gui::waitFor("the next week", [&] { return view()->selectedDate() != before; });
+    EXPECT_EQ(list_->statusKind(), StatusKind::Ok);
+    EXPECT_EQ(list_->statusText(), translate("saved"));
+    EXPECT_EQ(entriesOn(5003, "2026-12-17").size(), 1u);
+    gui::saveScreenshot("20-saved-on-the-way", frame_);
+}
+
+// Mended: when the week state cannot be read, the week before's remark does not come back.
+TEST_F(HoursWindowTest, AFailedWeekStateShowsItsFailureNotTheOldRemark) {
+    open();
+    for (WeekState state : {WeekState::Submitted, WeekState::Approved, WeekState::Disapproved}) {
+        gui::clickOn(list_->previousButton());
+        gui::waitFor("the week before", [&] { return view()->weekState() == state; });
+    }
+    ASSERT_EQ(list_->statusKind(), StatusKind::Warning);
+    hours_->vanish();
+    gui::clickOn(list_->nextButton());
+    gui::waitFor("the failure", [&] { return list_->statusKind() == StatusKind::Error; });
+    EXPECT_EQ(list_->statusText(), translate("e_connection_failed"));
+    EXPECT_TRUE(view()->session().weekRemark().empty());
+    hours_->comeBack();
+    gui::clickOn(list_->nextButton());
+    gui::waitFor("the submitted week", [&] { return view()->weekState() == WeekState::Submitted; });
+    EXPECT_EQ(list_->statusKind(), StatusKind::None) << list_->statusText();
+}
+
 // A big account: 60 of its 960 projects have hours this week, more rows than fit.
 class BigAccountWindowTest : public HoursWindowTest {
 protected:
@@ -468,6 +587,7 @@ protected:
 // Only rows in or near the visible part have widgets; a value typed into a day field stays with
 // its row while the row is scrolled away and back, and is saved from there.
 TEST_F(BigAccountWindowTest, TypedDayValueSurvivesScrollingAndIsSaved) {
+    ToolkitWarnings warnings;
     open();
     ASSERT_EQ(view()->countText(), translate("rt_recent_projects", "60"));
     ProjectRow* first = row(200000);
@@ -510,6 +630,60 @@ TEST_F(BigAccountWindowTest, TypedDayValueSurvivesScrollingAndIsSaved) {
     auto entries = entriesOn(200000, "2026-12-17");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_DOUBLE_EQ(entries[0].UREN, 3);
+    EXPECT_TRUE(warnings.messages().empty()) << warnings.messages().front();
+}
+
+// The account of 5,000 projects, most of them without hours.
+class HugeAccountWindowTest : public HoursWindowTest {
+protected:
+    HugeAccountWindowTest() : HoursWindowTest({"--big-account", "5000"}, "big") {}
+};
+
+// Far down the whole list and back, with hidden day fields (collapsed rows), a closed editor's
+// pages and the pool of spare widgets in the list: the toolkit warns of nothing, and the widgets
+// that show move with their rows.
+TEST_F(HugeAccountWindowTest, ScrollingFarWarnsOfNothing) {
+    ToolkitWarnings warnings;
+    open();
+    ProjectRow* first = row(200000);
+    ASSERT_TRUE(first);
+    clickRow(200000, -14, first->height() - 12); // the edit icon opens the editor
+    ASSERT_TRUE(gui::waitFor("the editor", [&] { return first->state == RowState::Editing; }));
+    gui::settle(500); // as a user looks at the editor before closing it
+    clickRow(200000, -14, first->height() - first->editorHeight() - 19); // and closes it
+    ASSERT_TRUE(
+        gui::waitFor("the editor closed", [&] { return first->state == RowState::Summary; }));
+    gui::clickOn(view(), wxPoint(3 + 62 + 30, 10)); // the tab All
+    gui::waitFor("the tab All", [&] { return view()->currentTab() == ListTab::All; });
+    BaseScrolledWindow* area = view()->listArea();
+    const int end = area->GetVirtualSize().y;
+    for (int step = 1; step <= 8; ++step) {
+        area->Scroll(0, end * step / 8 / 12);
+        gui::pump();
+    }
+    gui::settle(200);
+    gui::saveScreenshot("17-huge-account-end", frame_);
+    // Every toggle that shows sits where its row is drawn.
+    int shown = 0;
+    for (const auto& r : view()->rows()) {
+        if (r->toggle && r->toggle->IsShown()) {
+            ++shown;
+            EXPECT_EQ(r->toggle->GetPosition(),
+                      area->CalcScrolledPosition(wxPoint(listWidth() - 20, view()->rowTop(*r) + 5)))
+                << "row " << r->index;
+        }
+    }
+    EXPECT_GT(shown, 0);
+    for (int step = 7; step >= 0; --step) {
+        area->Scroll(0, end * step / 8 / 12);
+        gui::pump();
+    }
+    gui::settle(200);
+    ASSERT_TRUE(first->toggle);
+    EXPECT_EQ(first->toggle->GetPosition(), wxPoint(listWidth() - 20, view()->rowTop(*first) + 5));
+    gui::saveScreenshot("18-huge-account-back", frame_);
+    EXPECT_TRUE(warnings.messages().empty())
+        << warnings.messages().size() << " warnings, first: " << warnings.messages().front();
 }
 
 } // namespace

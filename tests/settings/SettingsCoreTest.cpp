@@ -98,6 +98,28 @@ protected:
     };
 };
 
+// The rows close up in a low panel so that the last ends above the version line and the bar.
+TEST(SettingsRows, CloseUpInALowPanel) {
+    struct Case {
+        int height;
+        int pitch;
+        bool versionLine;
+    } cases[] = {
+        {500, 25, true},  {348, 25, true}, // just high enough for the full pitch
+        {347, 24, true},  {300, 20, true}, // the main window's smallest
+        {290, 20, false},
+    };
+    for (const Case& c : cases) {
+        const SettingsRowLayout rows = settingsRowLayout(c.height, 46);
+        EXPECT_EQ(rows.pitch, c.pitch) << c.height;
+        EXPECT_EQ(rows.versionLine, c.versionLine) << c.height;
+        if (rows.versionLine) {
+            EXPECT_LE(rows.rowTop(SettingsRowLayout::kRows - 1) + 20, c.height - 46 - 22)
+                << c.height;
+        }
+    }
+}
+
 TEST_F(SettingsCoreTest, FormShowsTheRunningSettings) {
     table_.setString("server", "https://h.example.com/");
     table_.setString("username", "jan");

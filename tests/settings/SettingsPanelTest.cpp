@@ -320,6 +320,43 @@ TEST_F(SettingsPanelTest, DrawsLabelsVersionBarAndStatus) {
     EXPECT_EQ(panel_->statusKind(), SettingsStatusKind::Information);
 }
 
+// Mended: at the main window's smallest size the rows close up, and the rows added last (idle
+// minutes, desktop notifications) end above the version line and the bottom bar.
+TEST_F(SettingsPanelTest, RowsFitAboveTheVersionLineAtTheSmallestSize) {
+    open();
+    frame_->SetClientSize(wxSize(380, 300));
+    ASSERT_TRUE(
+        gui::waitFor("the resize", [&] { return panel_->GetClientSize() == wxSize(380, 300); }));
+    const int top = 300 - panel_->barHeight();
+    const int versionTop = top - 22; // the version line and the check-updates button
+    wxWindow* lowest[] = {panel_->updatesBox(), panel_->idleMinutesChoice(),
+                          panel_->nativeNoticesBox(), panel_->nativeNoticesHelp()};
+    for (wxWindow* control : lowest) {
+        EXPECT_LE(control->GetRect().GetBottom(), versionTop) << control->GetName();
+    }
+    EXPECT_GT(panel_->nativeNoticesBox()->GetPosition().y,
+              panel_->idleMinutesChoice()->GetRect().GetBottom());
+    wxImage shown;
+    ASSERT_TRUE(gui::waitFor("the panel drawn", [&] {
+        shown = gui::grabClientArea(panel_);
+        return gui::pixelAt(shown, 3, top) == (Rgb{255, 153, 51});
+    }));
+    gui::saveScreenshot("settings_smallest", frame_);
+    auto darkIn = [&](int x0, int y0, int x1, int y1) {
+        int dark = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Rgb p = gui::pixelAt(shown, x, y);
+                dark += p.r < 100 && p.g < 100 && p.b < 100;
+            }
+        return dark;
+    };
+    const int lastLabel = panel_->nativeNoticesBox()->GetPosition().y;
+    EXPECT_GT(darkIn(10, lastLabel, 150, lastLabel + 12), 5) << "the last label";
+    EXPECT_EQ(darkIn(10, lastLabel + 14, 150, top - 18), 0) << "nothing between it and the version";
+    EXPECT_GT(darkIn(10, top - 18, 150, top - 6), 5) << "version line";
+}
+
 // The user types a bare host of a server that does not answer: the field shows the address as
 // stored (scheme and "/" added) although the login failed.
 TEST_F(SettingsPanelTest, BareHostIsShownNormalisedAfterAFailedLogin) {

@@ -1,0 +1,173 @@
+// The week session's save against the demo service: 50 rows with a changed day field saved
+// (each an update, then the reload of the week), against the same service calls made directly.
+// No display is needed.
+#include "../tests/service/ServiceTestFixtures.h"
+
+#include "config/ValueTable.h"
+#include "hours/WeekSession.h"
+#include "l10n/Format.h"
+#include "service/Webservice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kChangedRows = 50;
+
+class NoonClock : public HoursClock {
+public:
+    NoonClock() {
+        std::tm t{};
+        t.tm_year = 2026 - 1900;
+        t.tm_mon = 11;
+        t.tm_mday = 17;
+        t.tm_hour = 12;
+        t.tm_isdst = -1;
+        now_ = static_cast<std::int64_t>(std::mktime(&t));
+    }
+    std::int64_t now() const override { return now_; }
+    std::uint64_t monotonicMs() const override { return 1000; }
+    std::int64_t now_ = 0;
+};
+
+// A user who is never asked anything and a window that shows nothing.
+class SilentUser : public SessionQuestions, public SessionDisplay {
+public:
+    UnsavedAnswer askUnsaved(UnsavedCase) override { return UnsavedAnswer::Stay; }
+    bool confirmSubmit() override { return false; }
+    void report(const StatusReport& status) override { failed = status.kind == StatusKind::Error; }
+    void rowsGone() override {}
+    void rowsLoaded() override {}
+    void collectInput() override {}
+    void inputChanged() override {}
+    bool failed = false;
+};
+
+// The demo service with an account of 60 projects, a session on it, and 50 of its rows holding
+// one entry on the day (made by a first save).
+struct SaveAccount {
+    svctest::DemoService demo{"2026-12-17", {"--big-account", "60"}};
+    Webservice service;
+    WebserviceHours hours{service};
+    ValueTable settings;
+    NoonClock clock;
+    ProjectTimers timers;
+    SilentUser user;
+    std::unique_ptr<WeekSession> session;
+    std::vector<std::size_t> changed; // the rows a save changes
+    int userId = 0;
+    bool ok = false;
+
+    SaveAccount() {
+        if (!demo.ok()) {
+            return;
+        }
+        service.setServer("http://127.0.0.1:" + std::to_string(demo.port()) + "/");
+        service.userName = "big";
+        service.userPassword = "big";
+        LoginRequest login;
+        login.userName = "big";
+        login.password = "big";
+        if (service.login(login, userId) != CallResult::Ok) {
+            return;
+        }
+        settings.setInt("userid", userId);
+        session =
+            std::make_unique<WeekSession>(SessionDeps{hours, settings, clock, timers, user, user});
+        if (!session->reload()) {
+            return;
+        }
+        for (std::size_t i = 0; i < session->rows().size() && changed.size() < kChangedRows; ++i) {
+            SessionRow& row = session->rows()[i];
+            if (row.record.pageEntryIds.empty()) { // no entry in the period: a new one
+                row.input.hasDayField = true;
+                row.input.dayText = "1";
+                changed.push_back(i);
+            }
+        }
+        ok = changed.size() == kChangedRows && session->save();
+    }
+};
+
+SaveAccount& saveAccount() {
+    static SaveAccount account;
+    return account;
+}
+
+void SaveWeek50_ours(benchmark::State& state) {
+    SaveAccount& account = saveAccount();
+    if (!account.ok) {
+        state.SkipWithError("demo service");
+        return;
+    }
+    bool two = true;
+    for (auto _ : state) {
+        for (std::size_t i : account.changed) {
+            account.session->rows()[i].input.dayText = two ? "2" : "1";
+        }
+        two = !two;
+        if (!account.session->save()) {
+            state.SkipWithError("save failed");
+            return;
+        }
+    }
+}
+BENCHMARK(SaveWeek50_ours)->Name("SaveWeek<50>/ours")->Unit(benchmark::kMillisecond);
+
+void SaveWeek50_reference(benchmark::State& state) {
+    SaveAccount& account = saveAccount();
+    if (!account.ok) {
+        state.SkipWithError("demo service");
+        return;
+    }
+    // The entries the session's rows hold on the day, as the service sent them.
+    std::vector<HourEntry> entries;
+    for (std::size_t i : account.changed) {
+        const ProjectData& project = account.session->rows()[i].record.project;
+        for (const auto& entry : project.UURDATA) {
+            if (entry->DATUM == "2026-12-17") {
+                entries.push_back(*entry);
+            }
+        }
+    }
+    WebserviceHours& service = account.hours;
+    bool two = true;
+    for (auto _ : state) {
+        for (const HourEntry& entry : entries) {
+            UpdateHourRequest request;
+            request.ID = entry.ID;
+            request.RECORD = entry;
+            request.RECORD.UREN = two ? 2 : 1;
+            ChangeResult result;
+            service.updateUur(request, result);
+        }
+        two = !two;
+        GetWeekstateRequest week;
+        week.MEDEWERKERID = account.userId;
+        week.DATUM = "2026-12-17";
+        Weekstate weekState;
+        service.getWeekstatus(week, weekState);
+        ProjectdataRequest projects;
+        projects.MEDEWERKERID = account.userId;
+        projects.DATUM = "2026-12-10";
+        projects.DAGEN = 8;
+        projects.ALLEENGESCHREVEN = 1;
+        ProjectdataResult projectResult;
+        service.getUrenschrijvenProjectdata(projects, projectResult);
+        SearchRequest search;
+        search.MEDEWERKERID = account.userId;
+        search.DATUM = "2026-12-17";
+        search.DAGEN = 1;
+        SearchResult found;
+        service.searchUrenschrijvenProjectdata(search, found);
+        benchmark::DoNotOptimize(found.items.size());
+    }
+    state.counters["updates"] = static_cast<double>(entries.size());
+}
+BENCHMARK(SaveWeek50_reference)->Name("SaveWeek<50>/reference")->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -10,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,10 +49,10 @@ public:
     bool failed = false;
 };
 
-// The demo service with an account of 60 projects, a session on it, and 50 of its rows holding
-// one entry on the day (made by a first save).
+// The demo service with an account of 800 projects (hours on every sixteenth: 50 rows with one
+// entry on the day), and a session on it.
 struct SaveAccount {
-    svctest::DemoService demo{"2026-12-17", {"--big-account", "60"}};
+    std::unique_ptr<svctest::DemoService> demo;
     Webservice service;
     WebserviceHours hours{service};
     ValueTable settings;
@@ -63,10 +65,15 @@ struct SaveAccount {
     bool ok = false;
 
     SaveAccount() {
-        if (!demo.ok()) {
+        if (!std::getenv("HL_SOURCE_DIR")) {
+            setenv("HL_SOURCE_DIR", HL_SOURCE_ROOT, 1); // where the demo service's files are
+        }
+        demo = std::make_unique<svctest::DemoService>(
+            "2026-12-17", std::vector<std::string>{"--big-account", "800"});
+        if (!demo->ok()) {
             return;
         }
-        service.setServer("http://127.0.0.1:" + std::to_string(demo.port()) + "/");
+        service.setServer("http://127.0.0.1:" + std::to_string(demo->port()) + "/");
         service.userName = "big";
         service.userPassword = "big";
         LoginRequest login;
@@ -124,12 +131,12 @@ void SaveWeek50_reference(benchmark::State& state) {
         state.SkipWithError("demo service");
         return;
     }
-    // The entries the session's rows hold on the day, as the service sent them.
+    // The entry each changed row shows on the day, as the service sent it.
     std::vector<HourEntry> entries;
     for (std::size_t i : account.changed) {
-        const ProjectData& project = account.session->rows()[i].record.project;
-        for (const auto& entry : project.UURDATA) {
-            if (entry->DATUM == "2026-12-17") {
+        const RowRecord& record = account.session->rows()[i].record;
+        for (const auto& entry : record.project.UURDATA) {
+            if (entry->ID == record.pageEntryIds[0]) {
                 entries.push_back(*entry);
             }
         }

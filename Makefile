@@ -16,6 +16,11 @@ PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev \
 	xvfb xauth trayer openbox xdotool x11-apps imagemagick libx11-dev fonts-dejavu-core \
 	clang-format nginx-light php-cli php-soap php-sqlite3 sqlite3 libglib2.0-bin chromium nodejs \
 	dpkg-dev desktop-file-utils libxss-dev libxtst-dev tesseract-ocr libglib2.0-dev dbus-daemon weston
+# The high-contrast theme of the contrast test (Adwaita:dark is the toolkit's own).
+PACKAGES += gnome-themes-extra
+# The desktop shells the shell tests start, installed without their recommends (with them GNOME
+# Shell brings a whole desktop: about 490 packages instead of 135).
+SHELL_PACKAGES := xfce4-panel xfwm4 xfce4-notifyd gnome-shell gnome-shell-extension-appindicator
 # Screen readers: GTK's accessibility headers, the AT-SPI bus and its Python client for the tests.
 PACKAGES += libgtk-3-dev at-spi2-core python3-pyatspi
 # The password in the desktop's keyring (libsecret), and a real keyring and its client for the tests.
@@ -37,6 +42,14 @@ deps:
 		echo "Installing:" $$missing; \
 		$(SUDO) apt-get update && \
 		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
+	fi
+	@missing=$$(for p in $(SHELL_PACKAGES); do \
+		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
+	done); \
+	if [ -n "$$missing" ]; then \
+		echo "Installing:" $$missing; \
+		$(SUDO) apt-get update && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
 	fi
 
 configure: deps

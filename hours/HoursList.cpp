@@ -9,7 +9,9 @@
 #include "ui/BaseFrame.h"
 #include "ui/Button.h"
 #include "ui/Checkbox.h"
+#include "ui/DesktopOpen.h"
 #include "ui/Images.h"
+#include "ui/PanelColours.h"
 #include "ui/PixelDrawing.h"
 #include "ui/TextFit.h"
 #include "ui/Textbox.h"
@@ -76,12 +78,19 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
     submitBox_->Move(65, h - 20);
     statusLabel_ = new wxStaticText(this, wxID_ANY, wxString(), wxPoint(85, h - 20));
     statusLabel_->SetBackgroundColour(barColour_);
+    keepPanelColours(statusLabel_);
     const std::string server = TableValues::server(deps_.settings);
-    websiteLink_ = new wxHyperlinkCtrl(this, wxID_ANY, toWx(translate("open_website")) + ">>",
-                                       toWx(server), wxPoint(w - 80 - 115, h - 20));
+    // The toolkit's own link draws itself in the desktop theme's link colour, which a dark theme
+    // makes too light for the bar; this one draws in the colours given.
+    websiteLink_ =
+        new wxGenericHyperlinkCtrl(this, wxID_ANY, toWx(translate("open_website")) + ">>",
+                                   toWx(server), wxPoint(w - 80 - 115, h - 20));
+    websiteLink_->Bind(wxEVT_HYPERLINK,
+                       [](wxHyperlinkEvent& event) { openWebAddress(fromWx(event.GetURL())); });
     websiteLink_->SetNormalColour(wxColour(25, 10, 200));
     websiteLink_->SetVisitedColour(wxColour(25, 10, 200));
     websiteLink_->SetBackgroundColour(barColour_);
+    keepPanelColours(websiteLink_);
 
     if (deps_.loadWhenLoopRuns) {
         CallAfter([this] { loadFirstWeek(); });

@@ -21,7 +21,7 @@ class Checkbox;
 class HoursListView;
 class Textbox;
 class WeekPanelKeys;
-class wxHyperlinkCtrl;
+class wxGenericHyperlinkCtrl;
 class wxStaticText;
 
 class HoursList : public BasePanel, public HoursListOwner, public WeekPanelQuestions {
@@ -60,7 +60,7 @@ public:
     Button* nextButton() const { return nextButton_; }
     Checkbox* submitBox() const { return submitBox_; }
     wxStaticText* statusLabel() const { return statusLabel_; }
-    wxHyperlinkCtrl* websiteLink() const { return websiteLink_; }
+    wxGenericHyperlinkCtrl* websiteLink() const { return websiteLink_; }
     StatusKind statusKind() const { return statusKind_; }
     const std::string& statusText() const { return statusText_; }
     int barHeight() const { return barHeight_; }
@@ -80,7 +80,7 @@ private:
     Button* nextButton_ = nullptr;
     Checkbox* submitBox_ = nullptr;
     wxStaticText* statusLabel_ = nullptr;
-    wxHyperlinkCtrl* websiteLink_ = nullptr;
+    wxGenericHyperlinkCtrl* websiteLink_ = nullptr;
     StatusKind statusKind_ = StatusKind::None;
     std::string statusText_;
     int barHeight_ = 0;

@@ -4,6 +4,7 @@
 #include "hours/WxText.h"
 #include "l10n/Format.h"
 #include "ui/Button.h"
+#include "ui/PanelColours.h"
 #include "ui/Textbox.h"
 
 #include <wx/choice.h>
@@ -133,6 +134,7 @@ void ProjectRow::addEntryPage(const PageInput& values, const std::string& label,
     EntryControl hours;
     hours.isHours = true;
     hours.label = new wxStaticText(page, wxID_ANY, "Uren:", wxPoint(5, 2));
+    keepPanelColours(hours.label);
     hours.text = Textbox::withHint(Textbox::kColourKeepingHint, page);
     hours.text->SetMaxLength(13);
     hours.text->ChangeValue(toWx(values.hoursText.empty() ? kHoursHint : values.hoursText));
@@ -163,6 +165,7 @@ void ProjectRow::addEntryPage(const PageInput& values, const std::string& label,
         const int y = 23 * lines + 2;
         const wxString labelText = toWx(elideByEstimate(field->DESC + ":", 77));
         control.label = new wxStaticText(page, wxID_ANY, labelText, wxPoint(5, y));
+        keepPanelColours(control.label);
         if (!field->options) {
             control.text = Textbox::quiet(page);
             control.text->SetSize(85, y, 100, 20);
@@ -177,6 +180,7 @@ void ProjectRow::addEntryPage(const PageInput& values, const std::string& label,
                 control.choice->Append(toWx(option.first));
             }
             control.choice->SetSelection(value.selection);
+            keepPanelColours(control.choice);
         }
         editorPage.controls.push_back(control);
         ++lines;

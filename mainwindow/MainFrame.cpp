@@ -8,11 +8,11 @@
 #include "mainwindow/Placement.h"
 #include "mainwindow/TaskbarIcon.h"
 #include "mainwindow/Tray.h"
+#include "mainwindow/WorkArea.h"
 #include "ui/BasePanel.h"
 #include "ui/ProgramContext.h"
 
 #include <wx/dcbuffer.h>
-#include <wx/display.h>
 
 #include <exception>
 
@@ -36,15 +36,29 @@ MainFrame::MainFrame(ProgramContext& context, const wxString& title, PanelKind m
     setTitle(kProductName);
     setIconFromFile(kIconFile);
     setTrayIcon();
+    // At a high scale factor the window's size may exceed the screen: the panel is made for the
+    // size that fits, and its list scrolls.
+    SetMinSize(wxSize(kMinWidth, kMinHeight));
+    fitIntoWorkArea(this, 0, 0);
+    GetClientSize(&clientWidth_, &clientHeight_);
 
     TableValues::setMainFrameSize(context_.settings, clientWidth_, clientHeight_, kBarHeight);
 
     installPanel(makePanel(mode, clientWidth_, clientHeight_));
     if (mode == PanelKind::Hours) {
         if (!trayAvailable_) {
-            // Nowhere to hide: start as a minimised window instead.
+            // Nowhere to hide: start as a minimised window instead, placed at the corner, where
+            // it is restored to.
+            placeAtCorner();
             Iconize(true);
             Show();
+            // Some window managers (GNOME Shell's) map a window that asks to start iconic as a
+            // normal one: once it is mapped, it is minimised.
+            startIconic_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+                if (!IsIconized())
+                    Iconize(true);
+            });
+            startIconic_.StartOnce(kStartIconicCheckMs);
         }
     } else if (!IsShown()) {
         showAtCorner();
@@ -52,7 +66,6 @@ MainFrame::MainFrame(ProgramContext& context, const wxString& title, PanelKind m
 
     for (const TimerSchedule& schedule : kTimerSchedules)
         timerOf(schedule.id).StartOnce(checks_.firstDelayMs(schedule.id));
-    SetMinSize(wxSize(kMinWidth, kMinHeight));
 }
 
 MainFrame::~MainFrame() {
@@ -142,21 +155,20 @@ bool MainFrame::hideToTray() {
     return true;
 }
 
-bool MainFrame::showAtCorner() {
+void MainFrame::placeAtCorner() {
     // Under Wayland the window goes where the compositor puts it.
-    if (!cornerPlacementAllowed(runsOnWayland())) {
-        Show();
-        Refresh(true);
-        return true;
-    }
-    int display = wxDisplay::GetFromWindow(this);
-    wxRect area =
-        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    const wxSize size = GetSize();
+    if (!cornerPlacementAllowed(runsOnWayland()))
+        return;
     const wxSize border = GetWindowBorderSize();
-    ScreenPoint corner = cornerPosition({area.x, area.y, area.width, area.height}, size.x, size.y,
-                                        mainWindowGap(border.x), mainWindowGap(border.y));
+    fitIntoWorkArea(this, mainWindowGap(border.x), mainWindowGap(border.y));
+    const wxSize size = GetSize();
+    ScreenPoint corner = cornerPosition(workAreaOf(this), size.x, size.y, mainWindowGap(border.x),
+                                        mainWindowGap(border.y));
     Move(corner.x, corner.y);
+}
+
+bool MainFrame::showAtCorner() {
+    placeAtCorner();
     Show();
     Refresh(true);
     return true;

@@ -86,6 +86,12 @@ public:
 
 private:
     void installPanel(BasePanel* panel);
+    // How long after an iconised start the window is minimised again if the window manager
+    // mapped it as a normal window.
+    static constexpr int kStartIconicCheckMs = 1000;
+    // Fits the window into the work area and moves it to its bottom-right corner (not under
+    // Wayland, where the compositor places windows).
+    void placeAtCorner();
     BasePanel* makePanel(PanelKind kind, int width, int height);
     void setTrayIcon();
     wxTimer& timerOf(int id);
@@ -100,4 +106,5 @@ private:
     wxTimer weekStateTimer_;
     wxTimer reminderTimer_;
     wxTimer updateTimer_;
+    wxTimer startIconic_;
 };

@@ -22,6 +22,20 @@ struct ScreenPoint {
 // window keeps twice its border size free on each axis, a balloon two pixels.
 ScreenPoint cornerPosition(const ScreenRect& workArea, int width, int height, int gapX, int gapY);
 
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const ScreenSize& other) const {
+        return width == other.width && height == other.height;
+    }
+};
+
+// The size of a window that fits into the work area with the gaps kept free: it keeps its own
+// size where that fits and shrinks where not (on a small screen, or at a high scale factor where
+// the work area is small in the toolkit's units), but never below its minimum size.
+ScreenSize sizeWithinWorkArea(const ScreenRect& workArea, ScreenSize size, ScreenSize minimum,
+                              int gapX, int gapY);
+
 // The gap the main window keeps to the corner: twice the border size (both sides together).
 inline int mainWindowGap(int borderSize) {
     return 2 * borderSize;

@@ -2,10 +2,11 @@
 
 #include "mainwindow/NoticeRoute.h"
 #include "mainwindow/Placement.h"
+#include "mainwindow/WorkArea.h"
 #include "ui/Images.h"
+#include "ui/PanelColours.h"
 
 #include <wx/dcclient.h>
-#include <wx/display.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -33,6 +34,7 @@ TaskbarBaloon::TaskbarBaloon(int hasGoButton, const wxString& title, const wxStr
 
     title_ = new wxStaticText(this, wxID_ANY, title, wxPoint(5, 5));
     title_->SetFont(GetFont().Bold());
+    keepPanelColours(title_);
     // The toolkit sized the label for the normal font; the bold letters need more room.
     title_->SetSize(title_->GetTextExtent(title) + wxSize(2, 0));
     title_->Bind(wxEVT_LEFT_DOWN, &TaskbarBaloon::onTextClick, this);
@@ -40,6 +42,7 @@ TaskbarBaloon::TaskbarBaloon(int hasGoButton, const wxString& title, const wxStr
     message_ = new wxStaticText(this, wxID_ANY, message, wxPoint(5, 25));
     // A long message takes a second line rather than running under the go image and out of
     // the balloon.
+    keepPanelColours(message_);
     message_->Wrap(kWidth - 5 - kTextRightMargin);
     message_->SetSize(message_->GetBestSize());
     message_->Bind(wxEVT_LEFT_DOWN, &TaskbarBaloon::onTextClick, this);
@@ -62,11 +65,8 @@ TaskbarBaloon::TaskbarBaloon(int hasGoButton, const wxString& title, const wxStr
     // Under Wayland the compositor places the balloon.
     if (!cornerPlacementAllowed(runsOnWayland()))
         return;
-    int display = wxDisplay::GetFromWindow(this);
-    wxRect area =
-        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    ScreenPoint corner = cornerPosition({area.x, area.y, area.width, area.height}, kWidth, kHeight,
-                                        kBalloonGap, kBalloonGap);
+    ScreenPoint corner =
+        cornerPosition(workAreaOf(this), kWidth, kHeight, kBalloonGap, kBalloonGap);
     Move(corner.x, corner.y);
 }
 

@@ -11,6 +11,7 @@
 #include "ui/BaseFrame.h"
 #include "ui/Button.h"
 #include "ui/Images.h"
+#include "ui/PanelColours.h"
 #include "ui/PixelDrawing.h"
 #include "ui/TextFit.h"
 #include "ui/Textbox.h"
@@ -68,6 +69,7 @@ wxChoice* numberChoice(wxWindow* parent, int last, wxPoint position) {
     for (int i = 0; i <= last; ++i)
         choice->Append(wxString::Format("%d", i));
     makeChoiceCompact(choice);
+    keepPanelColours(choice);
     choice->SetPosition(position);
     return choice;
 }
@@ -75,6 +77,7 @@ wxChoice* numberChoice(wxWindow* parent, int last, wxPoint position) {
 wxCheckBox* checkBox(wxWindow* parent, int y, bool checked) {
     auto* box = new wxCheckBox(parent, wxID_ANY, wxEmptyString, wxPoint(-200, -200));
     box->SetValue(checked);
+    keepPanelColours(box);
     box->SetPosition(wxPoint(Settings::kLabelColumn, y));
     return box;
 }
@@ -115,6 +118,7 @@ Settings::Settings(BaseFrame* owner, int width, int height, SettingsEnvironment&
     passwordField_ = Textbox::password(this);
     languageChoice_ = new wxChoice(this, wxID_ANY, wxPoint(-200, -200), wxSize(120, kFieldHeight));
     makeChoiceCompact(languageChoice_);
+    keepPanelColours(languageChoice_);
     languageChoice_->SetPosition(wxPoint(kLabelColumn, 85));
     autostartBox_ = checkBox(this, 110, form.autostart);
     reminderBox_ = checkBox(this, 135, form.hourSubmittingPopups);

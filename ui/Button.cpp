@@ -1,6 +1,7 @@
 #include "ui/Button.h"
 
 #include "ui/BasePanel.h"
+#include "ui/PanelColours.h"
 
 Button::Button(BasePanel* parent, int id) : Button(parent, static_cast<Base*>(parent), id) {}
 
@@ -13,6 +14,7 @@ Button::Button(wxWindow* parent, Base* listener, int id)
     // no room for a label like "-" or "<" there.
     GTKApplyCssStyle("button { padding: 0; min-width: 0; min-height: 0; }");
 #endif
+    keepPanelColours(this);
 }
 
 void Button::handleClick(wxCommandEvent&) {

@@ -2,6 +2,7 @@
 
 #include "l10n/Translations.h"
 #include "ui/BasePanel.h"
+#include "ui/PanelColours.h"
 
 const wxColour Textbox::kHintColour(128, 128, 128);
 const wxColour Textbox::kTypedColour(0, 0, 0);
@@ -16,6 +17,7 @@ Textbox::Textbox(wxWindow* parent, const Variant& variant)
     }
     Bind(wxEVT_SET_FOCUS, &Textbox::handleFocusGained, this);
     Bind(wxEVT_KILL_FOCUS, &Textbox::handleFocusLost, this);
+    keepPanelColours(this);
 }
 
 Textbox* Textbox::plain(BasePanel* parent) {

@@ -3,11 +3,15 @@
 #
 #   include(${HL_ROOT}/tests/gui/GuiTest.cmake)
 #   hl_add_gui_test(<name> SOURCES ... LIBS ... [WINDOW_MANAGER] [NO_TRAY] [ACCESSIBILITY]
-#                   [LABELS ...])
+#                   [LABELS ...] [VARIANTS <VARIABLE=value>...] [DESKTOPS <desktop>...])
 #
 # WINDOW_MANAGER also starts openbox, for tests of stacking, activation or decorations; NO_TRAY
 # starts no tray host (a desktop without a notification area); ACCESSIBILITY runs the program on a
 # private session bus with the desktop's accessibility bus, so screen-reader clients can read it.
+# VARIANTS runs the program once per setting of the environment (test names
+# <name>[<VARIABLE=value>]), for example under other GTK themes (HL_GUI_THEME=Adwaita:dark) or at
+# another scale (GDK_SCALE=2). DESKTOPS runs it once per real desktop shell of
+# scripts/run-gui-tests --desktop (test names <name>[<desktop>]).
 # Tests include "harness/GuiHarness.h". Screenshots go to <build dir>/screenshots/.
 include_guard(GLOBAL)
 
@@ -33,7 +37,7 @@ if(NOT TARGET hl_guiharness)
 endif()
 
 function(hl_add_gui_test name)
-    cmake_parse_arguments(T "WINDOW_MANAGER;NO_TRAY;ACCESSIBILITY" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "WINDOW_MANAGER;NO_TRAY;ACCESSIBILITY" "" "SOURCES;LIBS;LABELS;VARIANTS;DESKTOPS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_include_directories(${name} PRIVATE ${HL_ROOT} ${HL_ROOT}/tests ${HL_ROOT}/tests/gui)
     # The harness library holds main(); gtest_main is not linked.
@@ -49,10 +53,29 @@ function(hl_add_gui_test name)
     if(T_ACCESSIBILITY)
         set(_runner ${_runner} --accessibility)
     endif()
-    add_test(NAME ${name} COMMAND ${_runner} $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "HL_SOURCE_DIR=${HL_ROOT};HL_BUILD_DIR=${CMAKE_BINARY_DIR}"
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        LABELS "gui;${T_LABELS}"
-        TIMEOUT 600)
+    if(NOT T_VARIANTS AND NOT T_DESKTOPS)
+        add_test(NAME ${name} COMMAND ${_runner} $<TARGET_FILE:${name}>)
+        set_tests_properties(${name} PROPERTIES
+            ENVIRONMENT "HL_SOURCE_DIR=${HL_ROOT};HL_BUILD_DIR=${CMAKE_BINARY_DIR}"
+            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+            LABELS "gui;${T_LABELS}"
+            TIMEOUT 600)
+    endif()
+    foreach(_desktop IN LISTS T_DESKTOPS)
+        add_test(NAME ${name}[${_desktop}]
+                 COMMAND ${HL_ROOT}/scripts/run-gui-tests --desktop ${_desktop} $<TARGET_FILE:${name}>)
+        set_tests_properties(${name}[${_desktop}] PROPERTIES
+            ENVIRONMENT "HL_SOURCE_DIR=${HL_ROOT};HL_BUILD_DIR=${CMAKE_BINARY_DIR}"
+            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+            LABELS "gui;${T_LABELS}"
+            TIMEOUT 600)
+    endforeach()
+    foreach(_variant IN LISTS T_VARIANTS)
+        add_test(NAME ${name}[${_variant}] COMMAND ${_runner} $<TARGET_FILE:${name}>)
+        set_tests_properties(${name}[${_variant}] PROPERTIES
+            ENVIRONMENT "HL_SOURCE_DIR=${HL_ROOT};HL_BUILD_DIR=${CMAKE_BINARY_DIR};${_variant}"
+            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+            LABELS "gui;${T_LABELS}"
+            TIMEOUT 600)
+    endforeach()
 endfunction()

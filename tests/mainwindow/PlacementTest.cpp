@@ -13,6 +13,28 @@ struct CornerCase {
     ScreenPoint expected;
 };
 
+TEST(Placement, SizeWithinTheWorkArea) {
+    struct Case {
+        const char* name;
+        ScreenRect area;
+        ScreenSize size;
+        int gap;
+        ScreenSize expected;
+    };
+    const ScreenSize minimum{380, 300};
+    const Case cases[] = {
+        {"FitsAsItIs", {0, 0, 1280, 1024}, {482, 640}, 0, {482, 640}},
+        // 1280 x 1024 at scale 2: the toolkit sees 640 x 512, less a panel of 24.
+        {"ScaleTwoLowerEdge", {0, 0, 640, 488}, {482, 640}, 0, {482, 488}},
+        {"ScaleTwoWithGap", {0, 0, 640, 488}, {482, 640}, 8, {482, 480}},
+        {"NarrowAndLow", {0, 0, 400, 400}, {482, 640}, 4, {396, 396}},
+        {"NeverBelowTheMinimum", {0, 0, 320, 240}, {482, 640}, 0, {380, 300}},
+        {"ExactFit", {0, 0, 482, 640}, {482, 640}, 0, {482, 640}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sizeWithinWorkArea(c.area, c.size, minimum, c.gap, c.gap), c.expected) << c.name;
+}
+
 TEST(Placement, CornerOfTheWorkArea) {
     const CornerCase cases[] = {
         // The whole screen: the window's right and bottom edges touch it, less the gap.

@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ostream>
@@ -88,7 +89,14 @@ void setProgramName(const std::string& name) {
 }
 
 std::string screenshotDir() {
-    return envOr("HL_BUILD_DIR", "build") + "/screenshots/" + programName();
+    // A program run once per desktop, theme or scale keeps each run's screenshots apart.
+    std::string theme = envOr("HL_GUI_THEME", "");
+    std::replace(theme.begin(), theme.end(), ':', '-');
+    const std::string scale = envOr("GDK_SCALE", "");
+    const std::string desktop = envOr("HL_GUI_DESKTOP", "");
+    return envOr("HL_BUILD_DIR", "build") + "/screenshots/" + programName() +
+           (desktop.empty() ? "" : "/" + desktop) + (theme.empty() ? "" : "/" + theme) +
+           (scale.empty() ? "" : "/scale-" + scale);
 }
 
 bool windowManagerRunning() {

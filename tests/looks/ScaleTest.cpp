@@ -1,0 +1,107 @@
+// The main window with the real week panel against the demo service, run once at the desktop's
+// scale 1 and once at scale 2 (GDK_SCALE) on a 1280 x 1024 screen: the window never exceeds the
+// work area, the list scrolls instead, Save and the bottom bar stay in view, and the balloon fits.
+#include "hours/HoursWindowFixture.h"
+
+#include "harness/GuiHarness.h"
+#include "hours/HoursList.h"
+#include "mainwindow/MainFrame.h"
+#include "mainwindow/TaskbarBaloon.h"
+#include "mainwindow/WorkArea.h"
+#include "ui/Button.h"
+#include "ui/Checkbox.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/display.h>
+#include <wx/stattext.h>
+#include <wx/weakref.h>
+
+namespace {
+
+int scale() {
+    const char* value = std::getenv("GDK_SCALE");
+    return value != nullptr ? std::atoi(value) : 1;
+}
+
+wxRect workArea(const wxWindow* window) {
+    const ScreenRect area = workAreaOf(window);
+    return {area.x, area.y, area.width, area.height};
+}
+
+class ScaledWindow : public hourstest::HoursWindowTest {
+protected:
+    void TearDown() override {
+        if (balloon_)
+            gui::destroyAndWait(balloon_.get());
+        if (main_)
+            gui::destroyAndWait(main_.get());
+        HoursWindowTest::TearDown();
+    }
+
+    // The main window in hours mode, as the program makes it, shown from the tray.
+    void openMain() {
+        PanelFactory panels = placeholderPanels();
+        panels.hours = [this](MainFrame& frame, int width, int height) {
+            list_ = new HoursList(&frame, HoursDeps{*hours_, settings_, clock_, timers_}, width,
+                                  height);
+            return list_;
+        };
+        main_ = new MainFrame("Horalux", 1, panels);
+        main_->showFromTray();
+        ASSERT_TRUE(gui::waitFor("the main window shown", [&] {
+            return main_->IsShownOnScreen() && list_->saveButton()->IsShownOnScreen();
+        }));
+        gui::settle(300);
+    }
+
+    wxWeakRef<MainFrame> main_;
+    wxWeakRef<TaskbarBaloon> balloon_;
+};
+
+TEST_F(ScaledWindow, FitsTheWorkAreaWithSaveInView) {
+    openMain();
+    const wxRect area = workArea(main_.get());
+    // The toolkit's units are the screen's pixels divided by the scale.
+    const wxSize screen = wxGetDisplaySize();
+    EXPECT_EQ(screen, wxSize(1280 / scale(), 1024 / scale()));
+    const wxRect window = main_->GetScreenRect();
+    EXPECT_TRUE(area.Contains(window))
+        << "window " << window.x << "," << window.y << " " << window.width << "x" << window.height
+        << " in " << area.width << "x" << area.height;
+    const wxRect save = list_->saveButton()->GetScreenRect();
+    EXPECT_TRUE(window.Contains(save));
+    EXPECT_TRUE(area.Contains(save));
+    // The bottom bar (the submit box and the week-state label beside it) is in view too.
+    EXPECT_TRUE(area.Contains(list_->submitBox()->GetScreenRect()));
+    // The list takes what is left between the top area and the bar, and scrolls.
+    const int listHeight = list_->view()->GetSize().y;
+    EXPECT_EQ(listHeight, list_->GetClientSize().y - 39 - list_->barHeight());
+    if (scale() == 2) {
+        EXPECT_LT(window.height, 640);
+        EXPECT_GT(list_->view()->listArea()->GetClientSize().y, 0);
+    } else {
+        EXPECT_EQ(main_->GetSize(), wxSize(482, 640));
+    }
+    gui::saveImage("main-window", gui::grabScreen(wxRect(0, 0, 1280, 1024)));
+}
+
+TEST_F(ScaledWindow, BalloonFitsTheWorkArea) {
+    openMain();
+    main_->Close();
+    balloon_ = TaskbarBaloon::popUp(main_.get(), 1, "Horalux - Week overview",
+                                    "Employee 'Jan Jansen' has submitted or changed the week "
+                                    "overview for the week of 14 December 2026.",
+                                    60000);
+    ASSERT_TRUE(gui::waitFor("the balloon shown", [&] { return balloon_->IsShownOnScreen(); }));
+    gui::settle(300);
+    const wxRect area = workArea(balloon_.get());
+    const wxRect rect = balloon_->GetScreenRect();
+    EXPECT_TRUE(area.Contains(rect));
+    // Its texts stay inside it.
+    EXPECT_TRUE(wxRect(rect.GetSize()).Contains(balloon_->titleText()->GetRect()));
+    EXPECT_TRUE(wxRect(rect.GetSize()).Contains(balloon_->messageText()->GetRect()));
+    gui::saveImage("balloon", gui::grabScreen(wxRect(0, 0, 1280, 1024)));
+}
+
+} // namespace

@@ -9,13 +9,16 @@
 #include "hours/ProjectRow.h"
 #include "l10n/Translations.h"
 #include "mainwindow/MainFrame.h"
+#include "mainwindow/Notices.h"
 #include "mainwindow/Panels.h"
 #include "mainwindow/TaskbarBaloon.h"
 #include "settings/Settings.h"
 #include "support/ScratchHome.h"
 #include "ui/Button.h"
 #include "ui/Checkbox.h"
+#include "ui/ProgramContext.h"
 #include "ui/Textbox.h"
+#include "ui/ToolkitDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -211,7 +214,7 @@ TEST_F(LockedWeekContrast, SubmittedWeek) {
 class SettingsFrame : public BaseFrame {
 public:
     SettingsFrame() : BaseFrame("Horalux Desktop") {}
-    void switchPanel(int) override {}
+    void switchPanel(PanelKind) override {}
 };
 
 TEST(SettingsContrast, LabelsFieldsAndButtons) {
@@ -220,7 +223,10 @@ TEST(SettingsContrast, LabelsFieldsAndButtons) {
     if (texts.languages().empty())
         texts.loadLanguageList(kLanguageListPath);
     texts.selectLanguage("en");
-    ValueTable& table = ValueTable::instance();
+    ValueTable table;
+    Webservice webservice(table);
+    WebserviceSettingsService service(webservice);
+    SettingsEnvironment environment = SettingsEnvironment::forProgram(table, texts, service, {});
     table.setInt("size_mf_barheight", 46);
     table.setInt("validLogin", 1);
     table.setString("server", "http://127.0.0.1:8080/");
@@ -229,7 +235,7 @@ TEST(SettingsContrast, LabelsFieldsAndButtons) {
 
     auto* frame = new SettingsFrame;
     const wxSize client = frame->GetClientSize();
-    auto* panel = new Settings(frame, client.x, client.y);
+    auto* panel = new Settings(frame, client.x, client.y, environment);
     panel->SetSize(client);
     gui::showAt(frame, wxPoint(20, 20));
 
@@ -253,11 +259,21 @@ TEST(SettingsContrast, LabelsFieldsAndButtons) {
 
 TEST(BalloonContrast, TitleAndMessage) {
     ScratchHome home;
-    wxWeakRef<MainFrame> frame = new MainFrame("Horalux", 2, placeholderPanels());
+    ValueTable table;
+    Webservice service(table);
+    ResourceHolder images;
+    SystemClock clock;
+    ProgramNotices notices(table);
+    ToolkitDialogs dialogs;
+    ProgramContext context{table,   service, Translations::instance(), images, clock,
+                           notices, dialogs};
+    wxWeakRef<MainFrame> frame =
+        new MainFrame(context, "Horalux", PanelKind::Settings, placeholderPanels());
     frame->Close();
-    wxWeakRef<TaskbarBaloon> balloon = TaskbarBaloon::popUp(
-        frame.get(), 1, "Horalux - Week overview",
-        "Employee 'Jan Jansen' has submitted or changed the week overview.", 60000);
+    wxWeakRef<TaskbarBaloon> balloon =
+        TaskbarBaloon::popUp(1, "Horalux - Week overview",
+                             "Employee 'Jan Jansen' has submitted or changed the week overview.",
+                             noticeClicks(MainWindowRef(frame.get()), table, true), 60000);
     ASSERT_TRUE(gui::waitFor("the balloon painted", [&] {
         return balloon && balloon->IsShownOnScreen() &&
                gui::pixelAt(gui::grabClientArea(balloon.get()), 1, 1) ==

@@ -5,11 +5,15 @@
 
 #include "harness/GuiHarness.h"
 #include "hours/HoursList.h"
+#include "l10n/Translations.h"
 #include "mainwindow/MainFrame.h"
+#include "mainwindow/Notices.h"
 #include "mainwindow/TaskbarBaloon.h"
 #include "mainwindow/WorkArea.h"
 #include "ui/Button.h"
 #include "ui/Checkbox.h"
+#include "ui/ProgramContext.h"
+#include "ui/ToolkitDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +46,12 @@ protected:
     // The main window in hours mode, as the program makes it, shown from the tray.
     void openMain() {
         PanelFactory panels = placeholderPanels();
-        panels.hours = [this](MainFrame& frame, int width, int height) {
-            list_ = new HoursList(&frame, HoursDeps{*hours_, settings_, clock_, timers_}, width,
-                                  height);
+        panels.hours = [this](BaseFrame& frame, int width, int height) {
+            list_ = new HoursList(&frame, HoursDeps{*hours_, settings_, clock_, timers_, images_},
+                                  width, height);
             return list_;
         };
-        main_ = new MainFrame("Horalux", 1, panels);
+        main_ = new MainFrame(context_, "Horalux", PanelKind::Hours, panels);
         main_->showFromTray();
         ASSERT_TRUE(gui::waitFor("the main window shown", [&] {
             return main_->IsShownOnScreen() && list_->saveButton()->IsShownOnScreen();
@@ -55,6 +59,11 @@ protected:
         gui::settle(300);
     }
 
+    Webservice service_{settings_};
+    ProgramNotices notices_{settings_};
+    ToolkitDialogs dialogs_;
+    ProgramContext context_{settings_, service_, Translations::instance(), images_, clock_,
+                            notices_,  dialogs_};
     wxWeakRef<MainFrame> main_;
     wxWeakRef<TaskbarBaloon> balloon_;
 };
@@ -89,10 +98,11 @@ TEST_F(ScaledWindow, FitsTheWorkAreaWithSaveInView) {
 TEST_F(ScaledWindow, BalloonFitsTheWorkArea) {
     openMain();
     main_->Close();
-    balloon_ = TaskbarBaloon::popUp(main_.get(), 1, "Horalux - Week overview",
-                                    "Employee 'Jan Jansen' has submitted or changed the week "
-                                    "overview for the week of 14 December 2026.",
-                                    60000);
+    balloon_ =
+        TaskbarBaloon::popUp(1, "Horalux - Week overview",
+                             "Employee 'Jan Jansen' has submitted or changed the week "
+                             "overview for the week of 14 December 2026.",
+                             noticeClicks(MainWindowRef(main_.get()), settings_, true), 60000);
     ASSERT_TRUE(gui::waitFor("the balloon shown", [&] { return balloon_->IsShownOnScreen(); }));
     gui::settle(300);
     const wxRect area = workArea(balloon_.get());

@@ -23,16 +23,6 @@ void note(const char* what) {
 }
 } // namespace
 
-std::int64_t localNoon(int year, int month, int day) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&t));
-}
-
 void VanishingService::countChange() {
     if (changes_++ == failAfter_) {
         vanish();

@@ -11,6 +11,8 @@
 #include "service/Webservice.h"
 #include "ui/BaseFrame.h"
 
+#include "support/LocalTime.h"
+
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -35,9 +37,6 @@ public:
     void switchPanel(PanelKind kind) override { switched_ = kind; }
     std::optional<PanelKind> switched_;
 };
-
-// Local noon of a date.
-std::int64_t localNoon(int year, int month, int day);
 
 // A service that forwards to the real one and, after `failAfter_` changes went through, sends
 // the rest to a port where nothing listens: the service goes away in the middle of a save.

@@ -8,6 +8,7 @@
 
 #include "support/CuttingRelay.h"
 #include "support/DemoService.h"
+#include "support/LocalTime.h"
 #include "support/ShippedTexts.h"
 #include "support/TestSupport.h"
 
@@ -16,16 +17,6 @@
 #include <ctime>
 
 namespace {
-
-std::int64_t localNoon(int year, int month, int day) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&t));
-}
 
 class DemoDay : public Clock {
 public:

@@ -4,6 +4,7 @@
 #include "hours/WeekSession.h"
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
+#include "support/LocalTime.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,6 @@
 namespace {
 
 constexpr const char* kDay = "2026-12-17"; // a Thursday
-
-std::int64_t localNoon(int year, int month, int day) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&t));
-}
 
 class FixedClock : public Clock {
 public:

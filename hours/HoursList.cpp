@@ -19,6 +19,7 @@
 #include <wx/dc.h>
 #include <wx/hyperlink.h>
 #include <wx/stattext.h>
+#include <wx/tooltip.h>
 
 #include <algorithm>
 
@@ -91,6 +92,14 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
     websiteLink_->SetVisitedColour(wxColour(25, 10, 200));
     websiteLink_->SetBackgroundColour(barColour_);
     keepPanelColours(websiteLink_);
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        showStatusTipAt(event.GetPosition());
+        event.Skip();
+    });
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        showStatusTipAt(wxPoint(-1, -1));
+        event.Skip();
+    });
 
     if (deps_.loadWhenLoopRuns) {
         CallAfter([this] { loadFirstWeek(); });
@@ -287,6 +296,7 @@ void HoursList::setStatus(StatusKind kind, const std::string& text) {
     // The toolkit's program-wide switch of tool tips does nothing under GTK 3: the warnings'
     // tool tip goes with the status line that named them, or it would show an old save's
     // warnings (and an empty tip before any) wherever the pointer rests on the panel.
+    statusTip_.clear();
     UnsetToolTip();
 }
 
@@ -299,7 +309,28 @@ void HoursList::setWarningTooltip(const std::vector<std::string>& texts) {
         joined += texts[i];
     }
     if (!joined.empty()) {
-        SetToolTip(toWx(joined));
+        statusTip_ = joined;
+        showStatusTipAt(ScreenToClient(wxGetMousePosition()));
+    }
+}
+
+wxRect HoursList::statusTipArea() const {
+    const wxSize size = GetClientSize();
+    return wxRect(0, size.y - barHeight_, saveButton_->GetPosition().x, barHeight_);
+}
+
+void HoursList::showStatusTipAt(const wxPoint& pointer) {
+    // A tip of the whole panel would also show over the week bar and the date line, right under
+    // the pointer, and hide them.
+    const bool wanted = !statusTip_.empty() && statusTipArea().Contains(pointer);
+    if (!wanted) {
+        if (GetToolTip()) {
+            UnsetToolTip();
+        }
+        return;
+    }
+    if (!GetToolTip() || GetToolTip()->GetTip() != toWx(statusTip_)) {
+        SetToolTip(toWx(statusTip_));
     }
 }
 

@@ -63,12 +63,19 @@ public:
     wxGenericHyperlinkCtrl* websiteLink() const { return websiteLink_; }
     StatusKind statusKind() const { return statusKind_; }
     const std::string& statusText() const { return statusText_; }
+    // The tip of the status line (the warnings of a save, a sent-back week's remark), "" for none.
+    // It shows only while the pointer is over the bottom bar, so it never covers the date line.
+    const std::string& statusTip() const { return statusTip_; }
+    // Where on the panel the status tip shows: the bottom bar left of Save.
+    wxRect statusTipArea() const;
     int barHeight() const { return barHeight_; }
     WeekPanelKeys* keys() const { return keys_.get(); }
 
 private:
     // The week of the selected date: its state, rows and status.
     void loadFirstWeek();
+    // Gives the panel the status tip while the pointer is in its area, and takes it away outside.
+    void showStatusTipAt(const wxPoint& pointer);
 
     HoursDeps deps_;
     HoursListView* view_ = nullptr;
@@ -83,6 +90,7 @@ private:
     wxGenericHyperlinkCtrl* websiteLink_ = nullptr;
     StatusKind statusKind_ = StatusKind::None;
     std::string statusText_;
+    std::string statusTip_;
     int barHeight_ = 0;
     std::unique_ptr<WeekPanelKeys> keys_; // the keyboard and screen readers
 };

@@ -186,13 +186,13 @@ TEST_F(HoursWindowTest, WarningsInTheStatusLineAndToolTip) {
     save();
     EXPECT_EQ(list_->statusKind(), StatusKind::Warning);
     EXPECT_EQ(list_->statusText(), translate("multiple_warnings"));
-    ASSERT_TRUE(list_->GetToolTip());
-    EXPECT_TRUE(list_->GetToolTip()->GetTip().Contains("\r\n"));
+    EXPECT_NE(list_->statusTip().find("\r\n"), std::string::npos) << list_->statusTip();
     gui::saveScreenshot("08-two-warnings", frame_);
     // A save without warnings takes the old warnings' tip away with their status line.
     typeInto(row(5001)->dayField, "1");
     save();
     EXPECT_EQ(list_->statusKind(), StatusKind::Ok) << list_->statusText();
+    EXPECT_EQ(list_->statusTip(), "");
     EXPECT_FALSE(list_->GetToolTip());
 }
 
@@ -210,13 +210,49 @@ TEST_F(HoursWindowTest, AWeekSentBackNamesTheRemarkUntilTheDateMovesOn) {
     EXPECT_EQ(list_->statusKind(), StatusKind::Warning);
     const std::string remark = "Sent back: Reistijd ontbreekt, graag aanvullen";
     EXPECT_EQ(list_->statusText(), remark);
+    EXPECT_EQ(list_->statusTip(), remark);
+
+    // The tip is the bottom bar's: the pointer resting on the date line shows none, and on the
+    // status line it shows the remark, clear of the date line.
+    const wxPoint panel = list_->GetScreenPosition();
+    const wxRect dateLine(panel.x, panel.y + 24, 210, 16);
+    auto tipWindows = [] {
+        std::vector<xprobe::XWindow> tips;
+        for (const xprobe::XWindow& window : xprobe::allWindows())
+            if (window.viewable && window.overrideRedirect && window.width > 20)
+                tips.push_back(window);
+        return tips;
+    };
+    wxUIActionSimulator input;
+    for (int step = 0; step < 3; ++step) { // rests there, moving a pixel as a hand does
+        input.MouseMove(dateLine.x + 100 + step, dateLine.y + 8);
+        gui::settle(300);
+    }
+    gui::settle(1200);
+    EXPECT_FALSE(list_->GetToolTip());
+    EXPECT_TRUE(tipWindows().empty());
+    const wxRect bar = list_->statusTipArea();
+    for (int step = 0; step < 3; ++step) {
+        input.MouseMove(panel.x + 40 + step, panel.y + bar.y + 10);
+        gui::settle(300);
+    }
     ASSERT_TRUE(list_->GetToolTip());
     EXPECT_EQ(list_->GetToolTip()->GetTip().utf8_string(), remark);
+    std::vector<xprobe::XWindow> tips;
+    EXPECT_TRUE(gui::waitFor("the remark's tip", [&] {
+        tips = tipWindows();
+        return !tips.empty();
+    }));
+    gui::saveScreenshot("14-sent-back-tip");
+    for (const xprobe::XWindow& tip : tips)
+        EXPECT_FALSE(dateLine.Intersects(wxRect(tip.x, tip.y, tip.width, tip.height)))
+            << "tip at " << tip.x << "," << tip.y << " " << tip.width << "x" << tip.height;
 
     gui::clickOn(list_->nextButton());
     gui::waitFor("the approved week", [&] { return view()->weekState() == WeekState::Approved; });
     EXPECT_EQ(list_->statusKind(), StatusKind::None);
     EXPECT_EQ(list_->statusText(), "");
+    EXPECT_EQ(list_->statusTip(), "");
     EXPECT_FALSE(list_->GetToolTip());
 }
 

@@ -2,6 +2,7 @@
 // Where the main window and the balloons go, and which addresses the tray and the balloons open:
 // plain decisions without the toolkit, so they are tested without a display.
 #include <string>
+#include <vector>
 
 // A rectangle of the screen in pixels.
 struct ScreenRect {
@@ -35,6 +36,22 @@ struct ScreenSize {
 // the work area is small in the toolkit's units), but never below its minimum size.
 ScreenSize sizeWithinWorkArea(const ScreenRect& workArea, ScreenSize size, ScreenSize minimum,
                               int gapX, int gapY);
+
+// What a dock (a panel, a tray bar) keeps free along the screen's edges, in pixels from each edge
+// of the whole X screen: the first four numbers of its _NET_WM_STRUT_PARTIAL or _NET_WM_STRUT.
+struct EdgeReservation {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// The work area where no window manager publishes one (a bare tray bar without a window
+// manager): the monitor less every edge strip a dock reserves on the screen of the given size.
+// A strip is taken along its whole edge, as window managers do for the work area; a claim on
+// more than half of the screen is no dock's and is left out.
+ScreenRect workAreaLeftByDocks(int screenWidth, int screenHeight, const ScreenRect& monitor,
+                               const std::vector<EdgeReservation>& docks);
 
 // The gap the main window keeps to the corner: twice the border size (both sides together).
 inline int mainWindowGap(int borderSize) {

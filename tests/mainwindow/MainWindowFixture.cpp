@@ -3,10 +3,12 @@
 #include "config/ValueTable.h"
 #include "harness/GuiHarness.h"
 #include "l10n/Translations.h"
+#include "support/XWindows.h"
 
 #include <wx/display.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -51,7 +53,16 @@ std::vector<std::string> MainWindowTest::opened(std::size_t count) {
 }
 
 wxRect MainWindowTest::workArea() {
-    return wxDisplay(0u).GetClientArea();
+    const wxDisplay display(0u);
+    wxRect area = display.GetClientArea();
+    // Without a window manager nothing publishes a work area, but the tray bar the runner starts
+    // along the bottom edge keeps its strip all the same: the free area ends above it.
+    if (area == display.GetGeometry()) {
+        for (const xprobe::XWindow& bar : xprobe::viewableWindows("trayer"))
+            if (bar.y > area.y + area.height / 2)
+                area.height = std::min(area.height, bar.y - area.y);
+    }
+    return area;
 }
 
 wxPoint bottomRight(const wxTopLevelWindow* window) {

@@ -60,6 +60,40 @@ TEST(Placement, CornerOfTheWorkArea) {
     }
 }
 
+TEST(Placement, WorkAreaLeftByTheDocksWithoutAWindowManager) {
+    struct Case {
+        const char* name;
+        int screenWidth; // the whole X screen, 1024 high
+        ScreenRect monitor;
+        std::vector<EdgeReservation> docks;
+        ScreenRect expected;
+    };
+    const ScreenRect screen{0, 0, 1280, 1024};
+    const Case cases[] = {
+        {"NoDocks", 1280, screen, {}, screen},
+        // trayer along the bottom, only as wide as its icons: the whole bottom strip is kept free.
+        {"BottomTrayBar", 1280, screen, {{0, 0, 0, 24}}, {0, 0, 1280, 1000}},
+        {"WidestClaimOnAnEdgeCounts",
+         1280,
+         screen,
+         {{0, 0, 0, 24}, {0, 0, 0, 30}},
+         {0, 0, 1280, 994}},
+        {"TopAndLeft", 1280, screen, {{48, 0, 0, 0}, {0, 0, 27, 0}}, {48, 27, 1232, 997}},
+        {"RightDock", 1280, screen, {{0, 64, 0, 0}}, {0, 0, 1216, 1024}},
+        {"ClaimOnHalfTheScreenIsNoDock", 1280, screen, {{0, 0, 0, 700}}, screen},
+        // Two monitors side by side: a dock at the screen's right edge is on the right monitor.
+        {"RightMonitor", 2560, {1280, 0, 1280, 1024}, {{0, 40, 0, 24}}, {1280, 0, 1240, 1000}},
+        {"LeftMonitorKeepsItsRightEdge", 2560, screen, {{0, 40, 0, 24}}, {0, 0, 1280, 1000}},
+    };
+    for (const Case& c : cases) {
+        const ScreenRect got = workAreaLeftByDocks(c.screenWidth, 1024, c.monitor, c.docks);
+        EXPECT_EQ(got.x, c.expected.x) << c.name;
+        EXPECT_EQ(got.y, c.expected.y) << c.name;
+        EXPECT_EQ(got.width, c.expected.width) << c.name;
+        EXPECT_EQ(got.height, c.expected.height) << c.name;
+    }
+}
+
 TEST(Placement, WebsiteIsTheServerAfterAValidLoginElseTheVendor) {
     EXPECT_EQ(websiteAddress(1, "https://uren.example.nl:8443/app/", "http://vendor.example/"),
               "https://uren.example.nl:8443/app/");

@@ -8,6 +8,7 @@
 #include "mainwindow/Notices.h"
 #include "mainwindow/TaskbarBaloon.h"
 #include "mainwindow/TaskbarIcon.h"
+#include "support/XWindows.h"
 
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -53,6 +54,11 @@ TEST_F(TaskbarBaloonTest, SitsAtTheCornerInOrangeWithItsBorder) {
     const wxRect area = workArea();
     EXPECT_EQ(balloon->GetScreenRect(),
               wxRect(area.GetRight() + 1 - 2 - 380, area.GetBottom() + 1 - 2 - 60, 380, 60));
+    // Never over the tray bar, also where no window manager publishes a work area.
+    for (const xprobe::XWindow& bar : xprobe::viewableWindows("trayer"))
+        EXPECT_FALSE(
+            balloon->GetScreenRect().Intersects(wxRect(bar.x, bar.y, bar.width, bar.height)))
+            << "tray bar at " << bar.x << "," << bar.y << " " << bar.width << "x" << bar.height;
     EXPECT_TRUE(balloon->HasFlag(wxSTAY_ON_TOP));
     EXPECT_TRUE(balloon->HasFlag(wxFRAME_NO_TASKBAR));
     EXPECT_TRUE(balloon->HasFlag(wxBORDER_NONE));

@@ -55,6 +55,7 @@ TaskbarBaloon::TaskbarBaloon(int hasGoButton, const wxString& title, const wxStr
     }
 
     Bind(wxEVT_PAINT, &TaskbarBaloon::onPaint, this);
+    Bind(wxEVT_SIZE, &TaskbarBaloon::onSize, this);
     Bind(wxEVT_LEFT_DOWN, &TaskbarBaloon::onTextClick, this);
     timer_ = new wxTimer(this, kLifeTimer);
     Bind(wxEVT_TIMER, &TaskbarBaloon::onLifeOver, this, kLifeTimer);
@@ -96,6 +97,19 @@ void TaskbarBaloon::onPaint(wxPaintEvent&) {
     dc.SetBrush(wxBrush(kBackground));
     const wxSize size = GetClientSize();
     dc.DrawRectangle(0, 0, size.x, size.y);
+}
+
+void TaskbarBaloon::onSize(wxSizeEvent& event) {
+    // The toolkit takes a new window's decorations to be those of the last decorated window it
+    // saw (the main window's title bar and borders) until the window manager tells, and takes
+    // them off the size it asks for: xfwm4 then gives the borderless balloon 370 x 26 pixels and
+    // only the title shows. Its full size is asked for again, a few times at most, so that no
+    // window manager that insists on another size is fought for ever.
+    if (GetClientSize() != wxSize(kWidth, kHeight) && sizeCorrections_ < 3) {
+        ++sizeCorrections_;
+        SetClientSize(kWidth, kHeight);
+    }
+    event.Skip();
 }
 
 void TaskbarBaloon::onTextClick(wxMouseEvent&) {

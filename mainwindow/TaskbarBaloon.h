@@ -53,6 +53,7 @@ public:
 
 private:
     void onPaint(wxPaintEvent& event);
+    void onSize(wxSizeEvent& event);
     void onTextClick(wxMouseEvent& event);
     void onGoClick(wxMouseEvent& event);
     void onCloseClick(wxMouseEvent& event);
@@ -67,4 +68,5 @@ private:
     wxStaticText* message_ = nullptr;
     wxStaticBitmap* goImage_ = nullptr;
     wxTimer* timer_ = nullptr; // owned
+    int sizeCorrections_ = 0;
 };

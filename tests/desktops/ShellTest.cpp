@@ -150,6 +150,8 @@ protected:
         const wxRect area = publishedWorkArea();
         ASSERT_FALSE(area.IsEmpty());
         const XWindow& balloon = balloons.front();
+        // Its whole size: a window manager that shrinks it leaves only the title in view.
+        EXPECT_EQ(wxSize(balloon.width, balloon.height), wxSize(380, 60));
         EXPECT_TRUE(area.Contains(wxRect(balloon.x, balloon.y, balloon.width, balloon.height)))
             << "balloon at " << balloon.x << "," << balloon.y << " " << balloon.width << "x"
             << balloon.height << ", work area " << area.x << "," << area.y << " " << area.width

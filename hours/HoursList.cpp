@@ -179,8 +179,8 @@ void HoursList::onLeftDown(wxMouseEvent& event) {
     const int w = GetClientSize().x;
     const int x = event.GetX();
     const int y = event.GetY();
-    const int iconWidth = searchIcon_.IsOk() ? searchIcon_.GetWidth() : 0;
-    const int iconHeight = searchIcon_.IsOk() ? searchIcon_.GetHeight() : 0;
+    const int iconWidth = drawnSize(searchIcon_).x;
+    const int iconHeight = drawnSize(searchIcon_).y;
     if (w - iconWidth - 6 < x && x < w - 6 && 7 < y && y < 7 + iconHeight) {
         buttonClicked(kSearchIconId);
         return;
@@ -206,7 +206,7 @@ void HoursList::draw(wxDC& dc) {
     dc.SetTextForeground(*wxBLACK);
 
     if (searchIcon_.IsOk()) {
-        dc.DrawBitmap(searchIcon_, w - searchIcon_.GetWidth() - 6, 7, false);
+        dc.DrawBitmap(searchIcon_, w - drawnSize(searchIcon_).x - 6, 7, false);
     }
 
     const std::int64_t selected = view_->selectedDate();

@@ -499,12 +499,12 @@ bool HoursListView::rowTimerRunning(const ProjectRow& row) const {
 RowImages HoursListView::rowImages() const {
     RowImages images;
     if (boxMain_.IsOk()) {
-        images.boxWidth = boxMain_.GetWidth();
-        images.boxHeight = boxMain_.GetHeight();
+        images.boxWidth = drawnSize(boxMain_).x;
+        images.boxHeight = drawnSize(boxMain_).y;
     }
     if (boxButton_.IsOk()) {
-        images.buttonWidth = boxButton_.GetWidth();
-        images.buttonHeight = boxButton_.GetHeight();
+        images.buttonWidth = drawnSize(boxButton_).x;
+        images.buttonHeight = drawnSize(boxButton_).y;
     }
     return images;
 }

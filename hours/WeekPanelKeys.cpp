@@ -112,11 +112,11 @@ wxWindow* keyHolder(wxWindow* parent, const std::string& name) {
 }
 
 int bitmapWidth(const wxBitmap& bitmap) {
-    return bitmap.IsOk() ? bitmap.GetWidth() : 0;
+    return drawnSize(bitmap).x;
 }
 
 int bitmapHeight(const wxBitmap& bitmap) {
-    return bitmap.IsOk() ? bitmap.GetHeight() : 0;
+    return drawnSize(bitmap).y;
 }
 
 const std::vector<const char*> kTabLabelKeys = {"tab_recent", "tab_all", "tab_results"};

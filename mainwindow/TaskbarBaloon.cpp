@@ -48,7 +48,7 @@ TaskbarBaloon::TaskbarBaloon(int hasGoButton, const wxString& title, const wxStr
     message_->Bind(wxEVT_LEFT_DOWN, &TaskbarBaloon::onTextClick, this);
 
     if (hasGoButton_ == 1) {
-        const wxSize image = goBitmap_.IsOk() ? goBitmap_.GetSize() : wxSize(0, 0);
+        const wxSize image = drawnSize(goBitmap_);
         goImage_ = new wxStaticBitmap(this, wxID_ANY, goBitmap_,
                                       wxPoint(kWidth - image.x - 4, kHeight - image.y - 4));
         goImage_->Bind(wxEVT_LEFT_DOWN, &TaskbarBaloon::onGoClick, this);

@@ -174,7 +174,7 @@ Settings::Settings(BaseFrame* owner, int width, int height, SettingsEnvironment&
 
 wxStaticBitmap* Settings::helpIcon(int y) {
     auto* icon = new wxStaticBitmap(this, wxID_ANY, informationImage_, wxPoint(-200, -200));
-    const int width = informationImage_.IsOk() ? informationImage_.GetWidth() : 0;
+    const int width = drawnSize(informationImage_).x;
     icon->SetPosition(wxPoint(kLabelColumn - width - 5, y));
     return icon;
 }

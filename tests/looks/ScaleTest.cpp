@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <wx/display.h>
+#include <wx/image.h>
 #include <wx/stattext.h>
 #include <wx/weakref.h>
 
@@ -26,6 +29,36 @@ namespace {
 int scale() {
     const char* value = std::getenv("GDK_SCALE");
     return value != nullptr ? std::atoi(value) : 1;
+}
+
+// An image file as it looks laid over white (how the week panel draws its icons).
+wxImage overWhite(const std::string& file) {
+    wxImage image;
+    if (!image.LoadFile(gui::sourceDir() + "/Data/Graphics/" + file, wxBITMAP_TYPE_PNG))
+        return image;
+    wxImage flat(image.GetWidth(), image.GetHeight());
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int a = image.HasAlpha() ? image.GetAlpha(x, y) : 255;
+            auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+            flat.SetRGB(x, y, over(image.GetRed(x, y)), over(image.GetGreen(x, y)),
+                        over(image.GetBlue(x, y)));
+        }
+    return flat;
+}
+
+// The mean difference of two pictures of one size, per colour channel (0 to 255).
+double meanDifference(const wxImage& a, const wxImage& b) {
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize())
+        return 255;
+    long sum = 0;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x) {
+            const gui::Rgb p = gui::pixelAt(a, x, y);
+            const gui::Rgb q = gui::pixelAt(b, x, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        }
+    return static_cast<double>(sum) / (3.0 * a.GetWidth() * a.GetHeight());
 }
 
 wxRect workArea(const wxWindow* window) {
@@ -93,6 +126,28 @@ TEST_F(ScaledWindow, FitsTheWorkAreaWithSaveInView) {
         EXPECT_EQ(main_->GetSize(), wxSize(482, 640));
     }
     gui::saveImage("main-window", gui::grabScreen(wxRect(0, 0, 1280, 1024)));
+}
+
+// The icons are drawn from the image file of the screen's scale: at scale 2 the @2x file, pixel
+// for pixel, not the 1x image enlarged.
+TEST_F(ScaledWindow, IconsAreDrawnFromTheFileOfTheScale) {
+    openMain();
+    const int s = scale();
+    // The search icon, 16 x 16 in the toolkit's units, 6 from the panel's right edge, 7 down.
+    const wxPoint panel = list_->GetScreenPosition();
+    const int right = panel.x + list_->GetClientSize().x;
+    const wxRect drawn((right - 16 - 6) * s, (panel.y + 7) * s, 16 * s, 16 * s);
+    const wxImage shot = gui::grabScreen(drawn);
+    gui::saveImage("search-icon", shot.Scale(64, 64, wxIMAGE_QUALITY_NEAREST));
+    const wxImage own = overWhite(s == 2 ? "SearchIcon16@2x.png" : "SearchIcon16.png");
+    ASSERT_TRUE(own.IsOk());
+    const double toOwn = meanDifference(shot, own);
+    EXPECT_LT(toOwn, 3.0) << "not the image of scale " << s;
+    if (s == 2) {
+        const wxImage enlarged =
+            overWhite("SearchIcon16.png").Scale(32, 32, wxIMAGE_QUALITY_NEAREST);
+        EXPECT_GT(meanDifference(shot, enlarged), toOwn + 6.0);
+    }
 }
 
 TEST_F(ScaledWindow, BalloonFitsTheWorkArea) {

@@ -21,6 +21,9 @@ PACKAGES += gnome-themes-extra
 # The desktop shells the shell tests start, installed without their recommends (with them GNOME
 # Shell brings a whole desktop: about 490 packages instead of 135).
 SHELL_PACKAGES := xfce4-panel xfwm4 xfce4-notifyd gnome-shell gnome-shell-extension-appindicator
+# KDE Plasma for its shell test: plasmashell with its default panel, and its window manager (about
+# 350 packages without recommends).
+SHELL_PACKAGES += plasma-desktop kwin-x11
 # Screen readers: GTK's accessibility headers, the AT-SPI bus and its Python client for the tests.
 PACKAGES += libgtk-3-dev at-spi2-core python3-pyatspi
 # The password in the desktop's keyring (libsecret), and a real keyring and its client for the tests.

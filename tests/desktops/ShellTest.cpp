@@ -120,6 +120,8 @@ protected:
         const wxSize screen = wxGetDisplaySize();
         if (desktop() == "xfce") // the panel along the bottom edge, the tray at its right end
             return wxRect(screen.x - 200, screen.y - 40, 200, 40);
+        if (desktop() == "kde") // Plasma's panel along the bottom, the tray left of its clock
+            return wxRect(screen.x - 320, screen.y - 50, 320, 50);
         return wxRect(screen.x - 300, 0, 300, 32); // GNOME's top bar, right of the clock
     }
 
@@ -138,6 +140,8 @@ protected:
 
     // The balloon stands inside the work area the desktop publishes, clear of its panels.
     void expectBalloonInsideTheWorkArea() {
+        // The pointer leaves the panel, whose tooltip would hide part of the balloon.
+        xdotool({"mousemove", "100", "100"});
         ASSERT_TRUE(gui::waitFor(
             "the reminder", [&] { return !hltest::readFile(noticeLog_).empty(); }, 60000));
         std::vector<XWindow> balloons;

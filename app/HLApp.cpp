@@ -104,7 +104,7 @@ bool HLApp::OnInit() {
         endProcess();
     singleInstance_->listen([this] {
         if (MainFrame* frame = mainFrame_.get())
-            frame->showFromTray();
+            frame->showForSecondStart();
     });
     // An update's installer starts the new version at once: this one must not be in its way.
     setInstanceHandOver([this] { handOverInstance(); });

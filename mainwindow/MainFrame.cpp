@@ -190,6 +190,15 @@ void MainFrame::showFromTray() {
     Raise();
 }
 
+void MainFrame::showForSecondStart() {
+    startIconic_.Stop();
+    showFromTray();
+    if (IsIconized()) {
+        Iconize(false);
+        Raise();
+    }
+}
+
 void MainFrame::onTimer(wxTimerEvent& event) {
     const int id = event.GetId();
     const int again = checks_.onTimer(id);

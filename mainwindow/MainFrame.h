@@ -57,6 +57,10 @@ public:
     virtual void onClose(wxCloseEvent& event);
     // Shows the window at the corner and brings it to the front (flashing it if minimised).
     void showFromTray() override;
+    // What a second start of the program asks for: the window shown as from the tray, and
+    // restored where it is minimised (the user started the program to see it; on a desktop
+    // without a tray this is how a launcher or the dash reaches it).
+    void showForSecondStart();
     bool showAtCorner() override;
     void exitFromTray() override;
     wxWindow* window() override { return this; }

@@ -227,21 +227,40 @@ TEST_F(DesktopShell, StartsIconisedAndStaysReachable) {
     gui::saveScreenshot("iconised");
     EXPECT_TRUE(registeredItems().empty() ||
                 registeredItems().find("StatusNotifierItem") == std::string::npos);
+    // The reminder comes while the window is minimised.
+    expectBalloonInsideTheWorkArea();
 
-    // Activating it, as the shell's overview or dash does, brings it back at the corner.
-    xdotool({"windowactivate", std::to_string(windows.front().id)});
+    // Activating it, as a click on it in the shell's overview does (a pager's request), brings
+    // it back; asked again while the shell is still settling.
     XWindow window;
-    ASSERT_TRUE(gui::waitFor("the restored window", [&] {
-        return programtest::mainWindowShown(&window) && !minimised(window);
-    }));
+    auto restored = [&] { return programtest::mainWindowShown(&window) && !minimised(window); };
+    bool back = false;
+    for (int attempt = 0; attempt < 5 && !back; ++attempt) {
+        xprobe::activate(windows.front().id);
+        back = gui::waitFor("the restored window", restored, 3000);
+    }
+    ASSERT_TRUE(back) << "activation did not restore window " << windows.front().id;
     gui::settle(1000);
-    gui::saveScreenshot("restored");
+    gui::saveScreenshot("activated");
+
+    // Minimised again, a second start of the program (a launcher, the dash) brings it back too.
+    xprobe::requestClose(window.id);
+    ASSERT_TRUE(gui::waitFor("the window minimised", [&] {
+        auto again = xprobe::windowsOf(kClass, "Horalux Desktop");
+        return !again.empty() && minimised(again.front());
+    }));
+    const int first = pid_;
+    pid_ = -1;
+    startAgainst(demo_.address(), "demo", "demo");
+    EXPECT_EQ(exitStatus(), 0) << "the second start did not hand over";
+    pid_ = first;
+    ASSERT_TRUE(gui::waitFor("the window restored by a second start", restored, 15000));
+    gui::settle(1000);
+    gui::saveScreenshot("restored-by-second-start");
     const wxRect area = publishedWorkArea();
     EXPECT_TRUE(area.Contains(wxRect(window.x, window.y, window.width, window.height)));
     EXPECT_GT(window.x + window.width, area.GetRight() - 40) << "not at the right edge";
     EXPECT_GT(window.y + window.height, area.GetBottom() - 40) << "not at the bottom edge";
-
-    expectBalloonInsideTheWorkArea();
 
     // Closing it minimises it again; the session's end ends the program.
     xprobe::requestClose(window.id);

@@ -67,7 +67,7 @@ TaskbarBaloon::TaskbarBaloon(int hasGoButton, const wxString& title, const wxStr
     if (!cornerPlacementAllowed(runsOnWayland()))
         return;
     ScreenPoint corner =
-        cornerPosition(workAreaOf(this), kWidth, kHeight, kBalloonGap, kBalloonGap);
+        cornerPosition(balloonAreaOf(this), kWidth, kHeight, kBalloonGap, kBalloonGap);
     Move(corner.x, corner.y);
 }
 

@@ -86,11 +86,20 @@ std::optional<ScreenRect> workAreaOfBareDocks(const wxRect& monitor) {
     return ScreenRect{left, top, right - left, bottom - top};
 }
 
+wxDisplay displayOf(const wxWindow* window) {
+    const int index = wxDisplay::GetFromWindow(window);
+    return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index));
+}
+
 } // namespace
 
 ScreenRect workAreaOf(const wxWindow* window) {
-    const int index = wxDisplay::GetFromWindow(window);
-    const wxDisplay display(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index));
+    const wxRect area = displayOf(window).GetClientArea();
+    return {area.x, area.y, area.width, area.height};
+}
+
+ScreenRect balloonAreaOf(const wxWindow* window) {
+    const wxDisplay display = displayOf(window);
     const wxRect area = display.GetClientArea();
     if (area == display.GetGeometry()) {
         if (const std::optional<ScreenRect> docks = workAreaOfBareDocks(area))

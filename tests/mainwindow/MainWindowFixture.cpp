@@ -53,6 +53,10 @@ std::vector<std::string> MainWindowTest::opened(std::size_t count) {
 }
 
 wxRect MainWindowTest::workArea() {
+    return wxDisplay(0u).GetClientArea();
+}
+
+wxRect MainWindowTest::balloonArea() {
     const wxDisplay display(0u);
     wxRect area = display.GetClientArea();
     // Without a window manager nothing publishes a work area, but the tray bar the runner starts

@@ -48,6 +48,9 @@ protected:
 
     // The work area of the screen the tests run on.
     static wxRect workArea();
+    // Where balloons go: the work area, less the tray bar's strip where no window manager
+    // publishes one.
+    static wxRect balloonArea();
 
     static constexpr const char* kServer = "http://uren.example.nl:8080/app/";
 

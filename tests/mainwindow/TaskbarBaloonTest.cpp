@@ -51,7 +51,7 @@ protected:
 TEST_F(TaskbarBaloonTest, SitsAtTheCornerInOrangeWithItsBorder) {
     frame_->Close(); // hidden to the tray
     TaskbarBaloon* balloon = popUp(0);
-    const wxRect area = workArea();
+    const wxRect area = balloonArea();
     EXPECT_EQ(balloon->GetScreenRect(),
               wxRect(area.GetRight() + 1 - 2 - 380, area.GetBottom() + 1 - 2 - 60, 380, 60));
     // Never over the tray bar, also where no window manager publishes a work area.

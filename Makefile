@@ -21,9 +21,9 @@ PACKAGES += gnome-themes-extra
 # The desktop shells the shell tests start, installed without their recommends (with them GNOME
 # Shell brings a whole desktop: about 490 packages instead of 135).
 SHELL_PACKAGES := xfce4-panel xfwm4 xfce4-notifyd gnome-shell gnome-shell-extension-appindicator
-# KDE Plasma for its shell test: plasmashell with its default panel, and its window manager (about
-# 350 packages without recommends).
-SHELL_PACKAGES += plasma-desktop kwin-x11
+# KDE Plasma's shell test is run by hand (see the README), not by make test; its packages, about
+# 350 without recommends, are installed by `make deps-kde`.
+KDE_PACKAGES := plasma-desktop kwin-x11
 # Screen readers: GTK's accessibility headers, the AT-SPI bus and its Python client for the tests.
 PACKAGES += libgtk-3-dev at-spi2-core python3-pyatspi
 # The password in the desktop's keyring (libsecret), and a real keyring and its client for the tests.
@@ -31,7 +31,7 @@ PACKAGES += libsecret-1-dev gnome-keyring libsecret-tools
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build test unit-test fuzz sanitize bench run demo clean format \
+.PHONY: all deps deps-kde configure build test unit-test fuzz sanitize bench run demo clean format \
 	format-check layers-check package
 
 all: build
@@ -54,6 +54,9 @@ deps:
 		$(SUDO) apt-get update && \
 		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
 	fi
+
+deps-kde:
+	DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $(KDE_PACKAGES)
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHL_WERROR=ON

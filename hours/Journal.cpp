@@ -281,6 +281,7 @@ JournalLoad Journal::load() {
         std::optional<JournalContents> read = parseJournalFile(bytes);
         if (read && read->user == fresh.user && read->server == fresh.server) {
             contents_ = std::move(*read);
+            lastCallId_ = std::max(lastCallId_, contents_.nextCallId() - 1);
             return JournalLoad::Loaded;
         }
         break;
@@ -304,6 +305,8 @@ JournalWrite Journal::replace(JournalContents next, bool durable) {
         return JournalWrite::TooLarge;
     if (!writable_)
         return JournalWrite::Failed;
+    for (const JournalCall& call : next.calls)
+        lastCallId_ = std::max(lastCallId_, call.id);
     if (!durable) {
         contents_ = std::move(next);
         pending_ = true;
@@ -330,6 +333,10 @@ bool Journal::store(const std::string& printed) {
         return false;
     fileBytes_ = frame.size();
     return true;
+}
+
+std::uint64_t Journal::nextCallId() const {
+    return std::max(contents_.nextCallId(), lastCallId_ + 1);
 }
 
 bool Journal::flush() {

@@ -126,6 +126,10 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
+    // The id for the next call: never one given before in this object's life, even after the
+    // calls that had it left (a conflict asked about a call is not taken for a new one's).
+    std::uint64_t nextCallId() const;
+
     const std::string& path() const { return path_; }
     const std::string& setAsidePath() const { return setAside_; }
 
@@ -142,4 +146,5 @@ private:
     // The bytes of the file as this object last wrote it whole or appended to it; 0 when it has
     // not written it since it was read (the next change writes it afresh).
     std::size_t fileBytes_ = 0;
+    std::uint64_t lastCallId_ = 0; // the highest call id it has held
 };

@@ -89,6 +89,8 @@ export async function startRelay(target) {
                 }
             }
         },
+        /** Whether the port accepts connections. */
+        listening: () => server.listening,
         /** Down: the port refuses; up: it listens again. */
         down() {
             server.close(); // stops listening at once; connections under way go on

@@ -1,0 +1,14 @@
+#pragma once
+// The week session's questions to the user as message boxes: unsaved hours before a date change
+// or a submission (Save is the default button, so Enter saves), the submission's confirmation
+// and an entry changed on the server while the user's change waited.
+#include "hours/WeekSession.h"
+
+#include <string>
+
+class SessionDialogs : public SessionQuestions {
+public:
+    UnsavedAnswer askUnsaved(UnsavedCase what) override;
+    bool confirmSubmit() override;
+    ConflictAnswer askConflict(const std::string& text) override;
+};

@@ -75,7 +75,9 @@ async function sceneOf(t, name) {
             || !scene.relay.listening(), 60000);
         await sleep(1000);
         // The first hours field has the focus with its text selected, which tesseract cannot
-        // read: the search box takes the focus.
+        // read: End takes the selection away, and the search box the focus.
+        click(at(scene.panel, BACKEND.field));
+        run('xdotool', ['key', 'End']);
         click(at(scene.panel, SEARCH_BOX));
         return scene.panel;
     };

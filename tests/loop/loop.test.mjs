@@ -33,6 +33,14 @@ const BALLOON = { width: 380, height: 60 };
 const BALLOON_MESSAGE = { x: 0, y: 22, width: 360, height: 38 };
 const GO_IMAGE = { x: 380 - 4 - 8, y: 60 - 4 - 8 };
 
+/** Answers the program's confirmation with Yes. */
+async function confirm(program) {
+    const box = await waitFor('the confirmation', () => windowsOf(program.pid).find((w) => w.title === 'Confirm'));
+    await sleep(300); // drawn
+    screenshot('03-jan-confirm');
+    click(at(box, { x: Math.round(box.width * 0.75), y: box.height - 18 }));
+}
+
 /** The Monday ("YYYY-MM-DD") of the week that holds the local date of `date`, plus `weeks` weeks. */
 function mondayOf(date, weeks = 0) {
     const day = new Date(date.getFullYear(), date.getMonth(), date.getDate() + weeks * 7);

@@ -184,13 +184,6 @@ export async function openFromTray(program, title) {
     return waitFor(`the window "${title}"`, () => windowsOf(program.pid).find((w) => w.title === title));
 }
 
-/** Answers the program's confirmation with Yes. */
-async function confirm(program) {
-    const box = await waitFor('the confirmation', () => windowsOf(program.pid).find((w) => w.title === 'Confirm'));
-    await sleep(300); // drawn
-    screenshot('03-jan-confirm');
-    click(at(box, { x: Math.round(box.width * 0.75), y: box.height - 18 }));
-}
 
 /** Runs the steps of a test one after the other; after a failing step the rest are skipped. */
 export function stepsOf(t) {

@@ -1,7 +1,7 @@
 // A save through the journal against the same save without it, both through the demo service:
 // one update of an hour entry a call, its hours flipping, so that every call sends a change.
-// Ours writes the call into the journal's room and flushes it to disk before sending (its leaving the
-// journal follows with the next change); the reference is the week panel's service alone.
+// Ours writes the call into the journal's room and flushes it to disk before sending (its leaving
+// the journal follows with the next change); the reference is the week panel's service alone.
 #include "bench/Alternating.h"
 #include "hours/JournaledHours.h"
 #include "support/DemoService.h"

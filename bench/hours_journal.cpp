@@ -3,6 +3,7 @@
 // Ours writes the call to the journal and flushes it to disk before sending, and takes it out
 // after; the reference is the week panel's service alone.
 #include "hours/JournaledHours.h"
+#include "l10n/Translations.h"
 #include "support/DemoService.h"
 #include "support/TestSupport.h"
 
@@ -29,8 +30,9 @@ struct DemoForSaves {
     hltest::TempDir home;
     Webservice service;
     WebserviceHours plain{service};
+    Translations texts;
     std::string address;
-    JournaledHours journaled{plain, home.path(), [this] {
+    JournaledHours journaled{plain, texts, home.path(), [this] {
                                  return JournalIdentity{"demo", address, 1};
                              }};
     bool ok = false;

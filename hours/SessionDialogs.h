@@ -6,9 +6,16 @@
 
 #include <string>
 
+class Translations;
+
 class SessionDialogs : public SessionQuestions {
 public:
+    // Boxes in the current language of `texts`.
+    explicit SessionDialogs(const Translations& texts) : texts_(texts) {}
     UnsavedAnswer askUnsaved(UnsavedCase what) override;
     bool confirmSubmit() override;
     ConflictAnswer askConflict(const std::string& text) override;
+
+private:
+    const Translations& texts_;
 };

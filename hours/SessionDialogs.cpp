@@ -44,3 +44,7 @@ ConflictAnswer SessionDialogs::askConflict(const std::string& text) {
         return ConflictAnswer::Later;
     }
 }
+
+void SessionDialogs::showError(const std::string& text) {
+    wxMessageBox(toWx(text), "Horalux - Error", wxOK | wxICON_ERROR);
+}

@@ -134,6 +134,27 @@ bool replaceFileAtomically(const std::string& path, const std::string& contents,
     return true;
 }
 
+bool overwriteDurably(const std::string& path, std::size_t offset, const std::string& bytes) {
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::size_t>(info.st_size) < offset ||
+        static_cast<std::size_t>(info.st_size) - offset < bytes.size())
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::pwrite(fd.get(), bytes.data() + done, bytes.size() - done,
+                                         static_cast<off_t>(offset + done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    const bool ok = ::fdatasync(fd.get()) == 0;
+    return fd.close() && ok;
+}
+
 FileLock::FileLock(const std::string& lockPath, mode_t mode) {
     // O_NOFOLLOW: a link planted in place of the lock file would let another user decide which
     // file the program creates or locks. O_NONBLOCK: a FIFO there must not hang the program.

@@ -4,6 +4,7 @@
 // the journal follows with the next change); the reference is the week panel's service alone.
 #include "bench/Alternating.h"
 #include "hours/JournaledHours.h"
+#include "l10n/Translations.h"
 #include "support/DemoService.h"
 #include "support/TestSupport.h"
 
@@ -30,8 +31,9 @@ struct DemoForSaves {
     hltest::TempDir home;
     Webservice service;
     WebserviceHours plain{service};
+    Translations texts;
     std::string address;
-    JournaledHours journaled{plain, home.path(), [this] {
+    JournaledHours journaled{plain, texts, home.path(), [this] {
                                  return JournalIdentity{"demo", address, 1};
                              }};
     bool ok = false;

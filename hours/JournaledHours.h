@@ -18,6 +18,8 @@
 #include <vector>
 
 // Whose journal and cache are in use: they follow the signed-in user and server.
+class Translations;
+
 struct JournalIdentity {
     std::string user;
     std::string server;
@@ -26,8 +28,9 @@ struct JournalIdentity {
 
 class JournaledHours : public HoursService {
 public:
-    // `dataFolder` empty: no journal and no cache, every call goes straight through.
-    JournaledHours(HoursService& inner, std::string dataFolder,
+    // `dataFolder` empty: no journal and no cache, every call goes straight through. The calls
+    // it refuses itself say why in the current language of `texts`.
+    JournaledHours(HoursService& inner, const Translations& texts, std::string dataFolder,
                    std::function<JournalIdentity()> identity);
     ~JournaledHours() override;
     JournaledHours(const JournaledHours&) = delete;
@@ -83,6 +86,7 @@ private:
     static constexpr std::chrono::seconds kQuietAfterFailure{5};
 
     HoursService& inner_;
+    const Translations& texts_;
     std::string dataFolder_;
     std::function<JournalIdentity()> identity_;
     std::unique_ptr<Store> store_;

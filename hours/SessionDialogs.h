@@ -7,10 +7,17 @@
 
 #include <string>
 
+class Translations;
+
 class SessionDialogs : public SessionQuestions {
 public:
+    // Boxes in the current language of `texts`.
+    explicit SessionDialogs(const Translations& texts) : texts_(texts) {}
     UnsavedAnswer askUnsaved(UnsavedCase what) override;
     bool confirmSubmit() override;
     ConflictAnswer askConflict(const std::string& text) override;
     void showError(const std::string& text);
+
+private:
+    const Translations& texts_;
 };

@@ -1,6 +1,7 @@
 #include "HoursWindowFixture.h"
 
 #include "l10n/Translations.h"
+#include "support/ShippedTexts.h"
 #include "support/TestSupport.h"
 #include "ui/Button.h"
 #include "ui/Textbox.h"
@@ -61,12 +62,7 @@ HoursWindowTest::HoursWindowTest(const std::vector<std::string>& options, std::s
 void HoursWindowTest::SetUp() {
     note("service started");
     ASSERT_TRUE(demo_.ok()) << demo_.log();
-    static bool languages = false;
-    if (!languages) {
-        Translations::instance().loadLanguageList(kLanguageListPath);
-        Translations::instance().selectLanguage("en");
-        languages = true;
-    }
+    ASSERT_TRUE(hltest::useShippedEnglishTexts());
     const std::string address = "http://127.0.0.1:" + std::to_string(demo_.port()) + "/";
     service_.setServer(address);
     service_.userName = user_;
@@ -92,8 +88,10 @@ void HoursWindowTest::TearDown() {
 void HoursWindowTest::open() {
     frame_ = new TestFrame;
     const wxSize client = frame_->GetClientSize();
-    list_ = new HoursList(frame_, HoursDeps{*hours_, settings_, clock_, timers_, images_}, client.x,
-                          client.y);
+    list_ = new HoursList(
+        frame_,
+        HoursDeps{*hours_, settings_, hltest::shippedEnglishTexts(), clock_, timers_, images_},
+        client.x, client.y);
     note("panel made");
     gui::showAt(frame_, wxPoint(0, 0));
     note("panel shown");

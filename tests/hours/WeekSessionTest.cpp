@@ -5,6 +5,7 @@
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
 #include "support/LocalTime.h"
+#include "support/ShippedTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -216,8 +217,8 @@ public:
     }
 
     WeekSession& open() {
-        session_ = std::make_unique<WeekSession>(
-            SessionDeps{service_, settings_, clock_, timers_, user_, user_});
+        session_ = std::make_unique<WeekSession>(SessionDeps{
+            service_, settings_, hltest::shippedEnglishTexts(), clock_, timers_, user_, user_});
         session_->reload();
         service_.resetLog();
         return *session_;
@@ -241,8 +242,8 @@ public:
 };
 
 TEST_F(WeekSessionTest, ReloadMakesTheThreeCallsAndShowsTheDay) {
-    session_ = std::make_unique<WeekSession>(
-        SessionDeps{service_, settings_, clock_, timers_, user_, user_});
+    session_ = std::make_unique<WeekSession>(SessionDeps{
+        service_, settings_, hltest::shippedEnglishTexts(), clock_, timers_, user_, user_});
     ASSERT_TRUE(session_->reload());
     EXPECT_EQ(service_.log, (std::vector<std::string>{
                                 "getWeekstatus 2026-12-17",
@@ -336,7 +337,7 @@ TEST_F(WeekSessionTest, SaveSendsInsertsUpdatesAndDeletes) {
         EXPECT_EQ(sent, c.calls);
         EXPECT_DOUBLE_EQ(service_.hoursOn(c.booking, kDay), c.heldAfter);
         EXPECT_EQ(user_.status.kind, StatusKind::Ok);
-        EXPECT_EQ(user_.status.text, translate("saved"));
+        EXPECT_EQ(user_.status.text, hltest::english("saved"));
         EXPECT_FALSE(session_->hasUnsavedChanges()) << "the reload shows what was saved";
     }
 }
@@ -353,7 +354,7 @@ TEST_F(WeekSessionTest, WarningsOneAndSeveralAndAFaultWithADetail) {
     row(5001).input.dayText = "7";
     row(5003).input.dayText = "1";
     ASSERT_TRUE(session_->save());
-    EXPECT_EQ(user_.status.text, translate("multiple_warnings"));
+    EXPECT_EQ(user_.status.text, hltest::english("multiple_warnings"));
     EXPECT_EQ(user_.tooltip, (std::vector<std::string>{"Meer dan 8 uur op een dag", "Geen budget",
                                                        "Week bijna vol"}));
 
@@ -382,7 +383,7 @@ TEST_F(WeekSessionTest, AServiceFailingMidSaveAndTheNextSave) {
               (std::vector<std::string>{"updateUur 9001 6.00", "insertUur 5002 2026-12-17 0.50",
                                         "insertUur 5003 2026-12-17 2.00"}));
     EXPECT_EQ(user_.status.kind, StatusKind::Error);
-    EXPECT_EQ(user_.status.text, translate("e_connection_failed"));
+    EXPECT_EQ(user_.status.text, hltest::english("e_connection_failed"));
     EXPECT_TRUE(session_->hasUnsavedChanges());
 
     service_.failFrom = 0;
@@ -446,7 +447,7 @@ TEST_F(WeekSessionTest, SubmittingWithUnsavedInputAsksFirst) {
         SetUp();
         user_ = ScriptedUser();
         open();
-        user_.status = StatusReport{true, StatusKind::Ok, translate("saved"), {}, false, {}};
+        user_.status = StatusReport{true, StatusKind::Ok, hltest::english("saved"), {}, false, {}};
         row(5003).input.dayText = "4";
         user_.answers = {c.answer};
         service_.failFrom = c.saveFails ? 1 : 0;
@@ -547,7 +548,8 @@ TEST_F(WeekSessionTest, TheStatusLineNeverShowsAStaleOutcome) {
     service_.weekStatus = "W";
     service_.weekRemark = "Te veel uren op maandag";
     open();
-    EXPECT_EQ(session_->weekRemark(), translate("hw_week_sent_back", "Te veel uren op maandag"));
+    EXPECT_EQ(session_->weekRemark(),
+              hltest::english("hw_week_sent_back", "Te veel uren op maandag"));
     EXPECT_EQ(user_.status.kind, StatusKind::Warning);
     EXPECT_EQ(user_.tooltip.size(), 1u);
 
@@ -567,7 +569,7 @@ TEST_F(WeekSessionTest, TheStatusLineNeverShowsAStaleOutcome) {
     // After a save the reload keeps its outcome; a date change then says nothing of it.
     row(5003).input.dayText = "1";
     ASSERT_TRUE(session_->save());
-    EXPECT_EQ(user_.status.text, translate("saved"));
+    EXPECT_EQ(user_.status.text, hltest::english("saved"));
     EXPECT_EQ(session_->changeDate(1), DateMove::Moved);
     EXPECT_EQ(user_.status.kind, StatusKind::None);
 }

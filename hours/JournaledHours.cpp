@@ -157,6 +157,28 @@ std::vector<KeptConflict> JournaledHours::keptConflicts() const {
     return kept;
 }
 
+std::vector<JournalInput> JournaledHours::keptInput() {
+    Store* s = store();
+    return s ? s->journal.contents().inputs : std::vector<JournalInput>{};
+}
+
+bool JournaledHours::keepInput(const std::string& date, const std::vector<JournalInput>& inputs) {
+    Store* s = store();
+    if (!s) {
+        return false;
+    }
+    JournalContents next = s->journal.contents();
+    next.inputs.erase(std::remove_if(next.inputs.begin(), next.inputs.end(),
+                                     [&](const JournalInput& input) { return input.date == date; }),
+                      next.inputs.end());
+    next.inputs.insert(next.inputs.end(), inputs.begin(), inputs.end());
+    // Typing that changes nothing kept (a key and its undo, a field left) costs no write.
+    if (printJournal(next) == printJournal(s->journal.contents())) {
+        return true;
+    }
+    return s->journal.replace(std::move(next)) == JournalWrite::Written;
+}
+
 bool JournaledHours::holdsWeek(const std::string& date) {
     Store* s = store();
     return s && s->journal.contents().holdsWeek(date);

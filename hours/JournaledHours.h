@@ -8,6 +8,7 @@
 #include "hours/HoursService.h"
 #include "hours/Journal.h"
 #include "hours/JournalSync.h"
+#include "hours/TypedInput.h"
 #include "hours/WeekCache.h"
 
 #include <chrono>
@@ -24,7 +25,7 @@ struct JournalIdentity {
     int userId = 0;
 };
 
-class JournaledHours : public HoursService {
+class JournaledHours : public HoursService, public TypedInputStore {
 public:
     // `dataFolder` empty: no journal and no cache, every call goes straight through.
     JournaledHours(HoursService& inner, std::string dataFolder,
@@ -54,6 +55,10 @@ public:
     bool settleKept(std::uint64_t id, bool keepMine) override {
         return settle(id, keepMine).outcome.result == CallResult::Ok;
     }
+
+    // The rows' typed input that was never saved, in the journal beside the calls.
+    std::vector<JournalInput> keptInput() override;
+    bool keepInput(const std::string& date, const std::vector<JournalInput>& inputs) override;
 
     // Settles the journal with the server when it holds anything (the retry every minute and at
     // each user action; `force` false: not within a few seconds of the server last failing to

@@ -1,6 +1,7 @@
 #include "hours/WeekSession.h"
 
 #include "config/UserSettings.h"
+#include "hours/RecordLines.h"
 #include "hours/WeekPanelQuestions.h"
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
@@ -73,17 +74,30 @@ int WeekSession::userId() const {
 bool WeekSession::reload(bool keepStatus) {
     deps_.display.rowsGone();
     rows_.clear();
+    rowsOfDate_ = false;
     dayTotal_ = 0;
+    if (firstLoad_ && deps_.typedInput) {
+        // A start shows the date whose typed input is kept from an earlier run.
+        const std::string today = dateText(selectedDate_);
+        const std::string date = startDateWithInput(deps_.typedInput->keptInput(), today);
+        selectedDate_ += static_cast<std::int64_t>(daysBetween(today, date)) * 86400;
+    }
+    firstLoad_ = false;
     selectedDateText_ = dateText(selectedDate_);
     if (!keepStatus) {
         deps_.display.report(statusLine(StatusKind::None, ""));
     }
     const bool loaded = loadRows();
+    rowsOfDate_ = loaded;
+    const int restored = loaded ? markRows() : 0;
     if (loaded && !keepStatus) {
         showWeekRemark();
         if (deps_.service.offline()) {
             deps_.display.report(statusLine(StatusKind::Warning, translate("hw_offline")));
         }
+    }
+    if (restored > 0) {
+        deps_.display.report(statusLine(StatusKind::Warning, translate("hw_input_back")));
     }
     deps_.display.rowsLoaded();
     if (loaded && !askingConflicts_) {
@@ -96,32 +110,76 @@ bool WeekSession::reload(bool keepStatus) {
     return loaded;
 }
 
+int WeekSession::markRows() {
+    int restored = 0;
+    if (deps_.typedInput) {
+        restored = restoreInput(rows_, deps_.typedInput->keptInput(), selectedDateText_, locked());
+    }
+    // A conflict shows on its row in the week of its date.
+    const std::string monday = mondayOfDate(selectedDateText_);
+    for (const KeptConflict& conflict : deps_.service.keptConflicts()) {
+        if (mondayOfDate(conflict.date) != monday) {
+            continue;
+        }
+        for (SessionRow& row : rows_) {
+            if (row.bookingId() == conflict.bookingId) {
+                row.conflicts.push_back(conflict);
+            }
+        }
+    }
+    return restored;
+}
+
+int WeekSession::restoredRows() const {
+    int n = 0;
+    for (const SessionRow& row : rows_) {
+        n += row.restored ? 1 : 0;
+    }
+    return n;
+}
+
 bool WeekSession::askConflicts() {
     bool settled = false;
     for (const KeptConflict& conflict : deps_.service.keptConflicts()) {
         if (!askedConflicts_.insert(conflict.id).second) {
             continue;
         }
-        std::string project = intToText(conflict.bookingId);
-        for (const SessionRow& row : rows_) {
-            if (row.bookingId() == conflict.bookingId) {
-                project = joinedPath(row.path);
-            }
+        settled = askConflict(conflict) || settled;
+    }
+    return settled;
+}
+
+bool WeekSession::askConflict(const KeptConflict& conflict) {
+    std::string project = intToText(conflict.bookingId);
+    for (const SessionRow& row : rows_) {
+        if (row.bookingId() == conflict.bookingId) {
+            project = joinedPath(row.path);
         }
-        const std::string text =
-            translate("hw_conflict",
-                      Replacements{{"%s1", project},
-                                   {"%s2", conflict.date},
-                                   {"%s3", conflict.mineDeletes ? translate("hw_deleted")
-                                                                : hoursToText(conflict.mine)},
-                                   {"%s4", conflict.serverGone ? translate("hw_deleted")
-                                                               : hoursToText(conflict.server)}});
-        const ConflictAnswer answer = deps_.questions.askConflict(text);
-        if (answer == ConflictAnswer::Later) {
-            continue;
-        }
-        settled =
-            deps_.service.settleKept(conflict.id, answer == ConflictAnswer::KeepMine) || settled;
+    }
+    const std::string text = translate(
+        "hw_conflict",
+        Replacements{
+            {"%s1", project},
+            {"%s2", conflict.date},
+            {"%s3", conflict.mineDeletes ? translate("hw_deleted") : hoursToText(conflict.mine)},
+            {"%s4", conflict.serverGone ? translate("hw_deleted") : hoursToText(conflict.server)}});
+    const ConflictAnswer answer = deps_.questions.askConflict(text);
+    if (answer == ConflictAnswer::Later) {
+        return false;
+    }
+    return deps_.service.settleKept(conflict.id, answer == ConflictAnswer::KeepMine);
+}
+
+bool WeekSession::answerConflicts(const SessionRow& row) {
+    // The row goes with the reload: its conflicts are copied first.
+    const std::vector<KeptConflict> conflicts = row.conflicts;
+    bool settled = false;
+    for (const KeptConflict& conflict : conflicts) {
+        askedConflicts_.insert(conflict.id);
+        settled = askConflict(conflict) || settled;
+    }
+    if (settled) {
+        reload(true);
     }
     return settled;
 }
@@ -244,7 +302,10 @@ bool WeekSession::saveRows() {
 }
 
 bool WeekSession::save() {
-    if (!saveRows()) {
+    const bool saved = saveRows();
+    // What went leaves the kept input; what did not stays kept.
+    keepTypedInput();
+    if (!saved) {
         // Nothing is reloaded: what the service did not take stays in the input, and what it
         // took is known, so the next save does not send it again.
         return false;
@@ -277,12 +338,16 @@ bool WeekSession::settleUnsaved(UnsavedCase what, bool& saved) {
     case UnsavedAnswer::Stay:
         return false;
     case UnsavedAnswer::Discard:
+        if (deps_.typedInput && rowsOfDate_) {
+            deps_.typedInput->keepInput(selectedDateText_, {});
+        }
         return true;
     case UnsavedAnswer::Save:
         break;
     }
     // A failed save tells why on the status line; the input stays.
     saved = saveRows();
+    keepTypedInput();
     return saved;
 }
 
@@ -383,6 +448,27 @@ bool WeekSession::retryKept() {
         deps_.display.report(statusLine(StatusKind::Ok, translate("hw_kept_sent")));
     }
     return true;
+}
+
+bool WeekSession::keepTypedInput() {
+    // Rows that did not load, or a locked week, hold nothing typed: what is kept of the date
+    // stays as it is.
+    if (!deps_.typedInput || !rowsOfDate_ || locked()) {
+        return true;
+    }
+    deps_.display.collectInput();
+    return deps_.typedInput->keepInput(selectedDateText_, unsavedInput(rows_, selectedDateText_));
+}
+
+void WeekSession::discardRestored(SessionRow& row) {
+    if (!row.restored) {
+        return;
+    }
+    deps_.display.collectInput();
+    row.input = row.loadedInput;
+    row.restored = false;
+    deps_.display.inputChanged();
+    keepTypedInput();
 }
 
 bool WeekSession::isSelectedDateToday() const {

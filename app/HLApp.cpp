@@ -156,6 +156,7 @@ bool HLApp::OnInit() {
     const std::string dataHome = dataFolderBelow(xdgDataHome());
     // Without the server the program still starts to the tray when a week of this user and
     // server is kept on this computer; the week panel then shows it and says it is offline.
+    bool startedOffline = false;
     if (outcome == StartupOutcome::SettingsMode && settings.settingsRead) {
         const int keptUserId =
             offlineStartUserId(TableValues::loginError(settings_).value_or(CallResult::Ok),
@@ -165,6 +166,7 @@ bool HLApp::OnInit() {
             TableValues::setUserId(settings_, keptUserId);
             TableValues::setValidLogin(settings_, true);
             outcome = StartupOutcome::HoursMode;
+            startedOffline = true;
         }
     }
     const PanelKind startPanel = *outcome.panel;
@@ -184,6 +186,13 @@ bool HLApp::OnInit() {
         return JournalIdentity{TableValues::userName(settings_), TableValues::server(settings_),
                                TableValues::userId(settings_).value_or(0)};
     });
+    // The tray's tooltip says when the server does not answer, and no more once it does.
+    if (startedOffline)
+        journaledHours_->startOffline();
+    journaledHours_->setOfflineListener([this](bool offline) {
+        if (MainFrame* shown = mainFrame_.get())
+            shown->setOffline(offline);
+    });
     settingsService_ = std::make_unique<WebserviceSettingsService>(service_);
     settingsEnvironment_ = std::make_unique<SettingsEnvironment>(SettingsEnvironment::forProgram(
         settings_, Translations::instance(), *settingsService_,
@@ -192,6 +201,8 @@ bool HLApp::OnInit() {
     PanelFactory panels = placeholderPanels();
     panels.hours = [this](BaseFrame& frame, int width, int height) -> BasePanel* {
         HoursDeps deps{*journaledHours_, settings_, clock_, timers_, images_};
+        // Typed input is kept in the journal until it is saved or discarded.
+        deps.typedInput = journaledHours_.get();
         // The main window still being made: the panel of the start, hidden in the tray.
         deps.loadWhenLoopRuns = mainFrame_.get() == nullptr;
         return new HoursList(&frame, deps, width, height);
@@ -223,6 +234,7 @@ bool HLApp::OnInit() {
     if (frame == nullptr)
         frame = new MainFrame(*context_, "Horalux", startPanel, panels, periodic);
     mainFrame_ = frame;
+    frame->setOffline(journaledHours_->offline());
     if (outcome == StartupOutcome::HoursMode) {
         const std::string userName = TableValues::userName(settings_);
         if (!userName.empty())

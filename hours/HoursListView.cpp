@@ -2,6 +2,7 @@
 
 #include "hours/ProjectRow.h"
 #include "hours/RowGeometry.h"
+#include "hours/TypedInputWatch.h"
 #include "hours/WeekPanelQuestions.h"
 #include "hours/WxText.h"
 #include "l10n/Format.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -56,7 +58,7 @@ HoursListView::HoursListView(wxWindow* parent, HoursListOwner* owner, const Hour
     : BasePanel(parent), owner_(owner), deps_(deps),
       session_(SessionDeps{deps.service, deps.settings, deps.clock, deps.timers,
                            *static_cast<SessionQuestions*>(this),
-                           *static_cast<SessionDisplay*>(this)}),
+                           *static_cast<SessionDisplay*>(this), deps.typedInput}),
       refreshTimer_(this, kRefreshTimerId), dayTimer_(this, kDayTimerId) {
     Bind(wxEVT_TIMER, &HoursListView::onTimer, this);
     listArea_ = new BaseScrolledWindow(this, static_cast<ScrolledAreaOwner*>(this),
@@ -82,9 +84,14 @@ HoursListView::HoursListView(wxWindow* parent, HoursListOwner* owner, const Hour
     recomputeCountText();
     refreshTimer_.StartOnce(3000);
     dayTimer_.StartOnce(5000);
+    typedWatch_ = std::make_unique<TypedInputWatch>(this, [this] { session_.keepTypedInput(); });
 }
 
 HoursListView::~HoursListView() {
+    // The panel goes (the program ends, also at a logout, or the Settings panel comes): what
+    // was typed is kept first, while the fields still exist.
+    typedWatch_->keepNow();
+    typedWatch_.reset();
     refreshTimer_.Stop();
     dayTimer_.Stop();
     bound_.clear();
@@ -551,6 +558,7 @@ void HoursListView::drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width)
         dc.DrawText(elideToFit(dc, toWx(item.name), at.pathTextWidth(level)), text.x, text.y);
     }
     dc.SetFont(font_);
+    drawMark(row, dc, at);
     if (row.state == RowState::Editing && row.editor) {
         row.editor->drawTabs(dc);
     }
@@ -577,6 +585,52 @@ void HoursListView::drawTimerBox(ProjectRow& row, wxDC& dc, const RowGeometry& a
     }
     const RowPoint text = at.timerText(images);
     dc.DrawText(toWx(elapsedText(session_.timerElapsedMs(row.data))), text.x, text.y);
+}
+
+void HoursListView::drawMark(ProjectRow& row, wxDC& dc, const RowGeometry& at) {
+    const bool conflict = !row.data.conflicts.empty();
+    const std::string key = rowMarkKey(row.data.restored, conflict);
+    if (key.empty()) {
+        return;
+    }
+    const wxString text = toWx(translate(key));
+    const RowRect mark = at.mark(dc.GetTextExtent(text).x);
+    // Dark text on light orange, white on dark red: both well readable.
+    const wxColour fill = conflict ? wxColour(176, 0, 32) : wxColour(255, 213, 126);
+    const wxColour ink = conflict ? *wxWHITE : *wxBLACK;
+    wxDCPenChanger pen(dc, wxPen(conflict ? fill : kOrange));
+    wxDCBrushChanger brush(dc, wxBrush(fill));
+    dc.DrawRectangle(mark.x, mark.y, mark.width, mark.height);
+    wxDCTextColourChanger colour(dc, ink);
+    dc.DrawText(elideToFit(dc, text, mark.width - 8), mark.x + 4, mark.y + 1);
+}
+
+bool HoursListView::clickMark(ProjectRow& row, const RowGeometry& at, int x, int y) {
+    const bool conflict = !row.data.conflicts.empty();
+    if (rowMarkKey(row.data.restored, conflict).empty() || row.state == RowState::Collapsed) {
+        return false;
+    }
+    wxClientDC dc(listArea_);
+    dc.SetFont(font_);
+    const RowRect mark =
+        at.mark(dc.GetTextExtent(toWx(translate(rowMarkKey(row.data.restored, conflict)))).x);
+    if (!mark.contains(x, y)) {
+        return false;
+    }
+    if (conflict) {
+        // Settled: the rows are loaded again (this row is gone).
+        session_.answerConflicts(row.data);
+        owner_->repaintOwner(true);
+        return true;
+    }
+    wxMessageDialog ask(nullptr, toWx(translate("hw_discard_input", joinedPath(row.path))),
+                        toWx(translate("confirm")), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    ask.SetYesNoLabels(toWx(translate("discard")), toWx(translate("cancel")));
+    if (ask.ShowModal() == wxID_YES) {
+        session_.discardRestored(row.data);
+        owner_->repaintOwner(false);
+    }
+    return true;
 }
 
 std::uint64_t HoursListView::timerElapsedMs(const ProjectRow& row) const {
@@ -624,6 +678,9 @@ void HoursListView::clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y,
     const int editorLeft = row.editor ? row.editor->x() : 0;
     const int editorRight = row.editor ? row.editor->x() + row.editor->width() : 0;
     const bool editing = row.state == RowState::Editing;
+    if (clickMark(row, at, x, y)) {
+        return;
+    }
     switch (at.hit(x, y, rowTimerRunning(row), rowImages(), editorLeft, editorRight)) {
     case RowHit::TimerAdd:
         stopProjectTimer(row, true);

@@ -28,6 +28,7 @@
 class Button;
 class ProjectRow;
 class Textbox;
+class TypedInputWatch;
 
 enum class ReloadKind : int { Initial = 0, AfterChange = 1, DateChanged = 2 };
 
@@ -144,6 +145,9 @@ private:
 
     void drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width);
     void drawTimerBox(ProjectRow& row, wxDC& dc, const RowGeometry& at);
+    // The row's mark (input back from an earlier run, a conflict) and a click on it.
+    void drawMark(ProjectRow& row, wxDC& dc, const RowGeometry& at);
+    bool clickMark(ProjectRow& row, const RowGeometry& at, int x, int y);
     // The sizes of the timer box's images, for the rows' geometry.
     RowImages rowImages() const;
     void clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y, int y0, int h, int width);
@@ -176,4 +180,6 @@ private:
     wxTimer refreshTimer_;
     wxTimer dayTimer_;
     Decorations decorations_;
+    // Keeps the typed input while the user types (made last, gone first).
+    std::unique_ptr<TypedInputWatch> typedWatch_;
 };

@@ -78,17 +78,25 @@ Journal* JournaledHours::journal() {
 }
 
 void JournaledHours::noteOutcome(CallResult result) {
+    const bool was = offline_;
     if (result == CallResult::Ok || result == CallResult::ServiceError) {
         offline_ = false;
-        return;
+    } else {
+        offline_ = isOffline({result, inner_.lastDelivery(), inner_.lastStatus()});
+        // No connection at all (which may take the whole connect time to find out) makes the
+        // calls right after it keep to this computer; a cut connection is tried again at once.
+        if (offline_)
+            lastFailure_ = inner_.lastDelivery() == CallDelivery::NoConnection
+                               ? std::chrono::steady_clock::now()
+                               : std::chrono::steady_clock::time_point{};
     }
-    offline_ = isOffline({result, inner_.lastDelivery(), inner_.lastStatus()});
-    // No connection at all (which may take the whole connect time to find out) makes the calls
-    // right after it keep to this computer; a cut connection is tried again at once.
-    if (offline_)
-        lastFailure_ = inner_.lastDelivery() == CallDelivery::NoConnection
-                           ? std::chrono::steady_clock::now()
-                           : std::chrono::steady_clock::time_point{};
+    if (offline_ != was && offlineListener_)
+        offlineListener_(offline_);
+}
+
+void JournaledHours::startOffline() {
+    offline_ = true;
+    lastFailure_ = std::chrono::steady_clock::now();
 }
 
 bool JournaledHours::shouldTry() const {

@@ -56,6 +56,13 @@ public:
         return settle(id, keepMine).outcome.result == CallResult::Ok;
     }
 
+    // Told whenever the server stops or starts answering (the tray's tooltip follows it).
+    void setOfflineListener(std::function<void(bool offline)> listener) {
+        offlineListener_ = std::move(listener);
+    }
+    // The program started without the server (its login found it out of reach).
+    void startOffline();
+
     // The rows' typed input that was never saved, in the journal beside the calls.
     std::vector<JournalInput> keptInput() override;
     bool keepInput(const std::string& date, const std::vector<JournalInput>& inputs) override;
@@ -92,6 +99,7 @@ private:
     std::function<JournalIdentity()> identity_;
     std::unique_ptr<Store> store_;
     bool offline_ = false;
+    std::function<void(bool)> offlineListener_;
     // When the server last failed to answer: calls made soon after do not wait for it again.
     std::chrono::steady_clock::time_point lastFailure_{};
     std::size_t kept_ = 0;

@@ -90,9 +90,18 @@ int restoreInput(std::vector<SessionRow>& rows, const std::vector<JournalInput>&
         row->loadedInput = row->input;
         row->input = std::move(next);
         row->restored = true;
+        // Shown among the recent rows, with its day field, until it is saved or discarded.
+        row->hasEntries = true;
         ++marked;
     }
     return marked;
+}
+
+std::string rowMarkKey(bool restored, bool conflict) {
+    if (conflict) {
+        return "hw_row_conflict";
+    }
+    return restored ? "hw_row_restored" : "";
 }
 
 std::string startDateWithInput(const std::vector<JournalInput>& kept, const std::string& today) {

@@ -33,6 +33,10 @@ std::vector<JournalInput> unsavedInput(const std::vector<SessionRow>& rows,
 int restoreInput(std::vector<SessionRow>& rows, const std::vector<JournalInput>& kept,
                  const std::string& date, bool locked);
 
+// The translation key of a row's mark: a conflict first, then input back from an earlier run;
+// empty for none.
+std::string rowMarkKey(bool restored, bool conflict);
+
 // The date a start shows: `today` when input of today is kept, or no input at all; else the
 // latest date with kept input.
 std::string startDateWithInput(const std::vector<JournalInput>& kept, const std::string& today);

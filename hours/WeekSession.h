@@ -27,7 +27,7 @@ struct SessionRow {
     RowInput input;
     // The editor's page labels: "1", "2", ... per entry on the day, then "+" in an open week.
     std::vector<std::string> pageLabels;
-    bool hasEntries = false;   // hour entries anywhere in the loaded period
+    bool hasEntries = false;   // hour entries anywhere in the loaded period, or input came back
     bool hasExtraData = false; // a page holds a text field or remark
     int entryCount = 0;        // entries on the day (at least 1 in an open week)
     // The input was typed in an earlier run and never saved: it came back from this computer

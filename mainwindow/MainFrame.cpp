@@ -8,6 +8,7 @@
 #include "mainwindow/Placement.h"
 #include "mainwindow/TaskbarIcon.h"
 #include "mainwindow/Tray.h"
+#include "mainwindow/TrayTooltip.h"
 #include "mainwindow/WorkArea.h"
 #include "ui/BasePanel.h"
 #include "ui/ProgramContext.h"
@@ -114,7 +115,16 @@ void MainFrame::installPanel(BasePanel* panel) {
 
 void MainFrame::setTrayIcon() {
     if (tray_ != nullptr && trayAvailable_)
-        tray_->setIcon(wxBitmapBundle(icon_), shownTitle_);
+        tray_->setIcon(
+            wxBitmapBundle(icon_),
+            wxString::FromUTF8(trayTooltip(context_.texts, shownTitle_.utf8_string(), offline_)));
+}
+
+void MainFrame::setOffline(bool offline) {
+    if (offline == offline_)
+        return;
+    offline_ = offline;
+    setTrayIcon();
 }
 
 void MainFrame::switchPanel(PanelKind kind) {

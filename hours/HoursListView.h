@@ -1,20 +1,23 @@
 #pragma once
 // The project list of the week panel: a bar of three tabs (Recent, All, Results) over a scrolled
 // list of project rows. The week session holds the date, the week and the rows' data and makes
-// the service calls; the view shows its rows, lends them widgets, draws them, passes clicks to
-// them, asks the session's questions and runs the search.
+// the service calls; the view shows its rows, has them lent widgets (WidgetPool) and drawn
+// (ListPainter), passes clicks to them, and runs the tabs and the search.
 #include "foundation/WindowIds.h"
 #include "hours/HoursDeps.h"
 #include "hours/HoursListOwner.h"
 #include "hours/HoursRows.h"
+#include "hours/ListLayout.h"
+#include "hours/ListPainter.h"
+#include "hours/ProjectList.h"
 #include "hours/RowGeometry.h"
+#include "hours/SessionDialogs.h"
 #include "hours/WeekLogic.h"
 #include "hours/WeekSession.h"
+#include "hours/WidgetPool.h"
 #include "ui/BasePanel.h"
 #include "ui/BaseScrolledWindow.h"
 
-#include <wx/bitmap.h>
-#include <wx/font.h>
 #include <wx/timer.h>
 
 #include <cstdint>
@@ -25,17 +28,12 @@
 #include <utility>
 #include <vector>
 
-class Button;
 class ProjectRow;
-class Textbox;
 class TypedInputWatch;
 
 enum class ReloadKind : int { Initial = 0, AfterChange = 1, DateChanged = 2 };
 
-class HoursListView : public BasePanel,
-                      public ScrolledAreaOwner,
-                      private SessionQuestions,
-                      private SessionDisplay {
+class HoursListView : public BasePanel, public ScrolledAreaOwner, private SessionDisplay {
 public:
     static constexpr int kRefreshTimerId = WindowIds::kRefreshTimer;
     static constexpr int kDayTimerId = WindowIds::kDayTimer;
@@ -64,12 +62,12 @@ public:
     std::int64_t selectedDate() const { return session_.selectedDate(); }
     WeekState weekState() const { return session_.weekState(); }
     double dayTotal() const { return session_.dayTotal(); }
-    ListTab currentTab() const { return currentTab_; }
-    const std::string& countText() const { return countText_; }
-    const std::deque<std::unique_ptr<ProjectRow>>& rows() const { return rows_; }
+    ListTab currentTab() const { return list_.tab(); }
+    const std::string& countText() const { return list_.countText(); }
+    const std::deque<std::unique_ptr<ProjectRow>>& rows() const { return list_.rows(); }
     BaseScrolledWindow* listArea() const { return listArea_; }
     // Where the row lies in the list area (virtual coordinates); -1 when it is not visible.
-    int rowTop(const ProjectRow& row) const;
+    int rowTop(const ProjectRow& row) const { return list_.top(row); }
     bool rowTimerRunning(const ProjectRow& row) const;
     std::uint64_t timerElapsedMs(const ProjectRow& row) const;
     // The clock of the day change, run by the day timer (public for tests).
@@ -85,7 +83,6 @@ public:
     void scrolledAreaScrolled() override;
 
     void showSummary(ProjectRow& row);
-    void collapse(ProjectRow& row);
     void openEditor(ProjectRow& row);
     void toggleRow(ProjectRow& row);
     void startProjectTimer(ProjectRow& row);
@@ -111,72 +108,40 @@ public:
     void setDecorations(Decorations decorations) { decorations_ = std::move(decorations); }
 
 private:
-    // A row visible in the current tab, where it lies in the list.
-    struct Slot {
-        ProjectRow* row;
-        int top;
-        int height;
-    };
-
-    // The slots, computed again after anything that moves rows.
-    const std::vector<Slot>& slots() const;
-    void invalidateSlots() { slotsValid_ = false; }
-    // The first slot that reaches below y.
-    std::size_t firstSlotBelow(int y) const;
     // Lends toggles and day fields to the rows in or near the visible part, and takes them back
     // from the others (a row whose field has the focus keeps it).
     void syncRowWidgets();
-    void releaseAllWidgets();
 
-    bool rowVisibleNow(const ProjectRow& row) const;
-    bool anyMatched() const;
-    void recomputeCountText();
-    void applyTabFilter();
     void relayoutIfNotFrozen();
 
-    UnsavedAnswer askUnsaved(UnsavedCase what) override;
-    bool confirmSubmit() override;
-    ConflictAnswer askConflict(const std::string& text) override;
     void report(const StatusReport& status) override;
     void rowsGone() override;
     void rowsLoaded() override;
     void collectInput() override;
     void inputChanged() override;
 
-    void drawRow(ProjectRow& row, wxDC& dc, int y0, int h, int width);
-    void drawTimerBox(ProjectRow& row, wxDC& dc, const RowGeometry& at);
-    // The row's mark (input back from an earlier run, a conflict) and a click on it.
-    void drawMark(ProjectRow& row, wxDC& dc, const RowGeometry& at);
+    void clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y, const ListSlot& slot,
+                  int width);
+    // A click on the row's mark: a conflict is asked about, input from an earlier run may be
+    // discarded. False when the click was elsewhere.
     bool clickMark(ProjectRow& row, const RowGeometry& at, int x, int y);
-    // The sizes of the timer box's images, for the rows' geometry.
-    RowImages rowImages() const;
-    void clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y, int y0, int h, int width);
 
     void onTimer(wxTimerEvent& event);
 
     HoursListOwner* owner_; // not owned
     HoursDeps deps_;
+    SessionDialogs dialogs_;
     WeekSession session_;
     // What the next reload of the session is for; rowsLoaded reads it.
     ReloadKind reloadKind_ = ReloadKind::Initial;
     // The project whose editor was open before a reload, opened again after it (0: none).
     int reopenProjectId_ = 0;
     BaseScrolledWindow* listArea_ = nullptr;
-    std::deque<std::unique_ptr<ProjectRow>> rows_;
-    mutable std::vector<Slot> slots_;
-    mutable bool slotsValid_ = false;
-    mutable bool messageLine_ = true;
-    mutable int contentHeight_ = 0;
-    std::vector<ProjectRow*> bound_; // rows that hold a toggle and a day field
-    std::vector<std::pair<Button*, Textbox*>> spare_;
+    ProjectList list_;
+    ListPainter painter_;
+    std::unique_ptr<WidgetPool> pool_;
     bool syncPending_ = false;
-    ListTab currentTab_ = ListTab::Recent;
     std::vector<wxString> tabLabels_;
-    wxBitmap edit0_, edit1_, edit2_, clock_, clockBw_, headerTab_, headerTabIa_, boxMain_,
-        boxButton_, boxIconCancel_, boxIconSave_, info_;
-    wxFont font_;
-    wxFont bold_;
-    std::string countText_;
     wxTimer refreshTimer_;
     wxTimer dayTimer_;
     Decorations decorations_;

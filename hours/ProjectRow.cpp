@@ -46,6 +46,16 @@ void ProjectRow::addDayFieldAndToggle() {
     }
 }
 
+void ProjectRow::setState(RowState next) {
+    state = next;
+    if (state == RowState::Collapsed && dayField) {
+        dayField->Hide();
+    }
+    if (toggle) {
+        toggle->SetLabel(state == RowState::Collapsed ? "+" : "-");
+    }
+}
+
 void ProjectRow::bindWidgets(Button* toggleButton, Textbox* field) {
     toggle = toggleButton;
     dayField = field;

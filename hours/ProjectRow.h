@@ -45,6 +45,8 @@ public:
 
     // Gives a row that had none a day field (showing the hint) and a toggle (expanded by the user).
     void addDayFieldAndToggle();
+    // Sets the row's state; the toggle shows "+" on a collapsed row, which hides its day field.
+    void setState(RowState next);
     // Makes the entry editor's pages from the values held, the first time the editor opens.
     void makeEditor(wxScrolledWindow* area, const ResourceHolder& images);
 

@@ -460,15 +460,16 @@ bool WeekSession::keepTypedInput() {
     return deps_.typedInput->keepInput(selectedDateText_, unsavedInput(rows_, selectedDateText_));
 }
 
-void WeekSession::discardRestored(SessionRow& row) {
-    if (!row.restored) {
-        return;
+bool WeekSession::discardRestored(SessionRow& row) {
+    if (!row.restored || !deps_.questions.confirmDiscard(joinedPath(row.path))) {
+        return false;
     }
     deps_.display.collectInput();
     row.input = row.loadedInput;
     row.restored = false;
     deps_.display.inputChanged();
     keepTypedInput();
+    return true;
 }
 
 bool WeekSession::isSelectedDateToday() const {

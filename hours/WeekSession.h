@@ -57,6 +57,11 @@ public:
         (void)text;
         return ConflictAnswer::Later;
     }
+    // Drop the input of the row (its path) that came back from an earlier run?
+    virtual bool confirmDiscard(const std::string& project) {
+        (void)project;
+        return true;
+    }
 };
 
 // What the session tells the window that shows it.
@@ -133,9 +138,9 @@ public:
     // the user types, at most every half second, and when a field loses the focus or the window
     // goes); input of the date that is saved or gone leaves it. False when it was not written.
     bool keepTypedInput();
-    // The marked row's input from an earlier run is dropped: the row shows what it showed
-    // before, and this computer no longer keeps it.
-    void discardRestored(SessionRow& row);
+    // The marked row's input from an earlier run is dropped once the user confirms: the row
+    // shows what it showed before, and this computer no longer keeps it. True when dropped.
+    bool discardRestored(SessionRow& row);
     // Asks the user about each conflict marked on the row (keep mine, take the server's, later);
     // true when one was settled (the rows were loaded again).
     bool answerConflicts(const SessionRow& row);

@@ -196,6 +196,12 @@ public:
         ++confirmations;
         return confirm;
     }
+    bool discard = true;
+    std::vector<std::string> discardsAsked;
+    bool confirmDiscard(const std::string& project) override {
+        discardsAsked.push_back(project);
+        return discard;
+    }
     ConflictAnswer askConflict(const std::string&) override {
         ++conflictsAsked;
         const ConflictAnswer a =
@@ -673,7 +679,15 @@ TEST_F(KeptInputTest, DiscardedInputIsGoneForGood) {
     ASSERT_TRUE(session_->keepTypedInput());
     start();
     ASSERT_TRUE(row(5001).restored);
-    session_->discardRestored(row(5001));
+    user_.discard = false; // asked, and answered Cancel: it stays
+    EXPECT_FALSE(session_->discardRestored(row(5001)));
+    EXPECT_TRUE(row(5001).restored);
+    EXPECT_EQ(row(5001).input.dayText, "6");
+    EXPECT_EQ(keptNow().size(), 2u);
+    user_.discard = true;
+    EXPECT_TRUE(session_->discardRestored(row(5001)));
+    EXPECT_EQ(user_.discardsAsked,
+              (std::vector<std::string>{"Horalux / Algemeen", "Horalux / Algemeen"}));
     EXPECT_FALSE(row(5001).restored);
     EXPECT_EQ(row(5001).input.dayText, "8.00");
     ASSERT_EQ(keptNow().size(), 1u);

@@ -1,0 +1,51 @@
+#include "hours/SessionDialogs.h"
+
+#include "hours/WxText.h"
+#include "l10n/Translations.h"
+
+#include <wx/msgdlg.h>
+
+UnsavedAnswer SessionDialogs::askUnsaved(UnsavedCase what) {
+    const bool submit = what == UnsavedCase::Submit;
+    wxMessageDialog ask(nullptr, toWx(translate(submit ? "q_unsaved_submit" : "q_unsaved_hours")),
+                        toWx(translate("confirm")), wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    // Save is the default button: Enter saves.
+    ask.SetYesNoCancelLabels(toWx(translate("save")), toWx(translate("discard")),
+                             toWx(translate(submit ? "cancel" : "stay")));
+    switch (ask.ShowModal()) {
+    case wxID_YES:
+        return UnsavedAnswer::Save;
+    case wxID_NO:
+        return UnsavedAnswer::Discard;
+    default:
+        return UnsavedAnswer::Stay;
+    }
+}
+
+bool SessionDialogs::confirmSubmit() {
+    wxMessageDialog ask(nullptr, toWx(translate("q_submit_week_sure")), toWx(translate("confirm")),
+                        wxYES_NO | wxICON_QUESTION);
+    return ask.ShowModal() == wxID_YES;
+}
+
+ConflictAnswer SessionDialogs::askConflict(const std::string& text) {
+    wxMessageDialog ask(nullptr, toWx(text), toWx(translate("confirm")),
+                        wxYES_NO | wxCANCEL | wxICON_WARNING);
+    ask.SetYesNoCancelLabels(toWx(translate("hw_keep_mine")), toWx(translate("hw_take_server")),
+                             toWx(translate("hw_later")));
+    switch (ask.ShowModal()) {
+    case wxID_YES:
+        return ConflictAnswer::KeepMine;
+    case wxID_NO:
+        return ConflictAnswer::TakeServer;
+    default:
+        return ConflictAnswer::Later;
+    }
+}
+
+bool SessionDialogs::confirmDiscard(const std::string& project) {
+    wxMessageDialog ask(nullptr, toWx(translate("hw_discard_input", project)),
+                        toWx(translate("confirm")), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    ask.SetYesNoLabels(toWx(translate("discard")), toWx(translate("cancel")));
+    return ask.ShowModal() == wxID_YES;
+}

@@ -74,7 +74,7 @@ public:
     // The mark of a row whose input came back from an earlier run, or that has a conflict: on
     // the path's first line, right-aligned left of the toggle, at most kMarkWidth wide (the room
     // the path's text leaves free). A click on it answers the mark.
-    static constexpr int kMarkWidth = 86;
+    static constexpr int kMarkWidth = 70;
     RowRect mark(int textWidth) const;
     // The day field and the toggle the list lends the row.
     RowPoint dayField() const;

@@ -97,7 +97,9 @@ bool WeekSession::reload(bool keepStatus) {
         }
     }
     if (restored > 0) {
-        deps_.display.report(statusLine(StatusKind::Warning, translate("hw_input_back")));
+        StatusReport status = statusLine(StatusKind::Warning, translate("hw_input_back"));
+        status.tooltip = {translate("hw_input_back_tip")}; // the whole of it, and what to do
+        deps_.display.report(status);
     }
     deps_.display.rowsLoaded();
     if (loaded && !askingConflicts_) {
@@ -441,6 +443,9 @@ bool WeekSession::retryKept() {
     }
     deps_.display.collectInput();
     if (hasUnsavedChanges()) {
+        // Sending a kept call of a row takes that row's typed input out of the journal: it goes
+        // back in as the rows hold it.
+        keepTypedInput();
         return false;
     }
     reload(sent);
@@ -536,6 +541,7 @@ void WeekSession::addTimerTime(SessionRow& row) {
     }
     deps_.timers.stop(row.bookingId());
     deps_.display.inputChanged();
+    keepTypedInput(); // typed by the timer
 }
 
 void WeekSession::cancelTimer(const SessionRow& row) {

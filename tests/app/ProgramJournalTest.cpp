@@ -110,6 +110,10 @@ protected:
     void savedAfterTheStart(const std::string& screenshot, double hours) {
         ASSERT_NO_FATAL_FAILURE(startAndShow());
         gui::saveScreenshot(screenshot);
+        ASSERT_NO_FATAL_FAILURE(saved(screenshot, hours));
+    }
+
+    void saved(const std::string& screenshot, double hours) {
         wxUIActionSimulator input;
         input.MouseMove(window_.x + 240, window_.y + 500);
         gui::settle(200);
@@ -139,7 +143,30 @@ TEST_F(ProgramJournal, HoursTypedBeforeAKillComeBack) {
     EXPECT_EQ(exitStatus(), -1);
     EXPECT_EQ(hoursOnTheDay(kAlgemeen), std::vector<double>{1.5}) << "nothing saved yet";
 
-    savedAfterTheStart("j03-back-after-kill", 6.5);
+    ASSERT_NO_FATAL_FAILURE(startAndShow());
+    gui::saveScreenshot("j03-back-after-kill");
+    // A click on the row's mark asks whether to discard its hours; Escape keeps them.
+    wxUIActionSimulator input;
+    input.MouseMove(window_.x + 430, window_.y + 94);
+    gui::settle(200);
+    input.MouseClick();
+    XWindow box;
+    ASSERT_TRUE(gui::waitFor("the discard question", [&] {
+        for (const XWindow& window : xprobe::viewableWindows(programtest::kClass, "Confirm"))
+            box = window;
+        return box.id != 0;
+    }));
+    gui::settle(500);
+    gui::saveScreenshot("j03b-discard-question");
+    input.MouseMove(box.x + box.width / 2, box.y + 10);
+    gui::settle(200);
+    input.Char(WXK_ESCAPE);
+    ASSERT_TRUE(gui::waitFor("the question gone", [&] {
+        return xprobe::viewableWindows(programtest::kClass, "Confirm").empty();
+    }));
+    EXPECT_NE(journal().find("\ninput\t5001\t2026-12-17\t1\t6.5\n"), std::string::npos);
+
+    ASSERT_NO_FATAL_FAILURE(saved("j03-back-after-kill", 6.5));
 }
 
 TEST_F(ProgramJournal, HoursTypedJustBeforeALogoutComeBack) {

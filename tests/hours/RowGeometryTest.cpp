@@ -108,7 +108,7 @@ TEST(RowGeometry, TheMarkKeepsClearOfThePathAndTheToggle) {
                 EXPECT_GE(mark.x, at.pathText(0).x + at.pathTextWidth(0));
                 EXPECT_LE(mark.x + mark.width, at.toggle().x);
                 EXPECT_EQ(mark.width, std::min(text + 8, RowGeometry::kMarkWidth));
-                EXPECT_GE(mark.y, at.frame().y + RowGeometry::kFrameThickness - 1);
+                EXPECT_GE(mark.y, at.frame().y + 2); // below the line shared with the row above
             }
         }
     }

@@ -656,6 +656,7 @@ TEST_F(KeptInputTest, TypedInputComesBackMarkedAndASaveSendsAndClearsIt) {
     EXPECT_EQ(session_->restoredRows(), 2);
     EXPECT_EQ(user_.status.kind, StatusKind::Warning);
     EXPECT_EQ(user_.status.text, translate("hw_input_back"));
+    EXPECT_EQ(user_.tooltip, (std::vector<std::string>{translate("hw_input_back_tip")}));
     EXPECT_TRUE(session_->hasUnsavedChanges());
     for (const std::string& call : service_.log) {
         EXPECT_EQ(call.find("Uur"), std::string::npos) << "nothing sent before the user saves";
@@ -764,4 +765,16 @@ TEST_F(KeptInputTest, AConflictShowsOnItsRowAndIsAnsweredThere) {
     EXPECT_EQ(row(5001).input.dayText, "5.00");
     EXPECT_DOUBLE_EQ(service_.hoursOn(5001, kDay), 5);
     EXPECT_TRUE(journaled_->journal()->contents().empty());
+}
+
+TEST_F(KeptInputTest, ATimersTimeAddedToAFieldIsKeptAsTyped) {
+    start();
+    ASSERT_TRUE(session_->startTimer(row(5003)));
+    clock_.ms_ += 90 * 60 * 1000;
+    session_->addTimerTime(row(5003));
+    const std::vector<JournalInput> kept = keptNow();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].bookingId, 5003);
+    EXPECT_EQ(kept[0].input.dayText, row(5003).input.dayText);
+    EXPECT_DOUBLE_EQ(parseHours(kept[0].input.dayText), 1.5);
 }

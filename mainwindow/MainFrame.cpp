@@ -117,7 +117,7 @@ void MainFrame::setTrayIcon() {
     if (tray_ != nullptr && trayAvailable_)
         tray_->setIcon(
             wxBitmapBundle(icon_),
-            wxString::FromUTF8(trayTooltip(context_.texts, shownTitle_.utf8_string(), offline_)));
+            wxString::FromUTF8(trayTooltip(context_.texts, title_.utf8_string(), offline_)));
 }
 
 void MainFrame::setOffline(bool offline) {

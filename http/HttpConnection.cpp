@@ -11,7 +11,6 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -104,14 +103,6 @@ private:
     bool wasPending_ = false;
 };
 
-bool setNonBlocking(int fd, bool on) {
-    int flags = fcntl(fd, F_GETFL, 0);
-    if (flags < 0)
-        return false;
-    flags = on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
-    return fcntl(fd, F_SETFL, flags) == 0;
-}
-
 // A TCP connection to host:port, left in non-blocking mode; invalid on any failure or when the
 // connection is not accepted before `deadline`.
 Socket openTcp(const std::string& host, int port, Clock::time_point deadline) {
@@ -122,8 +113,8 @@ Socket openTcp(const std::string& host, int port, Clock::time_point deadline) {
     address.sin_port = htons(static_cast<uint16_t>(port));
     if (lookUpIPv4(host, deadline, address.sin_addr) != NameLookup::Found)
         return Socket();
-    Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!socket.valid() || !setNonBlocking(socket.get(), true))
+    Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!socket.valid())
         return Socket();
     if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
         errno != EINPROGRESS)
@@ -148,14 +139,30 @@ bool isIpAddress(const std::string& host) {
            inet_pton(AF_INET6, host.c_str(), &v6) == 1;
 }
 
-// Grows the reading buffer by one step when it is full. False when the cap has been passed or
-// memory ran out.
+constexpr std::size_t kBufferLimit = HttpConnection::kMaxResponseBytes + 1;
+
+// Doubles the reading buffer when it is full, so each read may take all the socket holds. False
+// when the cap has been passed or memory ran out.
 bool makeRoom(ByteBuffer& buffer, std::size_t used) {
     if (used < buffer.size())
         return true;
-    constexpr std::size_t kBufferLimit = HttpConnection::kMaxResponseBytes + 1;
     return buffer.size() < kBufferLimit &&
-           buffer.resize(std::min(buffer.size() + kReadStep, kBufferLimit));
+           buffer.resize(std::min(std::max(buffer.size() * 2, kReadStep), kBufferLimit));
+}
+
+// Once the header block has arrived, makes room for the whole announced answer and one byte more
+// for the close, so a large body is read straight into place and never copied to a larger
+// buffer. True when the header block has nothing more to tell; `searched` counts the bytes
+// already looked through for its end.
+bool fitAnnouncedSize(ByteBuffer& buffer, std::size_t used, std::size_t& searched) {
+    const HttpResponse::AnnouncedSize announced = HttpResponse::announcedSize(
+        std::string_view(buffer.data(), used), searched > 3 ? searched - 3 : 0);
+    searched = used;
+    if (!announced.headerBlockEnded)
+        return used > HttpResponse::kMaxHeaderBlockBytes;
+    if (announced.total && *announced.total >= buffer.size())
+        buffer.resize(std::min(*announced.total + 1, kBufferLimit)); // else it grows by doubling
+    return true;
 }
 
 } // namespace
@@ -497,6 +504,8 @@ ConnectionResult HttpConnection::receive(HttpResponse& response) {
 
     ByteBuffer buffer;
     std::size_t used = 0;
+    bool sized = false; // the announced size has been read from the header block
+    std::size_t searched = 0;
     for (;;) {
         if (!makeRoom(buffer, used))
             return ConnectionResult::Failed; // more than the cap, or out of memory: what was read
@@ -512,6 +521,8 @@ ConnectionResult HttpConnection::receive(HttpResponse& response) {
             return ConnectionResult::Closed;
         }
         used += got;
+        if (!sized)
+            sized = fitAnnouncedSize(buffer, used, searched);
     }
     if (used == 0)
         return ConnectionResult::Failed;

@@ -79,6 +79,31 @@ std::string_view HttpResponse::body() const {
     return data_.view().substr(bodyOffset_);
 }
 
+HttpResponse::AnnouncedSize HttpResponse::announcedSize(std::string_view received,
+                                                        std::size_t searchFrom) {
+    AnnouncedSize announced;
+    const std::string_view head = received.substr(0, kMaxHeaderBlockBytes);
+    const std::size_t blockEnd = head.find("\r\n\r\n", searchFrom);
+    if (blockEnd == std::string_view::npos)
+        return announced;
+    announced.headerBlockEnded = true;
+    // The status line ends at the first line end, which is at most the block's own.
+    for (std::size_t pos = head.find(kCrLf) + 2; pos < blockEnd;) {
+        const std::size_t end = head.find(kCrLf, pos);
+        const std::string_view line = head.substr(pos, end - pos);
+        pos = end + 2;
+        const std::size_t separator = line.find(": ");
+        std::size_t length = 0;
+        if (separator != std::string_view::npos &&
+            equalsIgnoringCase(line.substr(0, separator), "Content-Length")) {
+            if (readLength(line.substr(separator + 2), length))
+                announced.total = blockEnd + 4 + length;
+            break;
+        }
+    }
+    return announced;
+}
+
 bool HttpResponse::findHeader(const std::string& name, std::string& value) const {
     for (const Header& header : headers_) {
         if (header.first == name) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,16 @@ public:
     // bytes and lines, as browsers allow; past either the response is unusable.
     static constexpr std::size_t kMaxHeaderBlockBytes = std::size_t{256} << 10;
     static constexpr std::size_t kMaxHeaderLines = 1000;
+
+    // What the header block at the start of `received` announces of the answer's size, read
+    // while the answer is still arriving. A hint for sizing the reading buffer: parse() decides.
+    // The block's end is looked for from `searchFrom` on, so a caller that adds bytes searches
+    // each only once.
+    struct AnnouncedSize {
+        bool headerBlockEnded = false;    // the empty line after the headers has arrived
+        std::optional<std::size_t> total; // the header block and its "Content-Length" bytes
+    };
+    static AnnouncedSize announcedSize(std::string_view received, std::size_t searchFrom = 0);
 
     // The raw bytes of the response, as received; read again by parse().
     void setData(ByteBuffer bytes);

@@ -1,4 +1,5 @@
 #include "platform/DesktopNotifications.h"
+#include "platform/SessionBusAddress.h"
 
 #include <gio/gio.h>
 
@@ -7,6 +8,8 @@
 namespace {
 
 GDBusConnection* sessionBus() {
+    if (!sessionBusAnnounced())
+        return nullptr;
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (error != nullptr)

@@ -1,4 +1,5 @@
 #include "platform/DesktopSecretStore.h"
+#include "platform/SessionBusAddress.h"
 
 #include <gio/gio.h>
 #include <libsecret/secret.h>
@@ -27,6 +28,8 @@ const SecretSchema* passwordSchema() {
 // Whether the session bus has a Secret Service running, or one it starts on demand. Asked
 // through the bus itself, so that no service is started just to find out.
 bool serviceOnTheBus() {
+    if (!sessionBusAnnounced())
+        return false;
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (bus == nullptr) {

@@ -1,4 +1,5 @@
 #include "platform/StatusNotifierItem.h"
+#include "platform/SessionBusAddress.h"
 
 #include <gio/gio.h>
 #include <unistd.h>
@@ -98,6 +99,8 @@ const char* const kIntrospection = R"xml(<node>
 constexpr int kSeparatorIds = 100000;
 
 GDBusConnection* sessionBus() {
+    if (!sessionBusAnnounced())
+        return nullptr;
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (error != nullptr)

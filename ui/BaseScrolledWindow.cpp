@@ -5,6 +5,7 @@
 // clang-format off
 wxBEGIN_EVENT_TABLE(BaseScrolledWindow, wxScrolledWindow)
     EVT_LEFT_DOWN(BaseScrolledWindow::handleLeftDown)
+    EVT_LEFT_DCLICK(BaseScrolledWindow::handleLeftDown)
     EVT_PAINT(BaseScrolledWindow::handlePaint)
 wxEND_EVENT_TABLE()
 // clang-format on
@@ -16,6 +17,8 @@ BaseScrolledWindow::BaseScrolledWindow(wxWindow* parent, ScrolledAreaOwner* owne
 }
 
 void BaseScrolledWindow::handleLeftDown(wxMouseEvent& event) {
+    // A second press soon after the first at the same place comes only as a double click (the
+    // toolkit drops its plain press): it is a click of its own, as on a button.
     owner_->scrolledAreaLeftDown(event);
 }
 

@@ -10,7 +10,8 @@ public:
     virtual ~ScrolledAreaOwner() = default;
     // dc is already shifted by the scroll position: draw in coordinates of the virtual area.
     virtual void drawScrolledArea(wxDC& dc) = 0;
-    // The event position is in window coordinates.
+    // The event position is in window coordinates. Each press comes, the second of a double
+    // click too.
     virtual void scrolledAreaLeftDown(wxMouseEvent& event) = 0;
     // The visible part moved (by the user or by the program): the area is drawn again, and the
     // owner moves the children it shows to their new places.

@@ -95,11 +95,23 @@ struct Setting {
         std::filesystem::create_directories(installation);
         std::filesystem::create_directory_symlink(sourceDir() + "/Data", installation + "/Data");
         ScratchHome::writeFile(home.machineWideFile(), "[Horalux]\npath=" + installation + "\n");
-        const std::string runtime = home.root() + "/runtime";
-        std::filesystem::create_directories(runtime);
+        // A desktop session's runtime folder is a tmpfs (/run/user/<uid>), where the lock and
+        // socket files of a start never wait for the disk: so is this one, where one exists.
+        std::string pattern = "/dev/shm/hl-bench-runtime-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            runtime = pattern;
+        } else {
+            runtime = home.root() + "/runtime";
+            std::filesystem::create_directories(runtime);
+        }
         ::chmod(runtime.c_str(), 0700);
         home.set("XDG_RUNTIME_DIR", runtime);
     }
+    ~Setting() {
+        std::error_code ignored;
+        std::filesystem::remove_all(runtime, ignored);
+    }
+    std::string runtime;
     ScratchHome home;
     hltest::DemoService demo;
     // Made afresh for every start of StartToTrayInstantServer: the description and the login

@@ -115,6 +115,20 @@ TEST_F(HoursWindowTest, EntryEditorPagesFieldKindsUpdateDeleteAndNewEntry) {
     EXPECT_EQ(row(5004)->state, RowState::Editing);
 }
 
+// Two quick clicks on the edit icon are two clicks, though the toolkit makes the second press a
+// double click: the editor opens and closes again.
+TEST_F(HoursWindowTest, TwoQuickClicksOnTheEditIconOpenAndCloseTheEditor) {
+    open();
+    ProjectRow* backend = row(5004);
+    ASSERT_TRUE(backend);
+    gui::moveMouseTo(view()->listArea(), rowPoint(5004, -14, backend->height() - 12));
+    wxUIActionSimulator().MouseDblClick();
+    ASSERT_TRUE(gui::waitFor("the editor made", [&] { return backend->editor != nullptr; }));
+    EXPECT_TRUE(gui::waitFor("the editor closed again",
+                             [&] { return backend->state == RowState::Summary; }));
+    EXPECT_EQ(backend->editors.size(), 3u);
+}
+
 TEST_F(HoursWindowTest, LockedWeekAndSubmission) {
     open();
     gui::clickOn(list_->previousButton());
@@ -649,8 +663,8 @@ TEST_F(HugeAccountWindowTest, ScrollingFarWarnsOfNothing) {
     ASSERT_TRUE(first);
     clickRow(200000, -14, first->height() - 12); // the edit icon opens the editor
     ASSERT_TRUE(gui::waitFor("the editor", [&] { return first->state == RowState::Editing; }));
-    gui::settle(500); // as a user looks at the editor before closing it
-    clickRow(200000, -14, first->height() - first->editorHeight() - 19); // and closes it
+    // At once the icon closes it: a click soon after at the same place is a click too.
+    clickRow(200000, -14, first->height() - first->editorHeight() - 19);
     ASSERT_TRUE(
         gui::waitFor("the editor closed", [&] { return first->state == RowState::Summary; }));
     gui::clickOn(view(), wxPoint(3 + 62 + 30, 10)); // the tab All

@@ -221,6 +221,38 @@ TEST(HttpConnectionTest, ReadsResponsesLargerThanTheReadStepWhole) {
     }
 }
 
+// A "Content-Length" sizes the reading buffer once the header block is in, but what the server
+// sends decides: more bytes than announced are all read, fewer end the transfer as cut, and a
+// length past the cap costs nothing, however the header block is split across reads.
+TEST(HttpConnectionTest, AnnouncedLengthOnlySizesTheReadingBuffer) {
+    const std::string body = bigBody(128000 + 4099);
+    const std::string exact = std::to_string(body.size());
+    struct Case {
+        const char* name;
+        std::string length;
+        std::size_t pieceSize;
+        ConnectionResult code;
+    };
+    for (const Case& c : {
+             Case{"exact", exact, 0, ConnectionResult::Ok},
+             Case{"exact, in pieces of 13 bytes", exact, 13, ConnectionResult::Ok},
+             Case{"fewer than sent", "1000", 0, ConnectionResult::Ok},
+             Case{"more than sent", std::to_string(body.size() * 3), 0, ConnectionResult::Closed},
+             Case{"far past the cap", "999999999999999999", 13, ConnectionResult::Closed},
+         }) {
+        ScriptedExchange script = ScriptedExchange::replyWith(
+            response("200 OK", "Content-Length: " + c.length + "\r\n", body));
+        script.pieceSize = c.pieceSize;
+        ScriptedServer server(script);
+        HttpConnection connection;
+        HttpResponse out;
+        EXPECT_EQ(exchange(server, connection, out), c.code) << c.name;
+        if (c.code == ConnectionResult::Ok) {
+            EXPECT_TRUE(out.body() == body) << c.name;
+        }
+    }
+}
+
 TEST(HttpConnectionTest, SilentServerEndsInClosedAfterTheReceiveTimeout) {
     ScriptedServer server(ScriptedExchange::staySilent());
     HttpConnection connection;

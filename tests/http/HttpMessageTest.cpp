@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <optional>
+
 namespace {
 
 const std::string kUserAgent = "User-Agent: Horalux Desktop 1.1.0.0\r\n";
@@ -199,6 +201,45 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Content-Length", "1"}},
                   "abc"}),
     [](const testing::TestParamInfo<ParseCase>& p) { return std::string(p.param.name); });
+
+// The size a header block announces while the answer is still arriving: only a whole block
+// tells it, and only a readable "Content-Length" counts.
+TEST(HttpResponseTest, AnnouncedSizeNeedsTheWholeHeaderBlock) {
+    const std::string head = kOk + "\r\nContent-Type: text/xml\r\ncontent-length: 12\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string received;
+        std::size_t searchFrom;
+        bool ended;
+        std::optional<std::size_t> total;
+    };
+    for (const Case& c : {
+             Case{"whole block and some body", head + "abc", 0, true, head.size() + 12},
+             Case{"block without its empty line", head.substr(0, head.size() - 2), 0, false, {}},
+             Case{"block cut inside the length", head.substr(0, 50), 0, false, {}},
+             Case{"empty line searched from the last bytes seen", head, head.size() - 5, true,
+                  head.size() + 12},
+             Case{"no length", kOk + "\r\nA: b\r\n\r\nbody", 0, true, {}},
+             Case{"no headers at all", kOk + "\r\n\r\n", 0, true, {}},
+             Case{"unreadable length", kOk + "\r\nContent-Length: 1x\r\n\r\n", 0, true, {}},
+             Case{"length inside the body only",
+                  kOk + "\r\nA: b\r\n\r\nContent-Length: 5\r\n\r\n",
+                  0,
+                  true,
+                  {}},
+             Case{"empty line beyond the header block's bound",
+                  kOk + "\r\nA: " + std::string(HttpResponse::kMaxHeaderBlockBytes, 'v') +
+                      "\r\n\r\n",
+                  0,
+                  false,
+                  {}},
+         }) {
+        const HttpResponse::AnnouncedSize announced =
+            HttpResponse::announcedSize(c.received, c.searchFrom);
+        EXPECT_EQ(announced.headerBlockEnded, c.ended) << c.name;
+        EXPECT_EQ(announced.total, c.total) << c.name;
+    }
+}
 
 TEST(HttpResponseTest, FindHeaderIsExactAndLeavesValueWhenMissing) {
     HttpResponse response;

@@ -4,12 +4,18 @@
 // and only the actions of our own notices come back.
 #include "support/DesktopBus.h"
 #include "platform/DesktopNotifications.h"
+#include "platform/SessionBusAddress.h"
 #include "platform/StatusNotifierItem.h"
+#include "support/ScratchHome.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -171,6 +177,45 @@ TEST_F(DesktopBusTest, AServiceThatReadsMarkupGetsTheMessageEscaped) {
     ASSERT_NE(notifications.notify({"Horalux Desktop", "", "T", "A & B <b>", {}, ""}), 0u);
     ASSERT_EQ(server.notices().size(), 1u);
     EXPECT_EQ(server.notices()[0].body, "A &amp; B &lt;b&gt;");
+}
+
+// The session's bus is its address, or else the user's bus socket in the runtime folder; with
+// neither there is none to ask, and the tray item and the notices look for no service.
+TEST(SessionBusAddress, IsTheAddressOrTheUserBusSocket) {
+    ScratchHome home;
+    const std::string withSocket = home.root() + "/with-socket";
+    const std::string empty = home.root() + "/empty";
+    std::filesystem::create_directories(withSocket);
+    std::filesystem::create_directories(empty);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = withSocket + "/bus";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    struct Case {
+        const char* name;
+        const char* busAddress;
+        std::string runtime;
+        bool announced;
+    };
+    for (const Case& c : {
+             Case{"address", "unix:path=/nowhere", empty, true},
+             Case{"no address, the user's bus", nullptr, withSocket, true},
+             Case{"empty address, the user's bus", "", withSocket, true},
+             Case{"neither", nullptr, empty, false},
+             Case{"empty address, no bus", "", empty, false},
+         }) {
+        home.set("DBUS_SESSION_BUS_ADDRESS", c.busAddress);
+        home.set("XDG_RUNTIME_DIR", c.runtime);
+        EXPECT_EQ(sessionBusAnnounced(), c.announced) << c.name;
+        if (!c.announced) {
+            EXPECT_FALSE(StatusNotifierItem::watcherPresent()) << c.name;
+            EXPECT_FALSE(DesktopNotifications::serviceAvailable()) << c.name;
+        }
+    }
+    ::close(fd);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,26 @@ TEST(NoSecretService, TheStoreKeepsThePasswordScrambled) {
     EXPECT_NE(file.find("password=\"" + scramblePassword("geheim") + "\""), std::string::npos)
         << file;
     EXPECT_EQ(probe({"start"}), "password=geheim");
+}
+
+// Outside a desktop session nothing announces a bus: nobody is asked, and no dbus-launch is run
+// to look for one on the display (a stand-in on the PATH tells whether it was).
+TEST(NoSecretService, NorAnAnnouncedBusAndNoBusLookedFor) {
+    ScratchHome home;
+    home.set("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    home.set("DISPLAY", ":99");
+    home.set("XDG_RUNTIME_DIR", home.root().c_str());
+    const std::string ran = home.root() + "/dbus-launch-ran";
+    ScratchHome::writeFile(home.root() + "/bin/dbus-launch",
+                           "#!/bin/sh\ntouch '" + ran + "'\nexit 1\n");
+    std::filesystem::permissions(home.root() + "/bin/dbus-launch",
+                                 std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    home.set("PATH", home.root() + "/bin:" + (path != nullptr ? path : "/usr/bin:/bin"));
+    EXPECT_EQ(probe({"available"}), "no");
+    EXPECT_EQ(probe({"keep", kServer, "jan", "geheim"}), "1");
+    EXPECT_EQ(probe({"start"}), "password=geheim");
+    EXPECT_FALSE(std::filesystem::exists(ran));
 }
 
 TEST(NoSecretService, NorASessionBus) {

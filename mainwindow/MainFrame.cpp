@@ -115,9 +115,8 @@ void MainFrame::installPanel(BasePanel* panel) {
 
 void MainFrame::setTrayIcon() {
     if (tray_ != nullptr && trayAvailable_)
-        tray_->setIcon(
-            wxBitmapBundle(icon_),
-            wxString::FromUTF8(trayTooltip(context_.texts, title_.utf8_string(), offline_)));
+        tray_->setIcon(wxBitmapBundle(icon_), wxString::FromUTF8(trayTooltip(
+                                                  context_.texts, title_.utf8_string(), offline_)));
 }
 
 void MainFrame::setOffline(bool offline) {

@@ -778,3 +778,25 @@ TEST_F(KeptInputTest, ATimersTimeAddedToAFieldIsKeptAsTyped) {
     EXPECT_EQ(kept[0].input.dayText, row(5003).input.dayText);
     EXPECT_DOUBLE_EQ(parseHours(kept[0].input.dayText), 1.5);
 }
+
+// The tray's tooltip follows what the journal's service is told: once when the server stops
+// answering, once when it answers again; a start without the server counts as offline already.
+TEST_F(KeptInputTest, TheOfflineListenerHearsEachChangeOnce) {
+    start();
+    std::vector<bool> heard;
+    journaled_->setOfflineListener([&](bool offline) { heard.push_back(offline); });
+    service_.failFrom = 1; // out of reach
+    session_->reload();
+    session_->reload();
+    service_.failFrom = 0;
+    session_->reload();
+    session_->reload();
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+
+    heard.clear();
+    journaled_->startOffline();
+    EXPECT_TRUE(journaled_->offline());
+    session_->reload(); // the server answers at the first load
+    EXPECT_EQ(heard, (std::vector<bool>{false}));
+    EXPECT_FALSE(journaled_->offline());
+}

@@ -106,13 +106,8 @@ bool HLApp::OnInit() {
         if (MainFrame* frame = mainFrame_.get())
             frame->showFromTray();
     });
-    // An update's installer starts the new version at once: this one must not be in its way.
-    setInstanceHandOver([this] { handOverInstance(); });
 
     initialiseTlsLibrary();
-    setDataFolderFailureReporter([this](const std::string& messageKey) {
-        dialogs_.showMessage("Error", translate(messageKey), ProgramDialogs::Icon::Error);
-    });
 
     // The settings phase.
     std::vector<std::string> arguments = commandLine(argv);
@@ -134,26 +129,26 @@ bool HLApp::OnInit() {
     // The start-up sequence.
     FileValueWriter machineStore(ValueStore::MachineWide);
     MessageBoxes messages(dialogs_);
-    StartupContext context{
-        service_,
-        machineStore,
-        Translations::instance(),
-        settings_,
-        messages,
-        [](const std::string& folder) { wxSetWorkingDirectory(wxString::FromUTF8(folder)); }};
+    StartupContext context{service_,
+                           machineStore,
+                           texts_,
+                           settings_,
+                           messages,
+                           [](const std::string& folder) { wxSetWorkingDirectory(wxString::FromUTF8(folder)); }};
     StartupOutcome outcome = runStartupSequence(settings, context);
     if (!outcome.panel)
         endProcess();
 
     wxInitAllImageHandlers();
     images_.load();
-    notices_ = std::make_unique<ProgramNotices>(settings_);
-    context_ = std::make_unique<ProgramContext>(ProgramContext{
-        settings_, service_, Translations::instance(), images_, clock_, *notices_, dialogs_});
+    notices_ = std::make_unique<ProgramNotices>(settings_, texts_);
+    context_ = std::make_unique<ProgramContext>(
+        ProgramContext{settings_, service_, texts_, images_, clock_, *notices_, dialogs_});
 
     // Timers that ran when the program last ended run on, for the same user and server; every
     // change is written to the file at once, so that a crash loses no running timer.
-    const std::string dataHome = dataFolderBelow(xdgDataHome());
+    const std::string dataHome = dataFolderBelow(
+        xdgDataHome(), [this](const std::string& key) { reportDataFolderFailure(key); });
     // Without the server the program still starts to the tray when a week of this user and
     // server is kept on this computer; the week panel then shows it and says it is offline.
     bool startedOffline = false;
@@ -193,10 +188,10 @@ bool HLApp::OnInit() {
         if (MainFrame* shown = mainFrame_.get())
             shown->setOffline(offline);
     });
-    settingsService_ = std::make_unique<WebserviceSettingsService>(service_);
+    settingsService_ = std::make_unique<WebserviceSettingsService>(service_, texts_);
     settingsEnvironment_ = std::make_unique<SettingsEnvironment>(SettingsEnvironment::forProgram(
-        settings_, Translations::instance(), *settingsService_,
-        [this](BaseFrame& owner) { return checkForUpdate(service_, dialogs_, &owner); }));
+        settings_, texts_, *settingsService_,
+        [this](BaseFrame& owner) { return checkForUpdate(service_, updateWindows(), &owner); }));
     settingsEnvironment_->keyring = &keyring_;
     PanelFactory panels = placeholderPanels();
     panels.hours = [this](BaseFrame& frame, int width, int height) -> BasePanel* {
@@ -212,13 +207,15 @@ bool HLApp::OnInit() {
     };
     PeriodicSetup periodic;
     periodic.checkForUpdates = [this](MainFrame& frame) {
-        checkForUpdate(service_, dialogs_, &frame);
+        checkForUpdate(service_, updateWindows(), &frame);
     };
     periodic.checkWeekStates = [this](MainFrame& frame) {
         // Made at the first check, so that only a manager's program has the file.
         if (weekStates_ == nullptr)
-            weekStates_ = std::make_unique<WeekStateMonitor>(WeekStateMonitor::programFilePath(),
-                                                             service_, settings_);
+            weekStates_ = std::make_unique<WeekStateMonitor>(
+                WeekStateMonitor::programFilePath(
+                    [this](const std::string& key) { reportDataFolderFailure(key); }),
+                texts_, service_, settings_);
         weekStates_->checkWeekStates(frame);
     };
 
@@ -251,6 +248,15 @@ bool HLApp::OnInit() {
         std::make_unique<IdleQuestion>(timers_, clock_, settings_, *sessionIdle_,
                                        [this]() -> wxWindow* { return mainFrame_.get(); });
     return true;
+}
+
+void HLApp::reportDataFolderFailure(const std::string& messageKey) {
+    dialogs_.showMessage("Error", texts_.translate(messageKey), ProgramDialogs::Icon::Error);
+}
+
+UpdateWindows HLApp::updateWindows() {
+    // An update's installer starts the new version at once: this one must not be in its way.
+    return UpdateWindows{dialogs_, texts_, [this] { handOverInstance(); }};
 }
 
 void HLApp::handOverInstance() {

@@ -6,6 +6,7 @@
 #include "config/ValueTable.h"
 #include "foundation/Clock.h"
 #include "hours/ProjectTimers.h"
+#include "l10n/Translations.h"
 #include "mainwindow/PeriodicChecks.h"
 #include "platform/DesktopSecretStore.h"
 #include "service/Webservice.h"
@@ -31,6 +32,7 @@ class TimerFile;
 class WeekStateMonitor;
 class WebserviceHours;
 class JournaledHours;
+struct UpdateWindows;
 
 // The program's clock: the system's, its wall time moved by `offset` seconds, which only the test
 // build sets.
@@ -54,9 +56,14 @@ private:
     // Right before an update's installer starts: closes every window but the main window (the
     // balloons) and gives up the single-instance lock, so the new version can take it.
     void handOverInstance();
+    // Shows why the user's data folder cannot be found (the message of `messageKey`).
+    void reportDataFolderFailure(const std::string& messageKey);
+    // The update check's boxes, over the program's dialogs and texts.
+    UpdateWindows updateWindows();
 
     // The program's one of each; the context refers to them.
     ValueTable settings_;
+    Translations& texts_ = Translations::instance();
     Webservice service_{settings_};
     ResourceHolder images_;
     ProgramClock clock_;

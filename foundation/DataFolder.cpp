@@ -2,30 +2,15 @@
 
 #include "platform/XdgFolders.h"
 
-#include <utility>
-
-namespace {
-
-FailureReporter& reporter() {
-    static FailureReporter* instance = new FailureReporter;
-    return *instance;
+std::string dataFolder(const FailureReporter& report) {
+    return dataFolderBelow(xdgDataHome(), report);
 }
 
-} // namespace
-
-void setDataFolderFailureReporter(FailureReporter newReporter) {
-    reporter() = std::move(newReporter);
-}
-
-std::string dataFolder() {
-    return dataFolderBelow(xdgDataHome());
-}
-
-std::string dataFolderBelow(const std::string& dataHome) {
+std::string dataFolderBelow(const std::string& dataHome, const FailureReporter& report) {
     std::string base = dataHome;
     if (base.empty()) {
-        if (reporter())
-            reporter()("e_data_folder_not_retrieved");
+        if (report)
+            report("e_data_folder_not_retrieved");
         return {};
     }
     while (base.size() > 1 && base.back() == '/')

@@ -5,15 +5,13 @@
 #include <string>
 
 // Told the translation key of the message to show when the folder cannot be found
-// ("e_data_folder_not_retrieved"). The UI sets one that shows the message box.
+// ("e_data_folder_not_retrieved"). The program passes one that shows the message box; an empty
+// function reports nothing.
 using FailureReporter = std::function<void(const std::string& messageKey)>;
 
-// Replaces the reporter; an empty function reports nothing (the default).
-void setDataFolderFailureReporter(FailureReporter reporter);
-
-// The folder without a trailing "/"; empty (after telling the reporter, on every call) when the
+// The folder without a trailing "/"; empty (after telling `report`, on every call) when the
 // environment names neither a data folder nor a home.
-std::string dataFolder();
+std::string dataFolder(const FailureReporter& report = {});
 
 // dataFolder() for a given base folder (the XDG data folder; empty when unknown).
-std::string dataFolderBelow(const std::string& dataHome);
+std::string dataFolderBelow(const std::string& dataHome, const FailureReporter& report = {});

@@ -203,18 +203,18 @@ bool fieldInputLength(const std::string& typeSpec, int& length) {
     return true;
 }
 
-std::string weekdayName(int weekday) {
+std::string weekdayName(const Translations& texts, int weekday) {
     if (weekday < 0 || weekday > 6) {
         return std::string();
     }
-    return translate("weekday_" + intToText(weekday == 0 ? 7 : weekday));
+    return texts.translate("weekday_" + intToText(weekday == 0 ? 7 : weekday));
 }
 
-std::string monthName(int month) {
+std::string monthName(const Translations& texts, int month) {
     if (month < 0 || month > 11) {
         return std::string();
     }
-    return translate("month_" + intToText(month + 1));
+    return texts.translate("month_" + intToText(month + 1));
 }
 
 std::string dateFieldText(int value, bool pad) {
@@ -236,8 +236,13 @@ std::string formatDate(const std::tm& date, const std::string& separator) {
            dateFieldText(date.tm_mday, true);
 }
 
+std::string formatDayText(const Translations& texts, const std::tm& date) {
+    return weekdayName(texts, date.tm_wday) + " " + intToText(date.tm_mday) + " " +
+           monthName(texts, date.tm_mon);
+}
+
 std::string formatDayText(const std::tm& date) {
-    return weekdayName(date.tm_wday) + " " + intToText(date.tm_mday) + " " + monthName(date.tm_mon);
+    return formatDayText(Translations::instance(), date);
 }
 
 std::string weekStartSeconds(std::int64_t time) {

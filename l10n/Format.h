@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+class Translations;
+
 // Decimal text, "-" for negatives, no padding.
 std::string intToText(long long value);
 
@@ -28,10 +30,10 @@ std::string normaliseFieldValue(const std::string& typeSpec, const std::string& 
 // False, leaving `length` alone, when the type names no usable length.
 bool fieldInputLength(const std::string& typeSpec, int& length);
 
-// Translated names: weekday 0 is Sunday ... 6 Saturday; month 0 is January ... 11 December.
-// Empty for other numbers.
-std::string weekdayName(int weekday);
-std::string monthName(int month);
+// Names in the current language of `texts`: weekday 0 is Sunday ... 6 Saturday; month 0 is
+// January ... 11 December. Empty for other numbers.
+std::string weekdayName(const Translations& texts, int weekday);
+std::string monthName(const Translations& texts, int month);
 
 // One field of a date: below 1 "00" (padded) or "0"; above 99 a year since 1900, written in
 // full; otherwise the number, padded to two digits when `pad`.
@@ -41,6 +43,7 @@ std::string dateFieldText(int value, bool pad);
 std::string formatDate(const std::tm& date, const std::string& separator);
 
 // Weekday name, day of month and month name: "Monday 9 May".
+std::string formatDayText(const Translations& texts, const std::tm& date);
 std::string formatDayText(const std::tm& date);
 
 // `time` moved back to the Monday of its local week, same time of day, as decimal text.

@@ -73,6 +73,15 @@ std::string Translations::translate(const std::string& key,
     return text ? applyReplacements(*text, replacements) : "$(" + key + ")";
 }
 
+std::string Translations::translate(const std::string& key, const std::string& s1) const {
+    return translate(key, Replacements{{"%s1", s1}});
+}
+
+std::string Translations::translate(const std::string& key, const std::string& s1,
+                                    const std::string& s2) const {
+    return translate(key, Replacements{{"%s1", s1}, {"%s2", s2}});
+}
+
 std::string translate(const std::string& key) {
     return Translations::instance().translate(key);
 }
@@ -82,11 +91,11 @@ std::string translate(const std::string& key, const Replacements& replacements) 
 }
 
 std::string translate(const std::string& key, const std::string& s1) {
-    return Translations::instance().translate(key, {{"%s1", s1}});
+    return Translations::instance().translate(key, s1);
 }
 
 std::string translate(const std::string& key, const std::string& s1, const std::string& s2) {
-    return Translations::instance().translate(key, {{"%s1", s1}, {"%s2", s2}});
+    return Translations::instance().translate(key, s1, s2);
 }
 
 const char* languageResultName(LanguageResult value) {

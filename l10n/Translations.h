@@ -44,6 +44,10 @@ public:
     std::string translate(const std::string& key) const;
     // As above, with the placeholders replaced; a missing key gets no replacements.
     std::string translate(const std::string& key, const Replacements& replacements) const;
+    // As above: s1 and s2 replace "%s1" and "%s2", in that order.
+    std::string translate(const std::string& key, const std::string& s1) const;
+    std::string translate(const std::string& key, const std::string& s1,
+                          const std::string& s2) const;
 
     std::vector<std::string> languages() const { return languages_; }
     std::string currentLanguage() const { return currentLanguage_; }

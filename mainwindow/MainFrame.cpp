@@ -21,7 +21,7 @@ MainFrame::MainFrame(ProgramContext& context, const wxString& title, PanelKind m
                      PanelFactory panels, PeriodicSetup periodic)
     : BaseFrame(title), context_(context), mode_(mode), panels_(std::move(panels)),
       periodic_(std::move(periodic)),
-      checks_(*this, context.settings,
+      checks_(*this, context.settings, context.texts,
               periodic_.clock != nullptr ? *periodic_.clock : context.clock,
               periodic_.delayDivisor),
       weekStateTimer_(this, kWeekStateTimerId), reminderTimer_(this, kReminderTimerId),
@@ -185,6 +185,10 @@ bool MainFrame::showAtCorner() {
 
 const ValueTable& MainFrame::settings() const {
     return context_.settings;
+}
+
+const Translations& MainFrame::texts() const {
+    return context_.texts;
 }
 
 void MainFrame::exitFromTray() {

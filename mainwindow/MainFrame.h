@@ -61,6 +61,7 @@ public:
     void exitFromTray() override;
     wxWindow* window() override { return this; }
     const ValueTable& settings() const override;
+    const Translations& texts() const override;
     ProgramContext& context() const { return context_; }
     virtual bool hideToTray();
     void onTimer(wxTimerEvent& event);

@@ -7,6 +7,7 @@
 // After the window: the weak reference needs what the window brings in.
 #include <wx/weakref.h>
 
+class Translations;
 class ValueTable;
 
 class MainWindowControl {
@@ -15,6 +16,8 @@ public:
 
     // The running settings the window was made with.
     virtual const ValueTable& settings() const = 0;
+    // The texts of the current language, for the tray's menu.
+    virtual const Translations& texts() const = 0;
 
     virtual PanelKind mode() const = 0;
     // A fresh panel of the kind; shows the window at the corner if it is hidden.

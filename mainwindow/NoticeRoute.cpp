@@ -8,9 +8,9 @@ NoticeRoute noticeRoute(bool wayland, int nativeNotices, bool serviceAvailable) 
     return wayland || nativeNotices == 1 ? NoticeRoute::Desktop : NoticeRoute::Balloon;
 }
 
-std::vector<NoticeAction> noticeActions(bool hasGoButton) {
-    std::vector<NoticeAction> actions{{kTextAction, translate("ti_open_horalux")}};
+std::vector<NoticeAction> noticeActions(const Translations& texts, bool hasGoButton) {
+    std::vector<NoticeAction> actions{{kTextAction, texts.translate("ti_open_horalux")}};
     if (hasGoButton)
-        actions.push_back({kGoAction, translate("ws_weekoverviews")});
+        actions.push_back({kGoAction, texts.translate("ws_weekoverviews")});
     return actions;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class Translations;
+
 enum class NoticeRoute : int {
     Balloon = 1,
     Desktop = 2,
@@ -30,5 +32,6 @@ struct NoticeAction {
     std::string label; // in the current language
 };
 
-// The actions of a notice: the text's click always, the go image's for a notice with one.
-std::vector<NoticeAction> noticeActions(bool hasGoButton);
+// The actions of a notice: the text's click always, the go image's for a notice with one; their
+// labels in the current language of `texts`.
+std::vector<NoticeAction> noticeActions(const Translations& texts, bool hasGoButton);

@@ -34,7 +34,8 @@ BalloonClicks noticeClicks(MainWindowRef owner, const ValueTable& values, bool h
             [&values, hasGoButton] { noticeGoClicked(values, hasGoButton); }};
 }
 
-ProgramNotices::ProgramNotices(const ValueTable& values) : values_(values) {}
+ProgramNotices::ProgramNotices(const ValueTable& values, const Translations& texts)
+    : values_(values), texts_(texts) {}
 ProgramNotices::~ProgramNotices() = default;
 
 void ProgramNotices::showNotice(const std::string& title, const std::string& message,
@@ -53,7 +54,7 @@ void ProgramNotices::showNotice(const std::string& title, const std::string& mes
         notice.icon = std::filesystem::absolute(kProgramIconFile, error).string();
         notice.title = title;
         notice.message = message;
-        for (const NoticeAction& action : noticeActions(hasGo))
+        for (const NoticeAction& action : noticeActions(texts_, hasGo))
             notice.actions.emplace_back(action.name, action.label);
         notice.desktopEntry = "horalux-desktop";
         if (const std::uint32_t id = desktop_->notify(notice)) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class DesktopNotifications;
+class Translations;
 class ValueTable;
 
 // A click on the notice itself (a balloon without go image brings up the week panel; a notice
@@ -26,8 +27,9 @@ BalloonClicks noticeClicks(MainWindowRef owner, const ValueTable& values, bool h
 
 class ProgramNotices : public NoticeSink {
 public:
-    // Notices with the settings of `values` (the route, the server).
-    explicit ProgramNotices(const ValueTable& values);
+    // Notices with the settings of `values` (the route, the server); the desktop's notices get
+    // their actions' labels from `texts`.
+    ProgramNotices(const ValueTable& values, const Translations& texts);
     ~ProgramNotices() override;
 
     // The window the notices bring up; until it is set, or once it is gone, a click on a notice
@@ -42,6 +44,7 @@ private:
 
     MainWindowRef owner_;
     const ValueTable& values_;
+    const Translations& texts_;
     std::unique_ptr<DesktopNotifications> desktop_;
     // The desktop notices sent and whether each has a go image.
     std::vector<std::pair<std::uint32_t, bool>> sent_;

@@ -34,9 +34,10 @@ int dayNumber(const std::tm& date) {
 
 } // namespace
 
-PeriodicChecks::PeriodicChecks(PeriodicHost& host, const ValueTable& values, const Clock& clock,
-                               int delayDivisor)
-    : host_(host), values_(values), clock_(clock), delayDivisor_(std::max(delayDivisor, 1)) {}
+PeriodicChecks::PeriodicChecks(PeriodicHost& host, const ValueTable& values,
+                               const Translations& texts, const Clock& clock, int delayDivisor)
+    : host_(host), values_(values), texts_(texts), clock_(clock),
+      delayDivisor_(std::max(delayDivisor, 1)) {}
 
 int PeriodicChecks::firstDelayMs(int timerId) const {
     const TimerSchedule* schedule = scheduleOf(timerId);
@@ -87,13 +88,13 @@ void PeriodicChecks::remindIfDue() {
     if (!reminderDue(now))
         return;
     lastReminderDay_ = dayNumber(localDate(now));
-    host_.showNotice(reminderTitle(), reminderMessage(), std::string());
+    host_.showNotice(reminderTitle(texts_), reminderMessage(texts_), std::string());
 }
 
-std::string reminderTitle() {
-    return "Horalux - " + translate("hw_hourwriting");
+std::string reminderTitle(const Translations& texts) {
+    return "Horalux - " + texts.translate("hw_hourwriting");
 }
 
-std::string reminderMessage() {
-    return translate("hw_no_hours_written");
+std::string reminderMessage(const Translations& texts) {
+    return texts.translate("hw_no_hours_written");
 }

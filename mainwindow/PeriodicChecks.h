@@ -14,6 +14,7 @@
 #include <ctime>
 #include <string>
 
+class Translations;
 class ValueTable;
 
 // Timer ids and their delays in milliseconds.
@@ -46,9 +47,10 @@ public:
 class PeriodicChecks {
 public:
     // delayDivisor > 1 runs the whole schedule that many times faster; only the program's test
-    // build asks for it, so that tests see days of checks in seconds.
-    PeriodicChecks(PeriodicHost& host, const ValueTable& values, const Clock& clock,
-                   int delayDivisor = 1);
+    // build asks for it, so that tests see days of checks in seconds. The reminder is written in
+    // the current language of `texts`.
+    PeriodicChecks(PeriodicHost& host, const ValueTable& values, const Translations& texts,
+                   const Clock& clock, int delayDivisor = 1);
 
     // The delay before a timer's first run; 0 for an id that is none of the three.
     int firstDelayMs(int timerId) const;
@@ -67,6 +69,7 @@ private:
 
     PeriodicHost& host_;
     const ValueTable& values_;
+    const Translations& texts_;
     const Clock& clock_;
     int delayDivisor_;
     // The local day (year * 10000 + month * 100 + day) of the last reminder shown; 0 for none.
@@ -74,5 +77,5 @@ private:
 };
 
 // The reminder's texts.
-std::string reminderTitle();
-std::string reminderMessage();
+std::string reminderTitle(const Translations& texts);
+std::string reminderMessage(const Translations& texts);

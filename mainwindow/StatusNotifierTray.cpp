@@ -33,7 +33,7 @@ TrayPixmap pixmapOf(const wxBitmapBundle& bundle) {
 class StatusNotifierTray : public Tray {
 public:
     explicit StatusNotifierTray(MainWindowControl& owner)
-        : item_(StatusNotifierEvents{trayMenuEntries,
+        : item_(StatusNotifierEvents{[&owner] { return trayMenuEntries(owner.texts()); },
                                      [&owner](int id) { trayMenuChosen(owner, id); },
                                      [&owner] { owner.showFromTray(); }}) {}
 

@@ -4,7 +4,7 @@
 
 TaskbarIcon::TaskbarIcon(MainWindowControl* owner) : owner_(owner) {
     Bind(wxEVT_TASKBAR_LEFT_DCLICK, &TaskbarIcon::onDoubleClick, this);
-    for (const TrayMenuEntry& entry : trayMenuEntries())
+    for (const TrayMenuEntry& entry : trayMenuEntries(owner_->texts()))
         if (entry.id != 0)
             Bind(wxEVT_MENU, &TaskbarIcon::onMenu, this, entry.id);
 }
@@ -16,7 +16,7 @@ bool TaskbarIcon::SetIcon(const wxBitmapBundle& icon, const wxString& tooltip) {
 
 wxMenu* TaskbarIcon::CreatePopupMenu() {
     auto* menu = new wxMenu;
-    for (const TrayMenuEntry& entry : trayMenuEntries()) {
+    for (const TrayMenuEntry& entry : trayMenuEntries(owner_->texts())) {
         if (entry.id == 0)
             menu->AppendSeparator();
         else

@@ -9,15 +9,15 @@
 #include "mainwindow/Tray.h"
 #include "ui/DesktopOpen.h"
 
-std::vector<TrayMenuEntry> trayMenuEntries() {
+std::vector<TrayMenuEntry> trayMenuEntries(const Translations& texts) {
     return {
-        {kTrayOpenItem, translate("ti_open_horalux")},
-        {kTrayWebsiteItem, translate("ti_open_website")},
+        {kTrayOpenItem, texts.translate("ti_open_horalux")},
+        {kTrayWebsiteItem, texts.translate("ti_open_website")},
         {0, ""},
-        {kTraySettingsItem, translate("ti_settings")},
-        {kTrayHelpItem, translate("ti_help")},
+        {kTraySettingsItem, texts.translate("ti_settings")},
+        {kTrayHelpItem, texts.translate("ti_help")},
         {0, ""},
-        {kTrayExitItem, translate("ti_exit")},
+        {kTrayExitItem, texts.translate("ti_exit")},
     };
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 class MainWindowControl;
+class Translations;
 
 enum TrayMenuItem : int {
     kTrayOpenItem = WindowIds::kTrayOpenItem,
@@ -17,8 +18,8 @@ enum TrayMenuItem : int {
     kTrayHelpItem = WindowIds::kTrayHelpItem,
 };
 
-// The entries in order, separators (id 0) included, in the current language.
-std::vector<TrayMenuEntry> trayMenuEntries();
+// The entries in order, separators (id 0) included, in the current language of `texts`.
+std::vector<TrayMenuEntry> trayMenuEntries(const Translations& texts);
 
 // Does what the entry `id` stands for; exit takes the tray icon away and closes the main window.
 void trayMenuChosen(MainWindowControl& owner, int id);

@@ -277,26 +277,36 @@ CallResult Webservice::fetchManifest(const std::string& updateHost, int updatePo
     return readManifest(response.body(), record) ? CallResult::Ok : CallResult::ServiceError;
 }
 
-std::string callResultMessage(CallResult result, bool faultPresent, const SoapFault& fault) {
+std::string callResultMessage(const Translations& texts, CallResult result, bool faultPresent,
+                              const SoapFault& fault) {
     switch (result) {
     case CallResult::Ok:
         return {};
     case CallResult::ConnectionFailed:
-        return translate("e_connection_failed");
+        return texts.translate("e_connection_failed");
     case CallResult::InvalidCredentials:
-        return translate("e_invalid_credentials");
+        return texts.translate("e_invalid_credentials");
     case CallResult::InvalidCertificate:
-        return translate("e_invalid_ssl_certificate");
+        return texts.translate("e_invalid_ssl_certificate");
     case CallResult::ServiceError:
         break;
     }
     if (faultPresent)
         return fault.faultstring;
-    return translate("e_unknown_error", std::string("SOAP"));
+    return texts.translate("e_unknown_error", std::string("SOAP"));
+}
+
+std::string callResultMessage(const Translations& texts, CallResult result,
+                              const Webservice& service) {
+    return callResultMessage(texts, result, service.faultPresent(), service.fault());
+}
+
+std::string callResultMessage(CallResult result, bool faultPresent, const SoapFault& fault) {
+    return callResultMessage(Translations::instance(), result, faultPresent, fault);
 }
 
 std::string callResultMessage(CallResult result, const Webservice& service) {
-    return callResultMessage(result, service.faultPresent(), service.fault());
+    return callResultMessage(Translations::instance(), result, service);
 }
 
 const char* callResultName(CallResult value) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class HttpConnection;
+class Translations;
 class ValueTable;
 struct UpdateManifest;
 
@@ -138,8 +139,12 @@ private:
     std::vector<std::string> capabilities_;
 };
 
-// The user's message for a failed call: the translated connection, credentials or certificate
-// message, the kept fault's faultstring (untranslated), or the unknown-error message naming
-// "SOAP". Empty for Ok.
+// The user's message for a failed call: the connection, credentials or certificate message in
+// the current language of `texts`, the kept fault's faultstring (untranslated), or the
+// unknown-error message naming "SOAP". Empty for Ok.
+std::string callResultMessage(const Translations& texts, CallResult result, bool faultPresent,
+                              const SoapFault& fault);
+std::string callResultMessage(const Translations& texts, CallResult result,
+                              const Webservice& service);
 std::string callResultMessage(CallResult result, bool faultPresent, const SoapFault& fault);
 std::string callResultMessage(CallResult result, const Webservice& service);

@@ -114,7 +114,7 @@ CallResult WebserviceSettingsService::login(const LoginRequest& request, int& us
 }
 
 std::string WebserviceSettingsService::failureMessage(CallResult result) const {
-    return callResultMessage(result, service_);
+    return callResultMessage(texts_, result, service_);
 }
 
 SettingsForm formFromTable(const ValueTable& table, const Translations& texts, bool autostartOn) {

@@ -79,10 +79,12 @@ public:
     virtual std::string failureMessage(CallResult result) const = 0;
 };
 
-// The process-wide Webservice behind that interface.
+// The program's Webservice behind that interface; failures are told in the current language of
+// `texts`.
 class WebserviceSettingsService : public SettingsService {
 public:
-    explicit WebserviceSettingsService(Webservice& service) : service_(service) {}
+    WebserviceSettingsService(Webservice& service, const Translations& texts)
+        : service_(service), texts_(texts) {}
     void configure(const std::string& server, const std::string& userName,
                    const std::string& password) override;
     void loadDescription() override;
@@ -91,6 +93,7 @@ public:
 
 private:
     Webservice& service_;
+    const Translations& texts_;
 };
 
 // The form as the panel is built: the fields from the table's "server", "username" and

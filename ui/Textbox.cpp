@@ -25,7 +25,11 @@ Textbox* Textbox::plain(BasePanel* parent) {
 }
 
 Textbox* Textbox::search(BasePanel* parent) {
-    wxString hint = wxString::FromUTF8(translate("search_lc"));
+    return search(parent, Translations::instance());
+}
+
+Textbox* Textbox::search(BasePanel* parent, const Translations& texts) {
+    wxString hint = wxString::FromUTF8(texts.translate("search_lc"));
     auto* box = new Textbox(parent, {0, parent, true, hint, true});
     box->SetForegroundColour(kHintColour);
     box->SetValue(hint);

@@ -5,6 +5,7 @@
 
 class Base;
 class BasePanel;
+class Translations;
 
 // A native text field with an optional hint: in hint mode an empty, unfocused field shows the
 // hint (grey, except the hint "0.00", which keeps the normal colour). Owners read the user's
@@ -18,7 +19,8 @@ public:
 
     // Listener: the parent panel; Enter reported.
     static Textbox* plain(BasePanel* parent);
-    // Hint mode with the translation of "search_lc", shown in grey from the start.
+    // Hint mode with the text of "search_lc" in `texts`, shown in grey from the start.
+    static Textbox* search(BasePanel* parent, const Translations& texts);
     static Textbox* search(BasePanel* parent);
     // Characters masked.
     static Textbox* password(BasePanel* parent);

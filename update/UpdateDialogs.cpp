@@ -11,28 +11,23 @@
 
 namespace {
 
-std::function<void()>& instanceHandOver() {
-    static std::function<void()> handOver;
-    return handOver;
-}
-
 class UpdateBoxes : public UpdateUserInterface {
 public:
-    UpdateBoxes(ProgramDialogs& dialogs, wxWindow* mainWindow)
-        : dialogs_(dialogs), mainWindow_(mainWindow) {}
+    UpdateBoxes(const UpdateWindows& windows, wxWindow* mainWindow)
+        : windows_(windows), mainWindow_(mainWindow) {}
 
     // Message boxes of the program have no owner window.
     bool askToInstall(const std::string& version, const std::string& date) override {
-        return dialogs_.askYesNo(translate("st_new_update_title"),
-                                 translate("st_new_update", version, date));
+        return windows_.dialogs.askYesNo(windows_.texts.translate("st_new_update_title"),
+                                         windows_.texts.translate("st_new_update", version, date));
     }
     void showUpdateError() override {
-        dialogs_.showMessage(kProductName, translate("e_update_error"),
-                             ProgramDialogs::Icon::Error);
+        windows_.dialogs.showMessage(kProductName, windows_.texts.translate("e_update_error"),
+                                     ProgramDialogs::Icon::Error);
     }
     void handOverInstance() override {
-        if (instanceHandOver())
-            instanceHandOver()();
+        if (windows_.handOver)
+            windows_.handOver();
     }
     void noSigningKey(const std::string& keyFile) override { logNoUpdatesOnce(keyFile, std::cerr); }
     void closeMainWindow() override {
@@ -41,17 +36,13 @@ public:
     }
 
 private:
-    ProgramDialogs& dialogs_;
+    const UpdateWindows& windows_;
     wxWindow* mainWindow_;
 };
 
 } // namespace
 
-bool checkForUpdate(Webservice& service, ProgramDialogs& dialogs, wxWindow* mainWindow) {
-    UpdateBoxes boxes(dialogs, mainWindow);
+bool checkForUpdate(Webservice& service, const UpdateWindows& windows, wxWindow* mainWindow) {
+    UpdateBoxes boxes(windows, mainWindow);
     return checkForUpdate(service, boxes);
-}
-
-void setInstanceHandOver(std::function<void()> handOver) {
-    instanceHandOver() = std::move(handOver);
 }

@@ -5,15 +5,21 @@
 #include <functional>
 
 class ProgramDialogs;
+class Translations;
 class Webservice;
 class wxWindow;
 
-// True when a newer version was offered (whatever the answer); false when there was nothing to
-// offer or the update host could not be read. The manifest comes through `service`, the boxes
-// through `dialogs`. When the installer was started, `mainWindow` is destroyed (and with the
-// last window the program ends); it may be null.
-bool checkForUpdate(Webservice& service, ProgramDialogs& dialogs, wxWindow* mainWindow);
+// What the boxes of the update check are made of.
+struct UpdateWindows {
+    ProgramDialogs& dialogs;   // the question and the error box
+    const Translations& texts; // their texts
+    // What the program does right before an installer starts: close its balloons and give up
+    // its single-instance lock (UpdateUserInterface::handOverInstance). May be empty.
+    std::function<void()> handOver;
+};
 
-// What the program does right before an installer starts: close its balloons and give up its
-// single-instance lock (UpdateUserInterface::handOverInstance). Set once by the application.
-void setInstanceHandOver(std::function<void()> handOver);
+// True when a newer version was offered (whatever the answer); false when there was nothing to
+// offer or the update host could not be read. The manifest comes through `service`. When the
+// installer was started, `mainWindow` is destroyed (and with the last window the program ends);
+// it may be null.
+bool checkForUpdate(Webservice& service, const UpdateWindows& windows, wxWindow* mainWindow);

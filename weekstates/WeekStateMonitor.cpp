@@ -25,19 +25,20 @@ CallResult WebserviceWeekStates::employeeWeekStates(int managerId,
     return service_.getMedewerkersWeekstatussen(managerId, states);
 }
 
-WeekStateMonitor::WeekStateMonitor(std::string filePath) : filePath_(std::move(filePath)) {
+WeekStateMonitor::WeekStateMonitor(std::string filePath, const Translations& texts)
+    : filePath_(std::move(filePath)), texts_(texts) {
     firstRun_ = !load();
 }
 
-WeekStateMonitor::WeekStateMonitor(std::string filePath, Webservice& service,
-                                   const ValueTable& values)
-    : WeekStateMonitor(std::move(filePath)) {
+WeekStateMonitor::WeekStateMonitor(std::string filePath, const Translations& texts,
+                                   Webservice& service, const ValueTable& values)
+    : WeekStateMonitor(std::move(filePath), texts) {
     source_ = std::make_unique<WebserviceWeekStates>(service);
     values_ = &values;
 }
 
-std::string WeekStateMonitor::programFilePath() {
-    return filePathIn(dataFolder());
+std::string WeekStateMonitor::programFilePath(const FailureReporter& report) {
+    return filePathIn(dataFolder(report));
 }
 
 std::string WeekStateMonitor::filePathIn(const std::string& folder) {
@@ -103,7 +104,8 @@ bool WeekStateMonitor::takeNotice(const std::string& serverAddress, WeekStateNot
     }
     if (changed == 0)
         return false;
-    notice = changed == 1 ? singleWeekStateNotice(single->state) : summaryWeekStateNotice();
+    notice = changed == 1 ? singleWeekStateNotice(texts_, single->state)
+                          : summaryWeekStateNotice(texts_);
     notice.goUrl = weekOverviewsAddress(serverAddress);
     return true;
 }
@@ -131,17 +133,18 @@ std::string weekOverviewsAddress(const std::string& serverAddress) {
     return serverAddress + kWeekOverviewsPath;
 }
 
-WeekStateNotice singleWeekStateNotice(const EmployeeWeekstate& state) {
+WeekStateNotice singleWeekStateNotice(const Translations& texts, const EmployeeWeekstate& state) {
     WeekStateNotice notice;
-    notice.title = kTitlePrefix + translate("ws_weekoverviews");
-    notice.message = translate("ws_employee") + " '" + state.NAAM + "' " +
-                     translate("ws_tbefore_date") + " " + state.DATUM + translate("ws_tafter_date");
+    notice.title = kTitlePrefix + texts.translate("ws_weekoverviews");
+    notice.message = texts.translate("ws_employee") + " '" + state.NAAM + "' " +
+                     texts.translate("ws_tbefore_date") + " " + state.DATUM +
+                     texts.translate("ws_tafter_date");
     return notice;
 }
 
-WeekStateNotice summaryWeekStateNotice() {
+WeekStateNotice summaryWeekStateNotice(const Translations& texts) {
     WeekStateNotice notice;
-    notice.title = kTitlePrefix + translate("ws_weekoverviews");
-    notice.message = translate("ws_multiple_overviews_submitted");
+    notice.title = kTitlePrefix + texts.translate("ws_weekoverviews");
+    notice.message = texts.translate("ws_multiple_overviews_submitted");
     return notice;
 }

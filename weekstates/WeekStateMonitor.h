@@ -4,6 +4,7 @@
 // before, keeps that in the week-state file in the user's data folder, and announces what is new
 // or changed through a NoticeSink. The first successful check after a start without a readable
 // file announces nothing. GUI thread only.
+#include "foundation/DataFolder.h"
 #include "service/Records.h"
 #include "service/Webservice.h"
 #include "weekstates/NoticeSink.h"
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class Translations;
 class ValueTable;
 
 // Where the week states come from: the service's getMedewerkersWeekstatussen.
@@ -47,14 +49,16 @@ struct WeekStateNotice {
 
 class WeekStateMonitor {
 public:
-    // A monitor keeping its states in the file at `filePath` (empty: in memory only), loaded now.
-    explicit WeekStateMonitor(std::string filePath);
+    // A monitor keeping its states in the file at `filePath` (empty: in memory only), loaded now;
+    // its notices are written in the current language of `texts`.
+    WeekStateMonitor(std::string filePath, const Translations& texts);
     // The program's monitor: its checks ask `service`, with the settings of `values`.
-    WeekStateMonitor(std::string filePath, Webservice& service, const ValueTable& values);
+    WeekStateMonitor(std::string filePath, const Translations& texts, Webservice& service,
+                     const ValueTable& values);
 
     // "weekstates.txt" in dataFolder(), which is made when missing; empty (in memory only) when
-    // that fails.
-    static std::string programFilePath();
+    // that fails. A data folder that cannot be found is told to `report`.
+    static std::string programFilePath(const FailureReporter& report);
 
     // The file path in `folder`, which is made (mode 0700) when missing; empty when `folder` is
     // empty or cannot be made.
@@ -83,6 +87,7 @@ private:
     bool load();
 
     std::string filePath_;
+    const Translations& texts_;
     std::unique_ptr<WebserviceWeekStates> source_; // the program's; null in tests
     const ValueTable* values_ = nullptr;
     bool firstRun_ = true;
@@ -91,6 +96,6 @@ private:
 
 // The web application's week overviews below the server's base address (which ends in "/").
 std::string weekOverviewsAddress(const std::string& serverAddress);
-// The notice for one changed week state, and for several.
-WeekStateNotice singleWeekStateNotice(const EmployeeWeekstate& state);
-WeekStateNotice summaryWeekStateNotice();
+// The notice for one changed week state, and for several, in the current language of `texts`.
+WeekStateNotice singleWeekStateNotice(const Translations& texts, const EmployeeWeekstate& state);
+WeekStateNotice summaryWeekStateNotice(const Translations& texts);

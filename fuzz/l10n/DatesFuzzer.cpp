@@ -1,5 +1,6 @@
 // Any broken-down record and any time: week numbers stay within 1 to 53 and nothing overflows.
 #include "l10n/Format.h"
+#include "l10n/Translations.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         std::abort();
     }
     (void)formatDate(date, "-");
-    (void)formatDayText(date);
+    static const Translations noLanguage;
+    (void)formatDayText(noLanguage, date);
     (void)dateFieldText(fields[0], fields[1] & 1);
     (void)isLeapYear(fields[0]);
     (void)weekStartSeconds(time);

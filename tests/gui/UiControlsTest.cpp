@@ -58,14 +58,13 @@ class ControlsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // As start-up does, from the repository's language files.
-        Translations& texts = Translations::instance();
-        if (texts.languages().empty()) {
-            texts.loadLanguageList(kLanguageListPath);
+        if (texts_.languages().empty()) {
+            texts_.loadLanguageList(kLanguageListPath);
         }
-        texts.selectLanguage("en");
+        texts_.selectLanguage("en");
     }
     void SetUp() override {
-        searchHint_ = wxString::FromUTF8(translate("search_lc"));
+        searchHint_ = wxString::FromUTF8(texts_.translate("search_lc"));
         ASSERT_FALSE(searchHint_.StartsWith("$(")) << "no English texts";
         frame_ = new wxFrame(nullptr, wxID_ANY, "controls", wxDefaultPosition, wxSize(420, 300));
         panel_ = new RecordingPanel(frame_, 420, 300);
@@ -100,6 +99,7 @@ protected:
     wxFrame* frame_ = nullptr;
     RecordingPanel* panel_ = nullptr;
     wxTextCtrl* parking_ = nullptr;
+    static inline Translations texts_;
     wxString searchHint_; // "search projects..."
 };
 
@@ -130,7 +130,7 @@ TEST_F(ControlsTest, EveryControlStartsOutsideTheVisibleArea) {
         {"button", new Button(panel_, 10001)},
         {"checkbox", new Checkbox(panel_)},
         {"plain", Textbox::plain(panel_)},
-        {"search", Textbox::search(panel_)},
+        {"search", Textbox::search(panel_, texts_)},
         {"password", Textbox::password(panel_)},
         {"quiet", Textbox::quiet(panel_)},
         {"with hint", Textbox::withHint("0.00", panel_)},
@@ -162,7 +162,8 @@ TEST_F(ControlsTest, TextboxVariants) {
     };
     const std::vector<Case> cases = {
         {"plain", Textbox::plain(panel_), false, false, panel_, false, "", ""},
-        {"search", Textbox::search(panel_), false, false, panel_, true, searchHint_, searchHint_},
+        {"search", Textbox::search(panel_, texts_), false, false, panel_, true, searchHint_,
+         searchHint_},
         {"password", Textbox::password(panel_), true, false, panel_, false, "", ""},
         {"quiet", Textbox::quiet(panel_), false, false, nullptr, true, "", ""},
         {"with hint", Textbox::withHint("0.00", panel_), false, false, nullptr, true, "0.00", ""},
@@ -190,7 +191,7 @@ TEST_F(ControlsTest, TextboxVariants) {
 }
 
 TEST_F(ControlsTest, SearchFieldHintFollowsTheFocus) {
-    Textbox* search = place(Textbox::search(panel_), 20, 20, 245, 20);
+    Textbox* search = place(Textbox::search(panel_, texts_), 20, 20, 245, 20);
     show();
 
     ASSERT_TRUE(gui::waitFor("the grey hint", [&] { return showsGreyText(search); }));
@@ -233,7 +234,7 @@ TEST_F(ControlsTest, SearchFieldHintFollowsTheFocus) {
 }
 
 TEST_F(ControlsTest, UserTypingTheHintItselfReadsAsEmpty) {
-    Textbox* search = place(Textbox::search(panel_), 20, 20, 245, 28);
+    Textbox* search = place(Textbox::search(panel_, texts_), 20, 20, 245, 28);
     show();
 
     gui::clickOn(search);
@@ -299,7 +300,7 @@ TEST_F(ControlsTest, FocusLossIsReportedForEveryListeningField) {
 
 TEST_F(ControlsTest, EnterReachesTheListenerWithTheToolkitId) {
     Textbox* plainBox = place(Textbox::plain(panel_), 20, 20, 200, 28);
-    Textbox* search = place(Textbox::search(panel_), 20, 60, 200, 28);
+    Textbox* search = place(Textbox::search(panel_, texts_), 20, 60, 200, 28);
     Textbox* notes = place(Textbox::multiLine(panel_), 20, 100, 200, 80);
     Textbox* secret = place(Textbox::password(panel_), 20, 200, 200, 28);
     show();

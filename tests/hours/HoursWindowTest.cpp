@@ -3,6 +3,7 @@
 #include "ToolkitWarnings.h"
 
 #include "l10n/Translations.h"
+#include "support/CuttingRelay.h"
 #include "support/XWindows.h"
 #include "ui/Button.h"
 #include "ui/Checkbox.h"
@@ -585,6 +586,81 @@ TEST_F(HoursWindowTest, AFailedWeekStateShowsItsFailureNotTheOldRemark) {
     gui::clickOn(list_->nextButton());
     gui::waitFor("the submitted week", [&] { return view()->weekState() == WeekState::Submitted; });
     EXPECT_EQ(list_->statusKind(), StatusKind::None) << list_->statusText();
+}
+
+// The demo service behind a relay that keeps every request, with a remark on entry 9001 longer
+// than the panel sends: 3,500 characters of two bytes each, written into the service's database
+// as a remark written elsewhere would be.
+class LongRemarkWindowTest : public HoursWindowTest {
+protected:
+    void SetUp() override {
+        HoursWindowTest::SetUp();
+        for (int i = 0; i < 3500; ++i) {
+            remark_ += "\xc3\xa9"; // "é"
+        }
+        const char* store =
+            "$db = new PDO('sqlite:' . $argv[1]);"
+            "$db->prepare(\"UPDATE entry_value SET value = ? WHERE entry_id = 9001 AND "
+            "field_name = 'OPMERKING'\")->execute([$argv[2]]);";
+        ASSERT_EQ(hltest::runProgram({"php", "-r", store, demo_.databasePath(), remark_}), 0);
+        ASSERT_TRUE(relay_.ok());
+        service_.setServer("http://127.0.0.1:" + std::to_string(relay_.port()) + "/");
+    }
+
+    // The changes sent so far: the inserts, updates and deletes as they went over the wire.
+    std::vector<std::string> changesSent() const {
+        std::vector<std::string> changes;
+        for (const std::string& request : relay_.requests()) {
+            for (const char* action : {"#insertUur\"", "#updateUur\"", "#deleteUur\""}) {
+                if (request.find(action) != std::string::npos) {
+                    changes.push_back(request);
+                }
+            }
+        }
+        return changes;
+    }
+
+    std::string remark_;
+    hltest::CuttingRelay relay_{demo_.port()};
+};
+
+// Mended: the long remark shows whole, counts as no change (a save sends nothing, a date change
+// asks nothing), and goes back whole, not cut to what the panel sends, when the entry's hours
+// change.
+TEST_F(LongRemarkWindowTest, ALongRemarkStoredOnTheServerIsNeverSentBackCut) {
+    open();
+    ProjectRow* backend = row(5004);
+    ASSERT_TRUE(backend);
+    clickRow(5004, -14, backend->height() - 12); // the edit icon
+    ASSERT_EQ(backend->state, RowState::Editing);
+    ASSERT_EQ(backend->editors.size(), 3u);
+    Textbox* remark = backend->editors[0].controls[4].text;
+    ASSERT_TRUE(remark && remark->IsMultiLine());
+    EXPECT_EQ(remark->GetValue().utf8_string(), remark_);
+    EXPECT_FALSE(view()->hasUnsavedChanges());
+    save();
+    EXPECT_EQ(list_->statusKind(), StatusKind::Ok) << list_->statusText();
+    EXPECT_TRUE(changesSent().empty()) << changesSent().front().substr(0, 2000);
+
+    ASSERT_TRUE(row(5004) && row(5004)->state == RowState::Editing)
+        << "opened again after the reload";
+    backend = row(5004);
+    typeInto(backend->editors[0].controls[0].text, "4");
+    gui::saveScreenshot("21-long-remark", frame_);
+    wxString caption;
+    wxString message;
+    wxTEST_DIALOG(save(), ReadMessageBox(caption, message));
+    const std::vector<std::string> changes = changesSent();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_NE(changes[0].find("#updateUur\""), std::string::npos);
+    EXPECT_NE(changes[0].find(remark_), std::string::npos) << "the remark went whole";
+    // The demo service holds remarks to 3,000 characters and refuses the update: the panel
+    // says so and keeps the typed hours and the remark as they were.
+    EXPECT_EQ(caption, "Horalux - Error");
+    EXPECT_NE(message.Find("3000"), wxNOT_FOUND) << message;
+    EXPECT_EQ(list_->statusKind(), StatusKind::Error) << list_->statusText();
+    EXPECT_EQ(backend->editors[0].controls[0].text->GetValue(), "4");
+    EXPECT_EQ(backend->editors[0].controls[4].text->GetValue().utf8_string(), remark_);
 }
 
 // A big account: 60 of its 960 projects have hours this week, more rows than fit.

@@ -1,5 +1,6 @@
 // Typed hours, custom-field values, names, dates and shortened texts.
 #include "l10n/Format.h"
+#include "l10n/Translations.h"
 
 #include <gtest/gtest.h>
 
@@ -122,18 +123,20 @@ TEST(FieldInputLength, GivesTheMaximumInputLength) {
     }
 }
 
-// No language is loaded in this program's shared table unless a test does it and clears it
-// again, so names come back as "$(key)", which shows exactly which key was asked for.
+// Texts without a language loaded give names back as "$(key)", which shows exactly which key
+// was asked for.
+const Translations kNoLanguage;
+
 TEST(Names, MapNumbersToKeys) {
-    EXPECT_EQ(weekdayName(0), "$(weekday_7)");
-    EXPECT_EQ(weekdayName(1), "$(weekday_1)");
-    EXPECT_EQ(weekdayName(6), "$(weekday_6)");
-    EXPECT_EQ(weekdayName(7), "");
-    EXPECT_EQ(weekdayName(-1), "");
-    EXPECT_EQ(monthName(0), "$(month_1)");
-    EXPECT_EQ(monthName(11), "$(month_12)");
-    EXPECT_EQ(monthName(12), "");
-    EXPECT_EQ(monthName(-1), "");
+    EXPECT_EQ(weekdayName(kNoLanguage, 0), "$(weekday_7)");
+    EXPECT_EQ(weekdayName(kNoLanguage, 1), "$(weekday_1)");
+    EXPECT_EQ(weekdayName(kNoLanguage, 6), "$(weekday_6)");
+    EXPECT_EQ(weekdayName(kNoLanguage, 7), "");
+    EXPECT_EQ(weekdayName(kNoLanguage, -1), "");
+    EXPECT_EQ(monthName(kNoLanguage, 0), "$(month_1)");
+    EXPECT_EQ(monthName(kNoLanguage, 11), "$(month_12)");
+    EXPECT_EQ(monthName(kNoLanguage, 12), "");
+    EXPECT_EQ(monthName(kNoLanguage, -1), "");
 }
 
 std::tm date(int year, int month, int day) {
@@ -170,8 +173,8 @@ TEST(Dates, FormatDate) {
 }
 
 TEST(Dates, FormatDayText) {
-    EXPECT_EQ(formatDayText(date(2011, 5, 9)), "$(weekday_1) 9 $(month_5)");
-    EXPECT_EQ(formatDayText(date(2023, 12, 31)), "$(weekday_7) 31 $(month_12)");
+    EXPECT_EQ(formatDayText(kNoLanguage, date(2011, 5, 9)), "$(weekday_1) 9 $(month_5)");
+    EXPECT_EQ(formatDayText(kNoLanguage, date(2023, 12, 31)), "$(weekday_7) 31 $(month_12)");
 }
 
 TEST(Dates, LeapYears) {

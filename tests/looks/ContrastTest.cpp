@@ -219,13 +219,12 @@ public:
 
 TEST(SettingsContrast, LabelsFieldsAndButtons) {
     ScratchHome home;
-    Translations& texts = Translations::instance();
-    if (texts.languages().empty())
-        texts.loadLanguageList(kLanguageListPath);
+    Translations texts;
+    texts.loadLanguageList(kLanguageListPath);
     texts.selectLanguage("en");
     ValueTable table;
     Webservice webservice(table);
-    WebserviceSettingsService service(webservice);
+    WebserviceSettingsService service(webservice, texts);
     SettingsEnvironment environment = SettingsEnvironment::forProgram(table, texts, service, {});
     table.setInt("size_mf_barheight", 46);
     table.setInt("validLogin", 1);
@@ -263,10 +262,10 @@ TEST(BalloonContrast, TitleAndMessage) {
     Webservice service(table);
     ResourceHolder images;
     SystemClock clock;
-    ProgramNotices notices(table);
+    Translations texts;
+    ProgramNotices notices(table, texts);
     ToolkitDialogs dialogs;
-    ProgramContext context{table,   service, Translations::instance(), images, clock,
-                           notices, dialogs};
+    ProgramContext context{table, service, texts, images, clock, notices, dialogs};
     wxWeakRef<MainFrame> frame =
         new MainFrame(context, "Horalux", PanelKind::Settings, placeholderPanels());
     frame->Close();

@@ -60,7 +60,7 @@ protected:
     }
 
     Webservice service_{settings_};
-    ProgramNotices notices_{settings_};
+    ProgramNotices notices_{settings_, Translations::instance()};
     ToolkitDialogs dialogs_;
     ProgramContext context_{settings_, service_, Translations::instance(), images_, clock_,
                             notices_,  dialogs_};

@@ -20,6 +20,8 @@ MainWindowTest::MainWindowTest() {
         Translations::instance().selectLanguage("en");
         loaded = true;
     }
+    texts_.loadLanguageList(kLanguageListPath);
+    texts_.selectLanguage("en");
     record_ = browserDir_.file("opened.txt");
     const std::string browser = browserDir_.file("browser");
     hltest::writeFile(browser, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0\"-opened.tmp\n"

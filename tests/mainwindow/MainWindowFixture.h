@@ -55,13 +55,13 @@ protected:
     hltest::TempDir browserDir_;
     std::string record_;
     ValueTable table_;
+    Translations texts_; // English, loaded by the constructor
     Webservice service_{table_};
     ResourceHolder images_;
     SystemClock clock_;
-    ProgramNotices notices_{table_};
+    ProgramNotices notices_{table_, texts_};
     RecordingDialogs dialogs_;
-    ProgramContext context_{table_,   service_, Translations::instance(), images_, clock_,
-                            notices_, dialogs_};
+    ProgramContext context_{table_, service_, texts_, images_, clock_, notices_, dialogs_};
 };
 
 // Bottom-right of a window's outer rectangle on the screen.

@@ -40,22 +40,22 @@ TEST(NoticeRoute, ActionsAreTheTextClickAndForWeekNoticesTheGoImage) {
     const char* source = std::getenv("HL_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     hltest::ScopedWorkingDirectory inSource(source);
-    Translations& texts = Translations::instance();
+    Translations texts;
+    ASSERT_TRUE(texts.loadLanguageList(kLanguageListPath));
     for (const auto& [language, open, overviews] :
          {std::tuple{"en", "Open Horalux", "Week overviews"},
           std::tuple{"nl", "Horalux openen", "Weekoverzichten"}}) {
         texts.selectLanguage(language);
-        const auto reminder = noticeActions(false);
+        const auto reminder = noticeActions(texts, false);
         ASSERT_EQ(reminder.size(), 1u);
         EXPECT_EQ(reminder[0].name, "default");
         EXPECT_EQ(reminder[0].label, open);
-        const auto week = noticeActions(true);
+        const auto week = noticeActions(texts, true);
         ASSERT_EQ(week.size(), 2u);
         EXPECT_EQ(week[0].name, "default");
         EXPECT_EQ(week[1].name, "go");
         EXPECT_EQ(week[1].label, overviews) << language;
     }
-    texts.selectLanguage("en");
 }
 
 } // namespace

@@ -78,7 +78,7 @@ protected:
     ValueTable values;
     TestClock clock;
     FakeWindow window;
-    PeriodicChecks checks{window, values, clock};
+    PeriodicChecks checks{window, values, hltest::shippedEnglishTexts(), clock};
 };
 
 TEST_F(PeriodicChecksTest, TimersStartAndRestartWithTheirDelays) {
@@ -96,7 +96,7 @@ TEST_F(PeriodicChecksTest, TimersStartAndRestartWithTheirDelays) {
 }
 
 TEST_F(PeriodicChecksTest, ADivisorRunsTheWholeScheduleFaster) {
-    PeriodicChecks fast(window, values, clock, 1000);
+    PeriodicChecks fast(window, values, hltest::shippedEnglishTexts(), clock, 1000);
     EXPECT_EQ(fast.firstDelayMs(kWeekStateTimerId), 120);
     EXPECT_EQ(fast.firstDelayMs(kReminderTimerId), 20);
     EXPECT_EQ(fast.onTimer(kWeekStateTimerId), 900);
@@ -104,8 +104,11 @@ TEST_F(PeriodicChecksTest, ADivisorRunsTheWholeScheduleFaster) {
     EXPECT_EQ(fast.onTimer(kUpdateTimerId), 28800);
     EXPECT_EQ(fast.onTimer(11004), 0);
     // Never a delay of 0, which would stop the timer; a divisor below 1 counts as 1.
-    EXPECT_EQ(PeriodicChecks(window, values, clock, 100000000).firstDelayMs(kReminderTimerId), 1);
-    EXPECT_EQ(PeriodicChecks(window, values, clock, 0).firstDelayMs(kReminderTimerId), 20000);
+    const Translations& texts = hltest::shippedEnglishTexts();
+    EXPECT_EQ(
+        PeriodicChecks(window, values, texts, clock, 100000000).firstDelayMs(kReminderTimerId), 1);
+    EXPECT_EQ(PeriodicChecks(window, values, texts, clock, 0).firstDelayMs(kReminderTimerId),
+              20000);
 }
 
 struct JobCase {
@@ -131,7 +134,7 @@ TEST_P(PeriodicJobs, RunWhenSwitchedOnAndTheWeekStatesOnlyInHoursMode) {
     if (c.automaticUpdates >= 0)
         table.setInt("automaticUpdates", c.automaticUpdates);
     window.hoursMode = c.hoursMode;
-    PeriodicChecks jobs(window, table, clock);
+    PeriodicChecks jobs(window, table, hltest::shippedEnglishTexts(), clock);
     EXPECT_EQ(jobs.onTimer(kWeekStateTimerId), 900000);
     EXPECT_EQ(jobs.onTimer(kUpdateTimerId), 28800000);
     EXPECT_EQ(window.weekStateChecks, c.weekStateChecks);

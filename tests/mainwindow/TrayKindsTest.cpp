@@ -21,7 +21,6 @@ protected:
     ~TrayKindsTest() override {
         if (frame_)
             gui::destroyAndWait(frame_.get());
-        Translations::instance().selectLanguage("en");
     }
 
     MainFrame* make(PanelKind mode) {
@@ -83,7 +82,7 @@ TEST_F(TrayKindsTest, WithAWatcherTheItemCarriesTheMenuInTheCurrentLanguage) {
     const std::vector<std::string> english{
         "1 Open Horalux", "4 Open website", "-", "5 Settings", "6 Help", "-", "2 Exit"};
     EXPECT_EQ(labels(watcher.openMenu(item)), english);
-    Translations::instance().selectLanguage("nl");
+    texts_.selectLanguage("nl");
     const std::vector<std::string> dutch{"1 Horalux openen", "4 Website openen", "-",
                                          "5 Instellingen",   "6 Help",           "-",
                                          "2 Afsluiten"};

@@ -16,7 +16,7 @@ TEST(CallResultMessage, FollowsTheResultAndTheKeptFault) {
                                   "e_invalid_ssl_certificate = Bad certificate\n"
                                   "e_unknown_error = Unknown %s1 error\n"));
     hltest::ScopedWorkingDirectory inDir(dir.path());
-    Translations& translations = Translations::instance();
+    Translations translations;
     ASSERT_TRUE(translations.loadLanguageList(kLanguageListPath));
     ASSERT_EQ(translations.selectLanguage("xx"), LanguageResult::Selected);
 
@@ -36,6 +36,6 @@ TEST(CallResultMessage, FollowsTheResultAndTheKeptFault) {
         {CallResult::ServiceError, false, "Unknown SOAP error"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(callResultMessage(c.result, c.faultPresent, fault), c.message)
+        EXPECT_EQ(callResultMessage(translations, c.result, c.faultPresent, fault), c.message)
             << static_cast<int>(c.result);
 }

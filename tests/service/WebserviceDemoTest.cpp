@@ -7,11 +7,15 @@
 #include "http/HttpConnection.h"
 #include "http/HttpRequest.h"
 #include "http/HttpResponse.h"
+#include "l10n/Translations.h"
 #include "service/Webservice.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The service's faults are shown as they come; only the connection's own messages are looked up.
+const Translations kNoLanguage;
 
 const char* kToday = "2026-12-17";
 const char* kSubmittedMonday = "2026-12-07"; // demo's week 50, submitted and so locked
@@ -72,7 +76,7 @@ protected:
         login.userName = name;
         login.password = name;
         ASSERT_EQ(service_.login(login, userId_), CallResult::Ok)
-            << callResultMessage(CallResult::ServiceError, service_);
+            << callResultMessage(kNoLanguage, CallResult::ServiceError, service_);
     }
 
     ProjectdataResult projects(const std::string& from, int days) {
@@ -187,7 +191,7 @@ TEST_P(DemoServiceTest, SaveReadBackAndDeleteChangeTheData) {
     entry.extraFields = {{"OPMERKING", "Nieuw &#x41; werk\nmet < en &"}};
     InsertResult inserted;
     ASSERT_EQ(service_.insertUur(entry, inserted), CallResult::Ok)
-        << callResultMessage(CallResult::ServiceError, service_);
+        << callResultMessage(kNoLanguage, CallResult::ServiceError, service_);
     EXPECT_GE(inserted.ID, 9031);
 
     auto readBack = [&]() -> std::optional<HourEntry> {
@@ -207,7 +211,7 @@ TEST_P(DemoServiceTest, SaveReadBackAndDeleteChangeTheData) {
     update.RECORD.UREN = 18; // demo's day then passes 24 hours
     ChangeResult changed;
     ASSERT_EQ(service_.updateUur(update, changed), CallResult::Ok)
-        << callResultMessage(CallResult::ServiceError, service_);
+        << callResultMessage(kNoLanguage, CallResult::ServiceError, service_);
     EXPECT_EQ(changed.RESULT, 1);
     EXPECT_FALSE(changed.warnings.empty()) << "the 24-hour warning";
     saved = readBack();
@@ -230,7 +234,7 @@ TEST_P(DemoServiceTest, LockedWeekAnswersWithAFault) {
     ASSERT_EQ(service_.insertUur(entry, inserted), CallResult::ServiceError);
     ASSERT_TRUE(service_.faultPresent());
     EXPECT_EQ(service_.fault().faultstring, "Week locked");
-    EXPECT_EQ(callResultMessage(CallResult::ServiceError, service_), "Week locked");
+    EXPECT_EQ(callResultMessage(kNoLanguage, CallResult::ServiceError, service_), "Week locked");
     EXPECT_EQ(inserted.ID, -5);
 
     ChangeResult deleted;
@@ -249,7 +253,7 @@ TEST_P(DemoServiceTest, SubmittingAWeekChangesItsStateForTheEmployeeAndTheManage
     submit.RECORD.BEHEERDERID = 3;
     ChangeResult result;
     ASSERT_EQ(service_.setWeekstatus(submit, result), CallResult::Ok)
-        << callResultMessage(CallResult::ServiceError, service_);
+        << callResultMessage(kNoLanguage, CallResult::ServiceError, service_);
 
     GetWeekstateRequest weekRequest;
     weekRequest.MEDEWERKERID = userId_;

@@ -19,6 +19,13 @@
 
 namespace {
 
+// The texts the tests hand to the Settings code: the shipped languages, English selected before
+// each test.
+Translations& testTexts() {
+    static Translations texts;
+    return texts;
+}
+
 // A service that answers logins as told and records what it was configured with.
 class FakeService : public SettingsService {
 public:
@@ -36,7 +43,7 @@ public:
     std::string failureMessage(CallResult result) const override {
         if (result == CallResult::ServiceError && !faultText.empty())
             return faultText;
-        return callResultMessage(result, false, SoapFault());
+        return callResultMessage(testTexts(), result, false, SoapFault());
     }
 
     CallResult answer = CallResult::Ok;
@@ -52,7 +59,7 @@ public:
 };
 
 std::string translated(const std::string& key) {
-    return Translations::instance().translate(key);
+    return testTexts().translate(key);
 }
 
 class SettingsCoreTest : public ::testing::Test {
@@ -61,11 +68,11 @@ protected:
         const char* source = std::getenv("HL_SOURCE_DIR");
         ASSERT_NE(source, nullptr) << "HL_SOURCE_DIR is not set";
         ASSERT_EQ(chdir(source), 0);
-        Translations& texts = Translations::instance();
+        Translations& texts = testTexts();
         if (texts.languages().empty())
             texts.loadLanguageList(kLanguageListPath);
     }
-    void SetUp() override { Translations::instance().selectLanguage("en"); }
+    void SetUp() override { testTexts().selectLanguage("en"); }
 
     SettingsForm filledForm() const {
         SettingsForm form;
@@ -85,7 +92,7 @@ protected:
 
     ApplyOutcome apply(const SettingsForm& form, bool autostartAtStart = false, bool ok = false) {
         ApplyContext context{[this]() -> std::unique_ptr<ValueWriter> { return makeStore_(); },
-                             table_, Translations::instance(), service_, keyring_};
+                             table_, testTexts(), service_, keyring_};
         return applySettings(form, autostartAtStart, ok, context);
     }
 
@@ -131,7 +138,7 @@ TEST_F(SettingsCoreTest, FormShowsTheRunningSettings) {
     table_.setInt("hourSubmittingMinute", 0);
     table_.setInt("nativeNotices", 1);
     table_.setInt("idleMinutes", 0);
-    SettingsForm form = formFromTable(table_, Translations::instance(), true);
+    SettingsForm form = formFromTable(table_, testTexts(), true);
     EXPECT_EQ(form.server, "https://h.example.com/");
     EXPECT_EQ(form.userName, "jan");
     EXPECT_EQ(form.password, "pw");
@@ -150,12 +157,12 @@ TEST_F(SettingsCoreTest, FormShowsTheRunningSettings) {
     table_.setInt("hourSubmittingHour", 24);
     table_.setInt("hourSubmittingMinute", -1);
     table_.setInt("idleMinutes", 61);
-    form = formFromTable(table_, Translations::instance(), false);
+    form = formFromTable(table_, testTexts(), false);
     EXPECT_EQ(form.idleMinutes, 10);
     EXPECT_EQ(form.hourSubmittingHour, 16);
     EXPECT_EQ(form.hourSubmittingMinute, 45);
     ValueTable empty;
-    form = formFromTable(empty, Translations::instance(), false);
+    form = formFromTable(empty, testTexts(), false);
     EXPECT_EQ(form.server, "");
     EXPECT_TRUE(form.automaticUpdates); // its default is on
     EXPECT_FALSE(form.weekOverviewPopups);
@@ -189,7 +196,7 @@ TEST_F(SettingsCoreTest, FocusLostHints) {
     };
     for (const Case& c : cases) {
         StatusLine status =
-            statusAfterFocusLost(c.current, c.server, c.user, c.password, Translations::instance());
+            statusAfterFocusLost(c.current, c.server, c.user, c.password, testTexts());
         EXPECT_EQ(status.kind, c.expected.kind) << c.name;
         EXPECT_EQ(status.text, c.expected.text) << c.name;
     }
@@ -258,7 +265,7 @@ TEST_F(SettingsCoreTest, OpeningState) {
             form.server.clear();
         if (c.emptyPassword)
             form.password.clear();
-        OpeningState state = openingState(form, runValues, Translations::instance(), service_);
+        OpeningState state = openingState(form, runValues, testTexts(), service_);
         EXPECT_EQ(state.status.kind, c.status.kind) << c.name;
         EXPECT_EQ(state.status.text, c.status.text) << c.name;
         EXPECT_EQ(state.cancelEnabled, c.cancelEnabled) << c.name;
@@ -267,7 +274,7 @@ TEST_F(SettingsCoreTest, OpeningState) {
     service_.faultText.clear();
     ValueTable runValues;
     EXPECT_EQ(loginErrorStatus(CallResult::ServiceError, runValues, service_).text,
-              Translations::instance().translate("e_unknown_error", {{"%s1", "SOAP"}}));
+              testTexts().translate("e_unknown_error", {{"%s1", "SOAP"}}));
     int value = -1;
     ASSERT_TRUE(runValues.getInt("validLogin", value));
     EXPECT_EQ(value, 0);
@@ -466,7 +473,7 @@ TEST_F(SettingsCoreTest, ApplySwitchesTheLanguage) {
     SettingsForm form = filledForm();
     form.language = "nl";
     apply(form);
-    EXPECT_EQ(Translations::instance().currentLanguage(), "nl");
+    EXPECT_EQ(testTexts().currentLanguage(), "nl");
     EXPECT_NE(translated("apply"), "Apply");
     FileValueWriter store(ValueStore::PerUser);
     ASSERT_TRUE(store.openKeyReadOnly("Horalux"));
@@ -517,7 +524,7 @@ TEST_F(SettingsCoreTest, StoreFailureIsToldAndNothingElseHappens) {
         EXPECT_TRUE(service_.calls.empty()) << c.name;
         std::string text;
         EXPECT_FALSE(table_.getString("server", text)) << c.name;
-        EXPECT_EQ(Translations::instance().currentLanguage(), "en") << c.name;
+        EXPECT_EQ(testTexts().currentLanguage(), "en") << c.name;
         makeStore_ = [] { return std::make_unique<FileValueWriter>(ValueStore::PerUser); };
     }
 }

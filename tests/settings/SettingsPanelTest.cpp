@@ -38,6 +38,13 @@ using gui::Rgb;
 
 namespace {
 
+// The texts the tests hand to the Settings code: the shipped languages, English selected before
+// each test.
+Translations& testTexts() {
+    static Translations texts;
+    return texts;
+}
+
 std::string utf8(const wxString& text) {
     return std::string(text.utf8_str());
 }
@@ -45,7 +52,7 @@ std::string demoAddress(const svctest::DemoService& demo) {
     return "http://127.0.0.1:" + std::to_string(demo.port()) + "/";
 }
 std::string tr(const std::string& key) {
-    return Translations::instance().translate(key);
+    return testTexts().translate(key);
 }
 
 // A frame offering the main window's operations: it hosts one panel, and switchPanel replaces
@@ -87,13 +94,13 @@ struct UpdateCheckFake {
 class SettingsPanelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Translations& texts = Translations::instance();
+        Translations& texts = testTexts();
         if (texts.languages().empty())
             texts.loadLanguageList(kLanguageListPath);
     }
 
     void SetUp() override {
-        Translations::instance().selectLanguage("en");
+        testTexts().selectLanguage("en");
         // The installation, with a runner that only records that it ran.
         install_ = home_.root() + "/inst with space";
         runnerLog_ = home_.root() + "/runner.log";
@@ -123,7 +130,7 @@ protected:
     void TearDown() override {
         if (frame_ != nullptr)
             gui::destroyAndWait(frame_);
-        Translations::instance().selectLanguage("en");
+        testTexts().selectLanguage("en");
     }
 
     void setFields(const std::string& server, const std::string& user,
@@ -182,9 +189,9 @@ protected:
     UpdateCheckFake updateCheck_;
     ValueTable table_;
     Webservice webservice_{table_};
-    WebserviceSettingsService service_{webservice_};
+    WebserviceSettingsService service_{webservice_, testTexts()};
     SettingsEnvironment environment_ =
-        SettingsEnvironment::forProgram(table_, Translations::instance(), service_, {});
+        SettingsEnvironment::forProgram(table_, testTexts(), service_, {});
     bool receivesUpdates_ = true;
     TestFrame* frame_ = nullptr;
     Settings* panel_ = nullptr;
@@ -551,7 +558,7 @@ TEST_F(SettingsPanelTest, LanguageSwitchChangesTheButtonsAtOnce) {
     wxImage before = gui::grabClientArea(panel_);
     panel_->languageChoice()->SetStringSelection("nl");
     applyByClick(); // fails to log in (no server), but the settings are applied
-    EXPECT_EQ(Translations::instance().currentLanguage(), "nl");
+    EXPECT_EQ(testTexts().currentLanguage(), "nl");
     EXPECT_EQ(storedString("language"), "nl");
     for (Button* button : {panel_->applyButton(), panel_->cancelButton(), panel_->okButton(),
                            panel_->checkUpdatesButton()}) {
@@ -708,7 +715,7 @@ TEST_F(SettingsPanelTest, WithoutASigningKeyTheUpdateChoiceSaysNoUpdatesCome) {
     receivesUpdates_ = false;
     for (const char* language : {"en", "nl"}) {
         SCOPED_TRACE(language);
-        Translations::instance().selectLanguage(language);
+        testTexts().selectLanguage(language);
         open();
         EXPECT_FALSE(panel_->updatesBox()->IsEnabled());
         EXPECT_FALSE(panel_->checkUpdatesButton()->IsEnabled());
@@ -723,7 +730,7 @@ TEST_F(SettingsPanelTest, WithoutASigningKeyTheUpdateChoiceSaysNoUpdatesCome) {
         frame_ = nullptr;
     }
     EXPECT_EQ(tr("st_no_updates"), "deze installatie ontvangt geen updates");
-    Translations::instance().selectLanguage("en");
+    testTexts().selectLanguage("en");
     EXPECT_EQ(tr("st_no_updates"), "this installation receives no updates");
 }
 

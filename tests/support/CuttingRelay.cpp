@@ -111,6 +111,7 @@ struct CuttingRelay::State {
     std::size_t toCut = 0;
     std::size_t cut = 0;
     std::size_t relayed = 0;
+    std::vector<std::string> requests;
     std::thread thread;
 
     void run() {
@@ -148,6 +149,7 @@ struct CuttingRelay::State {
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 ++relayed;
+                requests.push_back(request);
                 if (toCut > 0) {
                     --toCut;
                     ++cut;
@@ -221,6 +223,11 @@ bool CuttingRelay::setDown(bool down) {
     const char w = 'w';
     (void)!::write(state_->wake[1], &w, 1);
     return (state_->listener >= 0) != down;
+}
+
+std::vector<std::string> CuttingRelay::requests() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->requests;
 }
 
 } // namespace hltest

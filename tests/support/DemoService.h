@@ -23,6 +23,8 @@ public:
     // "http://127.0.0.1:<port>/"
     std::string address() const;
     std::string log() const;
+    // The service's SQLite database, for a test that puts there what no call can write.
+    std::string databasePath() const { return dir_.file("demo.sqlite"); }
 
 private:
     TempDir dir_;

@@ -1,7 +1,6 @@
 #pragma once
-// Makes the shipped English texts (Data/Language of the source tree, found through HL_SOURCE_DIR)
-// the current language of the process-wide Translations, for tests that check exact messages.
-// Header only: a test that uses it links hl_l10n.
+// The shipped English texts (Data/Language of the source tree, found through HL_SOURCE_DIR), for
+// tests that check exact messages. Header only: a test that uses it links hl_l10n.
 #include "l10n/Translations.h"
 #include "support/TestSupport.h"
 
@@ -10,16 +9,29 @@
 
 namespace hltest {
 
-// True when the English texts were loaded (at the first call; later calls only report it).
-inline bool useShippedEnglishTexts() {
-    static const bool loaded = [] {
+// The English texts, read at the first call; the code of a test passes them to what it tests.
+inline const Translations& shippedEnglishTexts() {
+    static const Translations texts = [] {
         const char* root = std::getenv("HL_SOURCE_DIR");
         ScopedWorkingDirectory inSource(root != nullptr ? root : ".");
-        Translations& texts = Translations::instance();
-        return texts.loadLanguageList(kLanguageListPath) &&
-               texts.selectLanguage("en") == LanguageResult::Selected;
+        Translations loaded;
+        if (loaded.loadLanguageList(kLanguageListPath)) {
+            loaded.selectLanguage("en");
+        }
+        // Parts that still read the process-wide texts see the same language.
+        Translations& shared = Translations::instance();
+        if (shared.languages().empty() && shared.loadLanguageList(kLanguageListPath)) {
+            shared.selectLanguage("en");
+        }
+        return loaded;
     }();
-    return loaded;
+    return texts;
+}
+
+// True when the English texts were loaded.
+inline bool useShippedEnglishTexts() {
+    return shippedEnglishTexts().currentLanguage() == "en" &&
+           shippedEnglishTexts().translate("save") != "$(save)";
 }
 
 } // namespace hltest

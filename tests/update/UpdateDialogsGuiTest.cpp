@@ -33,10 +33,9 @@ std::string releaseManifest() {
 class UpdateDialogs : public testing::Test {
 protected:
     void SetUp() override {
-        Translations& texts = Translations::instance();
-        if (texts.languages().empty())
-            texts.loadLanguageList(kLanguageListPath);
-        texts.selectLanguage("en");
+        if (texts_.languages().empty())
+            texts_.loadLanguageList(kLanguageListPath);
+        texts_.selectLanguage("en");
         ASSERT_TRUE(sharedHost().running());
         sharedHost().forgetRequests();
         installation_.nameUpdateHost(sharedHost().port());
@@ -52,12 +51,16 @@ protected:
         TestInstallation::reapInstallers();
     }
 
-    bool check() { return checkForUpdate(service_, dialogs_, frame_.get()); }
+    bool check() {
+        return checkForUpdate(service_, {dialogs_, texts_, [this] { ++handOvers_; }}, frame_.get());
+    }
 
     TestInstallation installation_;
     wxWeakRef<wxFrame> frame_;
     Webservice service_;
     ToolkitDialogs dialogs_;
+    Translations texts_;
+    int handOvers_ = 0; // the program's lock given up before an installer starts
 };
 
 TEST_F(UpdateDialogs, YesInstallsAndTheMainWindowGoes) {
@@ -65,6 +68,7 @@ TEST_F(UpdateDialogs, YesInstallsAndTheMainWindowGoes) {
     wxTEST_DIALOG(offered = check(),
                   wxExpectModal<wxMessageDialog>(wxID_YES).Describe("the question"));
     EXPECT_TRUE(offered);
+    EXPECT_EQ(handOvers_, 1);
     EXPECT_TRUE(gui::waitFor("the main window is destroyed", [&] { return !frame_; }));
     EXPECT_TRUE(
         gui::waitFor("the installer's trace", [&] { return installation_.traceAppeared(); }));
@@ -89,6 +93,7 @@ TEST_F(UpdateDialogs, TamperedInstallerShowsTheErrorAndTheWindowStays) {
     EXPECT_TRUE(offered);
     gui::settle(300);
     EXPECT_TRUE(frame_);
+    EXPECT_EQ(handOvers_, 0);
     EXPECT_FALSE(installation_.traceAppeared());
     EXPECT_TRUE(installation_.temporaryEntries().empty());
 }
@@ -101,7 +106,7 @@ std::string xdotool(const std::vector<std::string>& arguments) {
 }
 
 TEST_F(UpdateDialogs, RealQuestionBoxAnsweredWithTheKeyboard) {
-    const std::string title = translate("st_new_update_title");
+    const std::string title = texts_.translate("st_new_update_title");
     std::string screenshot;
     int looks = 0;
     wxTimer answer;

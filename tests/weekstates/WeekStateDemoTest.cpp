@@ -65,7 +65,8 @@ protected:
     std::string file() const { return home.root() + "/data/Horalux/weekstates.txt"; }
     std::unique_ptr<WeekStateMonitor> start() {
         return std::make_unique<WeekStateMonitor>(
-            WeekStateMonitor::filePathIn(home.root() + "/data/Horalux"));
+            WeekStateMonitor::filePathIn(home.root() + "/data/Horalux"),
+            hltest::shippedEnglishTexts());
     }
 
     ScratchHome home;

@@ -70,7 +70,8 @@ protected:
     std::string file() const { return folder() + "/weekstates.txt"; }
     // A monitor as a start of the program makes it.
     std::unique_ptr<WeekStateMonitor> start() {
-        return std::make_unique<WeekStateMonitor>(WeekStateMonitor::filePathIn(folder()));
+        return std::make_unique<WeekStateMonitor>(WeekStateMonitor::filePathIn(folder()),
+                                                  hltest::shippedEnglishTexts());
     }
     std::vector<Shown> check(WeekStateMonitor& monitor) {
         RecordingSink sink;
@@ -103,7 +104,7 @@ class WeekStateMerge : public ::testing::TestWithParam<MergeCase> {};
 // A known entry (kJanWeek50, already announced) meets the next answer's record.
 TEST_P(WeekStateMerge, AnnouncesNewAndChangedStates) {
     const MergeCase& c = GetParam();
-    WeekStateMonitor monitor("");
+    WeekStateMonitor monitor("", hltest::shippedEnglishTexts());
     monitor.merge(kJanWeek50);
     WeekStateNotice ignored;
     monitor.takeNotice("", ignored); // ends the first run

@@ -474,6 +474,9 @@ bool WeekSession::discardRestored(SessionRow& row) {
     row.restored = false;
     deps_.display.inputChanged();
     keepTypedInput();
+    if (restoredRows() == 0) {
+        deps_.display.report(statusLine(StatusKind::None, "")); // it said the input was back
+    }
     return true;
 }
 

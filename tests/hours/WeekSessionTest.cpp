@@ -693,6 +693,7 @@ TEST_F(KeptInputTest, DiscardedInputIsGoneForGood) {
     EXPECT_EQ(row(5001).input.dayText, "8.00");
     ASSERT_EQ(keptNow().size(), 1u);
     EXPECT_EQ(keptNow()[0].bookingId, 5003);
+    EXPECT_EQ(user_.status.text, translate("hw_input_back")) << "one row is still marked";
 
     // Discarding at a date change drops the rest.
     user_.answers = {UnsavedAnswer::Discard};
@@ -799,4 +800,15 @@ TEST_F(KeptInputTest, TheOfflineListenerHearsEachChangeOnce) {
     session_->reload(); // the server answers at the first load
     EXPECT_EQ(heard, (std::vector<bool>{false}));
     EXPECT_FALSE(journaled_->offline());
+}
+
+TEST_F(KeptInputTest, TheStatusLineClearsWithTheLastMark) {
+    start();
+    row(5001).input.dayText = "6";
+    ASSERT_TRUE(session_->keepTypedInput());
+    start();
+    ASSERT_EQ(user_.status.text, translate("hw_input_back"));
+    ASSERT_TRUE(session_->discardRestored(row(5001)));
+    EXPECT_EQ(user_.status.kind, StatusKind::None);
+    EXPECT_EQ(user_.status.text, "");
 }

@@ -1,7 +1,8 @@
 // A save through the journal against the same save without it, both through the demo service:
-// one update of an hour entry a round, its hours flipping, so that every round sends a change.
-// Ours writes the call to the journal and flushes it to disk before sending, and takes it out
-// after; the reference is the week panel's service alone.
+// one update of an hour entry a call, its hours flipping, so that every call sends a change.
+// Ours appends the call to the journal and flushes it to disk before sending (its leaving the
+// journal follows with the next change); the reference is the week panel's service alone.
+#include "bench/Alternating.h"
 #include "hours/JournaledHours.h"
 #include "support/DemoService.h"
 #include "support/TestSupport.h"
@@ -61,40 +62,41 @@ DemoForSaves& demo() {
     return shared;
 }
 
-void saveRounds(benchmark::State& state, HoursService& service) {
+// One update a call, its hours flipping, so that every call sends a change; false when it failed.
+bool saveOnce(HoursService& service, std::string& what) {
+    static int round = 0;
     UpdateHourRequest update;
     update.ID = 9002;
     update.RECORD.ID = 9002;
     update.RECORD.RESOURCEID = 5004;
     update.RECORD.DATUM = "2026-12-17";
     update.RECORD.extraFields = {{"ACTIVITEIT", "3"}};
-    int round = 0;
-    for (auto _ : state) {
-        update.RECORD.UREN = ++round % 2 ? 2.5 : 2;
-        ChangeResult result;
-        if (service.updateUur(update, result) != CallResult::Ok) {
-            state.SkipWithError("the update failed");
-            return;
-        }
-    }
+    update.RECORD.UREN = ++round % 2 ? 2.5 : 2;
+    ChangeResult result;
+    if (service.updateUur(update, result) == CallResult::Ok)
+        return true;
+    what = "the update failed";
+    return false;
 }
 
-void JournaledSave_ours(benchmark::State& state) {
-    if (!demo().ok) {
-        state.SkipWithError("no demo service");
-        return;
-    }
-    saveRounds(state, demo().journaled);
-}
-BENCHMARK(JournaledSave_ours)->Name("JournaledSave/ours")->Unit(benchmark::kMillisecond);
-
-void JournaledSave_reference(benchmark::State& state) {
-    if (!demo().ok) {
-        state.SkipWithError("no demo service");
-        return;
-    }
-    saveRounds(state, demo().plain);
-}
-BENCHMARK(JournaledSave_reference)->Name("JournaledSave/reference")->Unit(benchmark::kMillisecond);
+// Alternating rounds: the load of the shared machine (and the disk's other writers) falls on both.
+const bool registered = [] {
+    auto ready = [](std::string& what) {
+        if (demo().ok)
+            return true;
+        what = "no demo service";
+        return false;
+    };
+    benchsupport::PairOptions options;
+    options.rounds = 20;
+    options.blockSeconds = 0.3;
+    options.unit = benchmark::kMillisecond;
+    benchsupport::registerAlternatingPair(
+        "JournaledSave",
+        [ready](std::string& what) { return ready(what) && saveOnce(demo().journaled, what); },
+        [ready](std::string& what) { return ready(what) && saveOnce(demo().plain, what); },
+        options);
+    return true;
+}();
 
 } // namespace

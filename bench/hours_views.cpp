@@ -5,6 +5,7 @@
 // scripts/run-gui-tests build/bench/horalux-bench, which starts a private Xvfb. Without a
 // display they are skipped.
 #include "../tests/service/ServiceTestFixtures.h"
+#include "bench/Alternating.h"
 
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
@@ -162,79 +163,101 @@ BigService& bigService() {
     return big;
 }
 
-void WeekReload5000_ours(benchmark::State& state) {
-    if (!toolkitReady()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    BigService& big = bigService();
-    if (!big.ok) {
-        state.SkipWithError("demo service");
-        return;
-    }
-    WebserviceHours hours(big.service);
-    ValueTable settings;
-    settings.setInt(RunValues::kUserId, big.userId);
-    settings.setInt(RunValues::kBarHeight, 46);
-    FixedClock clock;
-    clock.now_ = thursdayNoon();
-    ProjectTimers timers;
-    ResourceHolder images;
-    auto* frame = new BaseFrame("Horalux Desktop");
-    const wxSize client = frame->GetClientSize();
-    auto* list =
-        new HoursList(frame, HoursDeps{hours, settings, clock, timers, images}, client.x, client.y);
-    frame->Show();
-    pumpEvents();
-    int direction = 7;
-    for (auto _ : state) {
-        list->view()->shiftDate(direction);
-        direction = -direction;
+// The week panel of the big account, shifted a week forth and back by the WeekReload pair; made
+// when the pair starts and destroyed when it ends.
+struct ReloadPanel {
+    explicit ReloadPanel(BigService& big) : hours(big.service) {
+        settings.setInt(RunValues::kUserId, big.userId);
+        settings.setInt(RunValues::kBarHeight, 46);
+        clock.now_ = thursdayNoon();
+        frame = new BaseFrame("Horalux Desktop");
+        const wxSize client = frame->GetClientSize();
+        list = new HoursList(frame, HoursDeps{hours, settings, clock, timers, images}, client.x,
+                             client.y);
+        frame->Show();
         pumpEvents();
     }
-    state.counters["rows"] = static_cast<double>(list->view()->rows().size());
-    frame->Destroy();
-    pumpEvents();
-}
-BENCHMARK(WeekReload5000_ours)->Name("WeekReload<5000>/ours")->Unit(benchmark::kMillisecond);
-
-void WeekReload5000_reference(benchmark::State& state) {
-    BigService& big = bigService();
-    if (!big.ok) {
-        state.SkipWithError("demo service");
-        return;
+    ~ReloadPanel() {
+        frame->Destroy();
+        pumpEvents();
     }
-    std::int64_t date = thursdayNoon();
+    ReloadPanel(const ReloadPanel&) = delete;
+    ReloadPanel& operator=(const ReloadPanel&) = delete;
+
+    WebserviceHours hours;
+    ValueTable settings;
+    FixedClock clock;
+    ProjectTimers timers;
+    ResourceHolder images;
+    BaseFrame* frame = nullptr;
+    HoursList* list = nullptr;
     int direction = 7;
-    big.service.supports("hpd_search1");
-    for (auto _ : state) {
-        date += direction * 86400;
-        direction = -direction;
+};
+
+std::unique_ptr<ReloadPanel>& reloadPanel() {
+    static std::unique_ptr<ReloadPanel> panel;
+    return panel;
+}
+
+// A week change in the panel against the three calls of a reload made directly, in alternating
+// rounds: the demo service's time varies with the machine's load, and falls on both sides alike.
+const bool weekReloadRegistered = [] {
+    benchsupport::PairCall ours = [](std::string& what) {
+        ReloadPanel* panel = reloadPanel().get();
+        if (!panel) {
+            what = !toolkitReady() ? "no display" : "demo service";
+            return false;
+        }
+        panel->list->view()->shiftDate(panel->direction);
+        panel->direction = -panel->direction;
+        pumpEvents();
+        return panel->list->view()->rows().size() > 0;
+    };
+    auto referenceDate = std::make_shared<std::int64_t>(thursdayNoon());
+    auto referenceDirection = std::make_shared<int>(7);
+    benchsupport::PairCall reference = [referenceDate, referenceDirection](std::string& what) {
+        BigService& big = bigService();
+        if (!big.ok) {
+            what = "demo service";
+            return false;
+        }
+        big.service.supports("hpd_search1");
+        *referenceDate += *referenceDirection * 86400;
+        *referenceDirection = -*referenceDirection;
+        const std::int64_t date = *referenceDate;
         const std::string day = formatDate(localDate(date), "-");
         GetWeekstateRequest week;
         week.MEDEWERKERID = big.userId;
         week.DATUM = day;
         Weekstate weekState;
-        big.service.getWeekstatus(week, weekState);
         ProjectdataRequest projects;
         projects.MEDEWERKERID = big.userId;
         projects.DATUM = formatDate(localDate(date - 7 * 86400), "-");
         projects.DAGEN = 8;
         projects.ALLEENGESCHREVEN = 1;
         ProjectdataResult projectResult;
-        big.service.getUrenschrijvenProjectdata(projects, projectResult);
         SearchRequest search;
         search.MEDEWERKERID = big.userId;
         search.DATUM = day;
         search.DAGEN = 1;
         SearchResult searchResult;
-        big.service.searchUrenschrijvenProjectdata(search, searchResult);
-        benchmark::DoNotOptimize(searchResult.items.size());
-    }
-}
-BENCHMARK(WeekReload5000_reference)
-    ->Name("WeekReload<5000>/reference")
-    ->Unit(benchmark::kMillisecond);
+        return big.service.getWeekstatus(week, weekState) == CallResult::Ok &&
+               big.service.getUrenschrijvenProjectdata(projects, projectResult) == CallResult::Ok &&
+               big.service.searchUrenschrijvenProjectdata(search, searchResult) == CallResult::Ok;
+    };
+    benchsupport::PairOptions options;
+    options.rounds = 12;
+    options.unit = benchmark::kMillisecond;
+    options.counters["rows"] = bigAccountSize();
+    options.enter = []() -> std::shared_ptr<void> {
+        if (toolkitReady() && bigService().ok) {
+            reloadPanel() = std::make_unique<ReloadPanel>(bigService());
+        }
+        return std::shared_ptr<void>(nullptr, [](void*) { reloadPanel().reset(); });
+    };
+    benchsupport::registerAlternatingPair("WeekReload<5000>", ours, reference, options);
+    return true;
+}();
 
 // A service that answers a tree of `count` bookings (four levels), one entry on every
 // sixteenth, and no search.

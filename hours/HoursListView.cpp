@@ -2,15 +2,11 @@
 
 #include "hours/ProjectRow.h"
 #include "hours/TypedInputWatch.h"
-#include "hours/WxText.h"
-#include "l10n/Translations.h"
 #include "ui/Textbox.h"
 
 #include <algorithm>
 
-#include <wx/dc.h>
 #include <wx/dcclient.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 HoursListView::HoursListView(wxWindow* parent, HoursListOwner* owner, const HoursDeps& deps)
@@ -24,8 +20,6 @@ HoursListView::HoursListView(wxWindow* parent, HoursListOwner* owner, const Hour
     pool_ = std::make_unique<WidgetPool>(listArea_, this);
     listArea_->SetFont(painter_.font());
     SetFont(painter_.font());
-    tabLabels_ = {toWx(translate("tab_recent")), toWx(translate("tab_all")),
-                  toWx(translate("tab_results"))};
     refreshTimer_.StartOnce(3000);
     dayTimer_.StartOnce(5000);
     typedWatch_ = std::make_unique<TypedInputWatch>(this, [this] { session_.keepTypedInput(); });
@@ -174,7 +168,7 @@ void HoursListView::onSize(wxSizeEvent& event) {
 }
 
 void HoursListView::draw(wxDC& dc) {
-    painter_.drawTabBar(dc, GetClientSize(), tabLabels_, list_.tab(),
+    painter_.drawTabBar(dc, GetClientSize(), list_.tab(),
                         list_.anyMatched() || list_.tab() == ListTab::Results);
 }
 
@@ -243,9 +237,7 @@ void HoursListView::showRow(const ProjectRow& row) {
     if (top < 0) {
         return;
     }
-    int viewLeft = 0;
-    int viewTop = 0;
-    listArea_->CalcUnscrolledPosition(0, 0, &viewLeft, &viewTop);
+    const int viewTop = listArea_->CalcUnscrolledPosition(wxPoint(0, 0)).y;
     const int target = scrollTargetFor(top, row.height(), viewTop, listArea_->GetClientSize().y);
     if (target >= 0) {
         listArea_->Scroll(0, target / kListScrollLine);
@@ -403,7 +395,7 @@ void HoursListView::searchProjects(const std::string& text) {
 
 void HoursListView::report(const StatusReport& status) {
     if (status.messageBox) {
-        wxMessageBox(toWx(status.boxText), "Horalux - Error", wxOK | wxICON_ERROR);
+        dialogs_.showError(status.boxText);
     }
     if (status.setsStatus) {
         owner_->setStatus(status.kind, status.text);

@@ -141,7 +141,6 @@ private:
     ListPainter painter_;
     std::unique_ptr<WidgetPool> pool_;
     bool syncPending_ = false;
-    std::vector<wxString> tabLabels_;
     wxTimer refreshTimer_;
     wxTimer dayTimer_;
     Decorations decorations_;

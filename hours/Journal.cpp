@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -15,6 +18,45 @@ constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
 // Far more lines than kJournalMaxBytes can hold in any use; a guard against a hostile file.
 constexpr std::size_t kMaxLines = kJournalMaxBytes / 4;
+constexpr const char* kFrame = "frame ";
+// A frame's first line: "frame ", at most 8 digits, a blank, 16 hex digits, a line feed.
+constexpr std::size_t kFrameHeadMax = 6 + 8 + 1 + 16 + 1;
+// The largest file read: one frame of a journal at its bound.
+constexpr std::size_t kMaxFileBytes = kJournalMaxBytes + kFrameHeadMax;
+
+std::uint64_t frameCheck(const char* bytes, std::size_t size) {
+    std::uint64_t hash = 14695981039346656037ULL; // FNV-1a, 64 bits
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= static_cast<unsigned char>(bytes[i]);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+// The frame at `at` (its journal's bytes, and `at` moved past it), or false when none is whole
+// there.
+bool readFrame(const std::string& bytes, std::size_t& at, std::string& body) {
+    if (bytes.compare(at, 6, kFrame) != 0)
+        return false;
+    const std::size_t lineEnd = bytes.find('\n', at);
+    if (lineEnd == std::string::npos || lineEnd - at >= kFrameHeadMax)
+        return false;
+    const std::string head = bytes.substr(at + 6, lineEnd - at - 6);
+    const std::size_t blank = head.find(' ');
+    if (blank == std::string::npos || blank == 0 || blank > 8 || head.size() - blank - 1 != 16 ||
+        head.find_first_not_of("0123456789") != blank ||
+        head.find_first_not_of("0123456789abcdef", blank + 1) != std::string::npos)
+        return false;
+    const std::size_t length = std::strtoul(head.substr(0, blank).c_str(), nullptr, 10);
+    if (length > kJournalMaxBytes || bytes.size() - lineEnd - 1 < length)
+        return false;
+    const char* start = bytes.data() + lineEnd + 1;
+    if (frameCheck(start, length) != std::strtoull(head.c_str() + blank + 1, nullptr, 16))
+        return false;
+    body.assign(start, length);
+    at = lineEnd + 1 + length;
+    return true;
+}
 
 bool readBool(const std::string& text, bool& value) {
     if (text != "0" && text != "1")
@@ -181,6 +223,26 @@ std::string printJournal(const JournalContents& contents) {
     return text + printRecordLine({"end"});
 }
 
+std::optional<JournalContents> parseJournalFile(const std::string& bytes) {
+    if (bytes.compare(0, 6, kFrame) != 0)
+        return parseJournal(bytes);
+    std::string last;
+    std::size_t at = 0;
+    std::string body;
+    while (readFrame(bytes, at, body))
+        last.swap(body);
+    if (at == 0)
+        return std::nullopt;
+    return parseJournal(last);
+}
+
+std::string journalFrame(const std::string& printed) {
+    char head[kFrameHeadMax + 1];
+    std::snprintf(head, sizeof head, "frame %zu %016" PRIx64 "\n", printed.size(),
+                  frameCheck(printed.data(), printed.size()));
+    return head + printed;
+}
+
 std::string journalFileName(const std::string& user, const std::string& server) {
     return "journal-" + userServerKey(user, server) + ".txt";
 }
@@ -199,8 +261,9 @@ JournalLoad Journal::load() {
     contents_ = fresh;
     setAside_.clear();
     writable_ = true;
+    fileBytes_ = 0; // the first change writes the file afresh, without what a crash cut short
     std::string bytes;
-    switch (readWholeFile(path_, bytes, kJournalMaxBytes + 1)) {
+    switch (readWholeFile(path_, bytes, kMaxFileBytes)) {
     case FileReadResult::Missing:
         return JournalLoad::Empty;
     case FileReadResult::Failed:
@@ -215,9 +278,10 @@ JournalLoad Journal::load() {
         writable_ = false;
         return JournalLoad::Unreadable;
     case FileReadResult::Ok: {
-        std::optional<JournalContents> read = parseJournal(bytes);
+        std::optional<JournalContents> read = parseJournalFile(bytes);
         if (read && read->user == fresh.user && read->server == fresh.server) {
             contents_ = std::move(*read);
+            lastCallId_ = std::max(lastCallId_, contents_.nextCallId() - 1);
             return JournalLoad::Loaded;
         }
         break;
@@ -241,16 +305,38 @@ JournalWrite Journal::replace(JournalContents next, bool durable) {
         return JournalWrite::TooLarge;
     if (!writable_)
         return JournalWrite::Failed;
+    for (const JournalCall& call : next.calls)
+        lastCallId_ = std::max(lastCallId_, call.id);
     if (!durable) {
         contents_ = std::move(next);
         pending_ = true;
         return JournalWrite::Written;
     }
-    if (!makeFolders(folder_, kFolderMode) || !replaceFileAtomically(path_, text, kFileMode))
+    if (!makeFolders(folder_, kFolderMode) || !store(text))
         return JournalWrite::Failed;
     contents_ = std::move(next);
     pending_ = false;
     return JournalWrite::Written;
+}
+
+bool Journal::store(const std::string& printed) {
+    const std::string frame = journalFrame(printed);
+    if (fileBytes_ > 0 && fileBytes_ + frame.size() <= kJournalAppendBytes) {
+        if (appendDurably(path_, frame)) {
+            fileBytes_ += frame.size();
+            return true;
+        }
+        // Whatever a failed append left goes with the old file.
+    }
+    fileBytes_ = 0;
+    if (!replaceFileAtomically(path_, frame, kFileMode))
+        return false;
+    fileBytes_ = frame.size();
+    return true;
+}
+
+std::uint64_t Journal::nextCallId() const {
+    return std::max(contents_.nextCallId(), lastCallId_ + 1);
 }
 
 bool Journal::flush() {

@@ -3,8 +3,8 @@
 // not yet accepted, so that quitting, a crash, a lost answer or a server out of reach loses no
 // hour and doubles none. It holds the typed input of rows not yet saved, and every save call not
 // yet settled with the record it sends and the entries of its row and date as they were before.
-// Each change is written whole and flushed to disk before it counts (and so before any call it
-// names is sent). 8-bit text in record lines (hours/RecordLines.h):
+// Each change is flushed to disk before it counts (and so before any call it names is sent). The
+// journal is 8-bit text in record lines (hours/RecordLines.h):
 //
 //   Horalux journal 1
 //   user NAME / server ADDRESS          whose journal it is
@@ -16,8 +16,17 @@
 //   before ENTRY...                     each entry of its row and date before it (0 or more)
 //   end                                 the file is whole
 //
-// A file that does not read whole, or that names another user or server, is set aside under a new
-// name and never used.
+// The file is a run of frames, each a whole journal as above, so that a change is one append and
+// one flush (no new file, no rename):
+//
+//   frame LENGTH CHECK                  LENGTH bytes of journal follow; CHECK: their 64-bit
+//                                       FNV-1a in 16 hex digits
+//
+// The last whole frame holds; a frame cut short by a crash (whose call was never sent) is not
+// counted. The file is written afresh, with one frame, at the first change after it was read and
+// whenever it would grow past kJournalAppendBytes. A journal without frames (written by an earlier
+// version) reads too. A file that does not read whole, or that names another user or server, is
+// set aside under a new name and never used.
 #include "hours/HoursSave.h"
 
 #include <cstddef>
@@ -29,6 +38,8 @@
 // Bounds: a journal holds unsent work of at most this many weeks, in at most this many bytes.
 inline constexpr std::size_t kJournalMaxWeeks = 8;
 inline constexpr std::size_t kJournalMaxBytes = 10 * 1024 * 1024;
+// Frames are appended until the file would pass this size; then it is written afresh.
+inline constexpr std::size_t kJournalAppendBytes = 256 * 1024;
 
 // Typed input of one row on one date that the server has not accepted yet.
 struct JournalInput {
@@ -72,6 +83,10 @@ struct JournalContents {
 
 std::optional<JournalContents> parseJournal(const std::string& bytes);
 std::string printJournal(const JournalContents& contents);
+// A journal's file: its last whole frame (or, without frames, the whole file) read.
+std::optional<JournalContents> parseJournalFile(const std::string& bytes);
+// The frame that holds a printed journal.
+std::string journalFrame(const std::string& printed);
 
 // The file name of the journal of a user and server: the same pair always gives the same name,
 // different pairs (practically) never.
@@ -99,8 +114,8 @@ public:
 
     JournalLoad load();
     const JournalContents& contents() const { return contents_; }
-    // Makes `next` the journal: written to a new file, flushed to disk and put in place of the old
-    // one before this returns. Its user and server are set to the journal's. With `durable`
+    // Makes `next` the journal: appended to the file as a frame and flushed to disk (or written
+    // afresh) before this returns. Its user and server are set to the journal's. With `durable`
     // false the file may follow later (with the next change, flush() or the end of the object):
     // only for changes whose loss is harmless, such as a call the server took leaving the
     // journal (found again, it is settled as done).
@@ -111,14 +126,25 @@ public:
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
+    // The id for the next call: never one given before in this object's life, even after the
+    // calls that had it left (a conflict asked about a call is not taken for a new one's).
+    std::uint64_t nextCallId() const;
+
     const std::string& path() const { return path_; }
     const std::string& setAsidePath() const { return setAside_; }
 
 private:
+    // Appends the frame of `printed`, or writes the file afresh with it; true once on disk.
+    bool store(const std::string& printed);
+
     std::string folder_;
     std::string path_;
     std::string setAside_;
     JournalContents contents_;
     bool writable_ = true;
     bool pending_ = false; // contents_ holds a change the file does not have yet
+    // The bytes of the file as this object last wrote it whole or appended to it; 0 when it has
+    // not written it since it was read (the next change writes it afresh).
+    std::size_t fileBytes_ = 0;
+    std::uint64_t lastCallId_ = 0; // the highest call id it has held
 };

@@ -78,7 +78,7 @@ CallResult callService(HoursService& service, const JournalCall& call, JournalSe
 bool addJournalCalls(Journal& journal, std::vector<JournalCall> calls,
                      std::vector<std::uint64_t>* ids) {
     JournalContents next = journal.contents();
-    std::uint64_t id = next.nextCallId();
+    std::uint64_t id = journal.nextCallId();
     std::vector<std::uint64_t> given;
     for (JournalCall& call : calls) {
         call.id = id++;

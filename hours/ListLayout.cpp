@@ -98,6 +98,19 @@ RowAction rowClickAction(RowHit hit, RowState state, int entryCount) {
     return editing ? RowAction::None : RowAction::Toggle;
 }
 
+RowState toggledState(RowState state, ListTab tab, bool matched) {
+    switch (state) {
+    case RowState::Collapsed:
+        return RowState::Summary;
+    case RowState::Summary:
+        return tab == ListTab::All || (tab == ListTab::Results && matched) ? RowState::Collapsed
+                                                                           : RowState::Summary;
+    case RowState::Editing:
+        break;
+    }
+    return RowState::Summary;
+}
+
 TabRowChange tabRowChange(ListTab tab, RowState state, bool hasEntries, bool matched) {
     if (tab == ListTab::Recent && state == RowState::Collapsed && hasEntries) {
         return TabRowChange::ToSummary;

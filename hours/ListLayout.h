@@ -73,6 +73,11 @@ enum class RowAction : int {
 };
 RowAction rowClickAction(RowHit hit, RowState state, int entryCount);
 
+// What the row's toggle does (the toggle or a click on the row): a collapsed row opens (and gets
+// a day field), an open one closes only where the tab shows its toggle (All, and Results for a
+// row the search marked), an editor closes to the summary.
+RowState toggledState(RowState state, ListTab tab, bool matched);
+
 // What showing tab `tab` does to a row: rows with entries open on Recent, summaries close on All,
 // and rows a search marked close on Results.
 enum class TabRowChange : int { Keep = 0, ToSummary = 1, Collapse = 2 };

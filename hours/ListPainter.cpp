@@ -56,7 +56,9 @@ ListPainter::ListPainter()
       boxIconSave_(loadPng("Data/Graphics/BoxIconSave.png")),
       info_(loadPng("Data/Graphics/Info.png")),
       font_(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL),
-      bold_(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD) {}
+      bold_(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD),
+      tabLabels_{toWx(translate("tab_recent")), toWx(translate("tab_all")),
+                 toWx(translate("tab_results"))} {}
 
 RowImages ListPainter::images() const {
     RowImages images;
@@ -71,8 +73,8 @@ RowImages ListPainter::images() const {
     return images;
 }
 
-void ListPainter::drawTabBar(wxDC& dc, const wxSize& size, const std::vector<wxString>& labels,
-                             ListTab current, bool resultsShown) const {
+void ListPainter::drawTabBar(wxDC& dc, const wxSize& size, ListTab current,
+                             bool resultsShown) const {
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(0, 0, size.x, size.y);
@@ -88,9 +90,9 @@ void ListPainter::drawTabBar(wxDC& dc, const wxSize& size, const std::vector<wxS
         } else {
             drawBitmapIfLoaded(dc, headerTabIa_, tabLeft(i), 6, false);
         }
-        const int labelWidth = dc.GetTextExtent(labels[i]).x;
+        const int labelWidth = dc.GetTextExtent(tabLabels_[i]).x;
         if (labelWidth != 0) {
-            dc.DrawText(labels[i], tabLabelLeft(i, labelWidth), 7);
+            dc.DrawText(tabLabels_[i], tabLabelLeft(i, labelWidth), 7);
         }
     }
     drawPixelLine(dc, kOrange, {0, 20}, {size.x, 20});

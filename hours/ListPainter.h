@@ -27,8 +27,7 @@ public:
 
     // The panel above the list: the bar of tabs, `current` in front; Results only when
     // `resultsShown`.
-    void drawTabBar(wxDC& dc, const wxSize& size, const std::vector<wxString>& labels,
-                    ListTab current, bool resultsShown) const;
+    void drawTabBar(wxDC& dc, const wxSize& size, ListTab current, bool resultsShown) const;
     // A row's timer as drawn: running, and for how long.
     struct Timer {
         bool running = false;
@@ -54,4 +53,5 @@ private:
         boxButton_, boxIconCancel_, boxIconSave_, info_;
     wxFont font_;
     wxFont bold_;
+    std::vector<wxString> tabLabels_;
 };

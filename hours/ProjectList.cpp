@@ -143,19 +143,12 @@ void ProjectList::openEditor(ProjectRow& row, wxScrolledWindow* area,
 }
 
 void ProjectList::toggle(ProjectRow& row) {
-    switch (row.state) {
-    case RowState::Collapsed:
-        row.addDayFieldAndToggle();
-        row.setState(RowState::Summary);
-        break;
-    case RowState::Summary:
-        if (row.hasDayField() && row.toggleShown(tab_)) {
-            row.setState(RowState::Collapsed);
-        }
-        break;
-    case RowState::Editing:
-        row.setState(RowState::Summary);
-        break;
+    if (row.state == RowState::Summary && !row.hasDayField()) {
+        return; // nothing to close to: a collapsed row shows its day field's text
     }
+    if (row.state == RowState::Collapsed) {
+        row.addDayFieldAndToggle();
+    }
+    row.setState(toggledState(row.state, tab_, row.matched));
     invalidate();
 }

@@ -1,5 +1,6 @@
 #include "hours/ProjectRow.h"
 
+#include "hours/ListLayout.h"
 #include "hours/RowGeometry.h"
 #include "hours/WxText.h"
 #include "l10n/Format.h"
@@ -213,7 +214,8 @@ int ProjectRow::height() const {
 }
 
 bool ProjectRow::toggleShown(ListTab tab) const {
-    return tab == ListTab::All || (tab == ListTab::Results && matched);
+    // Where the toggle shows, it closes an open row.
+    return toggledState(RowState::Summary, tab, matched) == RowState::Collapsed;
 }
 
 void ProjectRow::applyVisibility(ListTab tab, bool locked) {

@@ -49,3 +49,7 @@ bool SessionDialogs::confirmDiscard(const std::string& project) {
     ask.SetYesNoLabels(toWx(translate("discard")), toWx(translate("cancel")));
     return ask.ShowModal() == wxID_YES;
 }
+
+void SessionDialogs::showError(const std::string& text) {
+    wxMessageBox(toWx(text), "Horalux - Error", wxOK | wxICON_ERROR);
+}

@@ -134,6 +134,16 @@ bool replaceFileAtomically(const std::string& path, const std::string& contents,
     return true;
 }
 
+bool appendDurably(const std::string& path, const std::string& bytes) {
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    // fdatasync flushes the size along with the bytes: the file reads back whole after a crash.
+    const bool ok = writeAll(fd.get(), bytes.data(), bytes.size()) && ::fdatasync(fd.get()) == 0;
+    return fd.close() && ok;
+}
+
 FileLock::FileLock(const std::string& lockPath, mode_t mode) {
     // O_NOFOLLOW: a link planted in place of the lock file would let another user decide which
     // file the program creates or locks. O_NONBLOCK: a FIFO there must not hang the program.

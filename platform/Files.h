@@ -31,6 +31,11 @@ bool makeFolders(const std::string& path, mode_t mode);
 // exist. False (and the old file untouched) on any failure.
 bool replaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode);
 
+// Appends the bytes to an existing regular file and flushes them to disk (with the file's new
+// size) before it returns: no rename, no flush of the folder. False on any failure, when part of
+// the bytes may be in the file.
+bool appendDurably(const std::string& path, const std::string& bytes);
+
 // An exclusive advisory lock (flock) on a lock file, held while the object lives, so that
 // processes changing the same file one after the other do not lose each other's changes. The lock
 // goes with the process, also when it is killed.

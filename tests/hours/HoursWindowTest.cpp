@@ -536,6 +536,26 @@ TEST_F(HoursWindowTest, SubmittingAsksAboutUnsavedHoursFirst) {
     EXPECT_EQ(row(5003)->dayField->GetValue(), "4.00");
 }
 
+// Mended: Discard before a submission drops the typed hours on purpose: nothing of them is sent,
+// the week is submitted after its confirmation, and the field shows what the service holds.
+TEST_F(HoursWindowTest, DiscardBeforeTheSubmissionSendsNothingOfTheTypedHours) {
+    open();
+    typeInto(row(5003)->dayField, "4");
+    wxTEST_DIALOG(
+        {
+            gui::clickOn(list_->submitBox());
+            gui::waitFor("the submission",
+                         [&] { return view()->weekState() == WeekState::Submitted; });
+        },
+        AnswerQuestion("q_unsaved_submit", wxID_NO, "cancel"),
+        AnswerQuestion("q_submit_week_sure", wxID_YES));
+    EXPECT_TRUE(entriesOn(5003, "2026-12-17").empty());
+    EXPECT_TRUE(list_->submitBox()->GetValue());
+    ASSERT_TRUE(row(5003) && row(5003)->dayField);
+    EXPECT_EQ(row(5003)->dayField->GetValue(), "0.00");
+    EXPECT_FALSE(view()->hasUnsavedChanges());
+}
+
 // Mended: a save the service refuses submits nothing; the typed hours stay.
 TEST_F(HoursWindowTest, AFailedSaveBeforeTheSubmissionSubmitsNothing) {
     open();

@@ -1,7 +1,8 @@
 // The journal of unsent work: its format (a table of damaged files refused whole), the record
-// line escapes for every byte, week arithmetic, and a real file in a scratch data folder: mode,
-// one file per user and server, the bounds, damaged and foreign files set aside, a folder in the
-// way left alone.
+// line escapes for every byte, week arithmetic, the file's frames (a crash cutting the last one
+// short at any byte, bad checks, an unframed file of the earlier version), and a real file in a
+// scratch data folder: mode, one file per user and server, the bounds, damaged and foreign files
+// set aside, a folder in the way left alone, appends and the file written afresh.
 #include "hours/Journal.h"
 #include "hours/RecordLines.h"
 
@@ -209,6 +210,49 @@ TEST(Journal, DamagedFilesAreRefusedWhole) {
         EXPECT_FALSE(parseJournal(damaged)) << damaged;
 }
 
+// Journals that differ in one call's hours, so that each change is a frame of its own.
+JournalContents withHours(double hours) {
+    JournalContents contents = sample();
+    contents.calls[0].sent.UREN = hours;
+    return contents;
+}
+
+TEST(Journal, FileFramesLastWholeOneHoldsWhereverACrashCutTheNext) {
+    const std::string first = printJournal(withHours(1));
+    const std::string second = printJournal(withHours(2));
+    const std::string file = journalFrame(first) + journalFrame(second);
+    const auto whole = parseJournalFile(file);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(printJournal(*whole), second);
+    // A crash while the second frame was appended (before its flush returned, so its call never
+    // went) leaves any prefix of it: the first frame holds.
+    const std::size_t cutFrom = journalFrame(first).size();
+    for (std::size_t cut = cutFrom; cut < file.size(); ++cut) {
+        const auto read = parseJournalFile(file.substr(0, cut));
+        ASSERT_TRUE(read) << cut;
+        EXPECT_EQ(printJournal(*read), first) << cut;
+    }
+    // A file of the earlier version, the journal without frames, reads as before.
+    ASSERT_TRUE(parseJournalFile(first));
+    EXPECT_EQ(printJournal(*parseJournalFile(first)), first);
+
+    std::string badCheck = journalFrame(first);
+    badCheck[badCheck.find('\n') - 1] ^= 1;
+    std::string flipped = journalFrame(first);
+    flipped[flipped.size() / 2] ^= 0x20;
+    const std::string cases[] = {
+        journalFrame(first).substr(0, cutFrom - 1), // no whole frame
+        badCheck,
+        flipped,
+        "frame 3 0000000000000000\nabc",
+        "frame  " + journalFrame(first).substr(6),
+        journalFrame("Horalux journal 1\nuser\tjan\n"), // a whole frame of no whole journal
+        "frame 99999999999 " + journalFrame(first).substr(journalFrame(first).find(' ', 6) + 1),
+    };
+    for (const std::string& damaged : cases)
+        EXPECT_FALSE(parseJournalFile(damaged)) << damaged;
+}
+
 std::string modeOf(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
@@ -242,6 +286,29 @@ TEST(Journal, RealFileKeptPerUserAndServerWithItsBounds) {
         EXPECT_NE(other.path(), journal.path());
         EXPECT_EQ(other.load(), JournalLoad::Empty) << user << server;
     }
+
+    // Each change is one frame appended; the file is written afresh before it passes its bound,
+    // and it always reads back as the last change.
+    std::string frames = hltest::readFile(journal.path());
+    ASSERT_EQ(frames, journalFrame(printJournal(journal.contents())));
+    for (int change = 1; change <= 3; ++change) {
+        ASSERT_EQ(journal.replace(withHours(change)), JournalWrite::Written);
+        frames += journalFrame(printJournal(journal.contents()));
+    }
+    EXPECT_EQ(hltest::readFile(journal.path()), frames);
+    bool writtenAfresh = false;
+    for (int change = 4; !writtenAfresh && change < 100; ++change) {
+        JournalContents large = withHours(change); // 16 KiB a frame: the bound comes soon
+        large.inputs[0].input.dayText.assign(16 * 1024, 'x');
+        ASSERT_EQ(journal.replace(large), JournalWrite::Written);
+        const std::string now = hltest::readFile(journal.path());
+        ASSERT_LE(now.size(), kJournalAppendBytes);
+        writtenAfresh = now == journalFrame(printJournal(journal.contents()));
+        Journal reader(folder, "jan", "http://127.0.0.1:8080/");
+        ASSERT_EQ(reader.load(), JournalLoad::Loaded);
+        ASSERT_EQ(reader.contents().calls[0].sent.UREN, change);
+    }
+    EXPECT_TRUE(writtenAfresh);
 
     // Work of a ninth week is refused whole, and nothing of the file changes.
     JournalContents full;
@@ -291,6 +358,20 @@ TEST(Journal, DamagedOrForeignFilesAreSetAsideNeverUsed) {
     // The journal goes on in a fresh file.
     EXPECT_EQ(journal.replace(sample()), JournalWrite::Written);
     EXPECT_EQ(journal.load(), JournalLoad::Loaded);
+    // A file whose first frame is whole and whose next was cut short reads, and the first change
+    // afterwards writes it afresh: nothing is appended behind the cut frame.
+    auto ofJan = [](double hours) {
+        JournalContents contents = withHours(hours);
+        contents.server = "s";
+        return contents;
+    };
+    const std::string cutFrame =
+        journalFrame(printJournal(ofJan(1))) + journalFrame(printJournal(ofJan(2))).substr(0, 40);
+    ASSERT_TRUE(hltest::writeFile(journal.path(), cutFrame));
+    ASSERT_EQ(journal.load(), JournalLoad::Loaded);
+    EXPECT_EQ(journal.contents().calls[0].sent.UREN, 1);
+    ASSERT_EQ(journal.replace(ofJan(3)), JournalWrite::Written);
+    EXPECT_EQ(hltest::readFile(journal.path()), journalFrame(printJournal(ofJan(3))));
 
     // Something that is no file in its place is left alone and never written over.
     Journal blocked(home.file("other"), "jan", "s");

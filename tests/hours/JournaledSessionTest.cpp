@@ -215,4 +215,31 @@ TEST_F(JournaledSession, ChangesMadeOnTheServerMeanwhileAreSettledByTheUser) {
     EXPECT_EQ(entriesWith(5004, "2026-12-17", 7), 1);
 }
 
+// A call id is not given twice in a run: a conflict settled and a new one about the same entry
+// later in the run (the journal empty between them) is asked too, not taken as asked already.
+TEST_F(JournaledSession, AConflictAfterASettledOneIsAskedToo) {
+    ASSERT_TRUE(session_.reload());
+    for (const double theirs : {7.0, 8.0}) {
+        SCOPED_TRACE(theirs);
+        ASSERT_TRUE(relay_.setDown(true));
+        row(5004).input.pages[0].hoursText = "5";
+        ASSERT_TRUE(session_.save());
+        UpdateHourRequest change;
+        change.ID = 9001;
+        for (const HourEntry& entry : entriesNow(5004, "2026-12-17"))
+            if (entry.ID == 9001)
+                change.RECORD = entry;
+        change.RECORD.UREN = theirs;
+        ChangeResult changed;
+        ASSERT_EQ(direct_.updateUur(change, changed), CallResult::Ok);
+        ASSERT_TRUE(relay_.setDown(false));
+        user_.conflictsAsked.clear();
+        user_.conflictAnswers = {ConflictAnswer::TakeServer};
+        ASSERT_TRUE(session_.reload());
+        EXPECT_EQ(user_.conflictsAsked.size(), 1u);
+        EXPECT_TRUE(journaled_.journal()->contents().empty());
+        EXPECT_EQ(entriesWith(5004, "2026-12-17", theirs), 1);
+    }
+}
+
 } // namespace

@@ -170,6 +170,29 @@ TEST(ListLayout, WhatAClickOnARowDoes) {
     }
 }
 
+TEST(ListLayout, WhatTheToggleDoes) {
+    struct Case {
+        RowState state;
+        ListTab tab;
+        bool matched;
+        RowState next;
+    };
+    const Case cases[] = {
+        {RowState::Collapsed, ListTab::Recent, false, RowState::Summary},
+        {RowState::Collapsed, ListTab::All, false, RowState::Summary},
+        {RowState::Summary, ListTab::All, false, RowState::Collapsed},
+        {RowState::Summary, ListTab::Results, true, RowState::Collapsed},
+        // No toggle shows there: the row stays open.
+        {RowState::Summary, ListTab::Recent, true, RowState::Summary},
+        {RowState::Summary, ListTab::Results, false, RowState::Summary},
+        {RowState::Editing, ListTab::All, false, RowState::Summary},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(toggledState(c.state, c.tab, c.matched), c.next)
+            << "state " << static_cast<int>(c.state) << " tab " << static_cast<int>(c.tab);
+    }
+}
+
 TEST(ListLayout, WhatShowingATabDoesToARow) {
     struct Case {
         ListTab tab;

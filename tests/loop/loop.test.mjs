@@ -13,184 +13,25 @@
 // every 15 seconds), and HORALUX_TEST_NOTICE_LOG writes down each notice shown.
 
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import test from 'node:test';
 
 import { browserAs, follow, shot as pageShot, SOURCE, startService } from '../demo-service/browser/browser.mjs';
+import {
+    at, click, FIRST_HOURS_FIELD, FIRST_HOURS_TEXT, homeFor, NEXT_WEEK, openFromTray, PANEL, PREVIOUS_WEEK, read, region, run,
+    SAVE, screenshot, sleep, startProgram, STATUS_LINE, stepsOf, SUBMIT_BOX, waitFor, waitToRead, WEEK_LABEL, windowsOf,
+} from './program.mjs';
 
 const PROGRAM = process.env.HL_PROGRAM;
 const SHOTS = process.env.HL_SCREENSHOT_DIR;
-const DELAY_DIVISOR = process.env.HL_DELAY_DIVISOR || '60';
 const OVERVIEWS = 'main.php?path=urenmanagement/weekoverzichten';
 
-// The week panel without a window manager: 482 x 640 at the screen's bottom-right corner. Places
-// in it, from its top-left corner.
-const PANEL = { width: 482, height: 640 };
-const PREVIOUS_WEEK = { x: 15, y: 15 };
-const NEXT_WEEK = { x: 189, y: 15 };
-const FIRST_HOURS_FIELD = { x: 432, y: 135 };
-const SAVE = { x: 437, y: 625 };
-const SUBMIT_BOX = { x: 73, y: 629 };
-// Regions that the test reads: the status line, the label beside the submit box, the first
-// row's hours.
-const STATUS_LINE = { x: 0, y: 596, width: 390, height: 20 };
-const WEEK_LABEL = { x: 84, y: 618, width: 110, height: 22 };
-const FIRST_HOURS_TEXT = { x: 414, y: 126, width: 36, height: 19 };
 // The notice: 380 x 60 with the go image (16 x 16) 4 pixels from its bottom-right corner.
 const BALLOON = { width: 380, height: 60 };
 const BALLOON_MESSAGE = { x: 0, y: 22, width: 360, height: 38 };
 const GO_IMAGE = { x: 380 - 4 - 8, y: 60 - 4 - 8 };
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function run(program, args) {
-    return execFileSync(program, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
-}
-
-/** Polls condition (may be async) until it gives a true value, which it returns. */
-async function waitFor(what, condition, ms = 30000) {
-    const deadline = Date.now() + ms;
-    for (;;) {
-        const value = await condition();
-        if (value) {
-            return value;
-        }
-        if (Date.now() > deadline) {
-            throw new Error(`timed out waiting for ${what}`);
-        }
-        await sleep(250);
-    }
-}
-
-/** The viewable windows of a process: id, title, place and size. */
-function windowsOf(pid) {
-    let ids = '';
-    try {
-        ids = run('xdotool', ['search', '--onlyvisible', '--pid', String(pid)]);
-    } catch {
-        return []; // none yet
-    }
-    const windows = [];
-    for (const id of ids.split('\n').filter(Boolean)) {
-        try {
-            const geometry = run('xdotool', ['getwindowgeometry', id]);
-            const [, x, y] = geometry.match(/Position: (-?\d+),(-?\d+)/);
-            const [, width, height] = geometry.match(/Geometry: (\d+)x(\d+)/);
-            const title = run('xdotool', ['getwindowname', id]).trim();
-            windows.push({ id, title, x: +x, y: +y, width: +width, height: +height });
-        } catch { /* gone meanwhile */ }
-    }
-    return windows;
-}
-
-function click(point, button = '1') {
-    run('xdotool', ['mousemove', String(point.x), String(point.y)]);
-    run('xdotool', ['click', button]);
-}
-const at = (window, point) => ({ x: window.x + point.x, y: window.y + point.y });
-const region = (window, r) => ({ ...r, x: window.x + r.x, y: window.y + r.y });
-
-/** The whole screen as SHOTS/name.png; its path. */
-function screenshot(name) {
-    fs.mkdirSync(SHOTS, { recursive: true });
-    const file = path.join(SHOTS, `${name}.png`);
-    run('import', ['-window', 'root', file]);
-    return file;
-}
-
-/** What tesseract reads in one line of a screen region (a fresh screenshot unless given). */
-function read(r, file = null) {
-    const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'horalux-read-'));
-    try {
-        const screen = file ?? path.join(scratch, 'screen.png');
-        if (!file) {
-            run('import', ['-window', 'root', screen]);
-        }
-        const line = path.join(scratch, 'line.png');
-        // Four times the size, grey and with a white margin: tesseract reads small screen
-        // text reliably that way.
-        run('convert', [screen, '-crop', `${r.width}x${r.height}+${r.x}+${r.y}`, '+repage', '-resize', '400%',
-            '-colorspace', 'Gray', '-normalize', '-bordercolor', 'white', '-border', '20', line]);
-        return run('tesseract', [line, '-', '--psm', r.height > 24 ? '6' : '7']).replace(/\s+/g, ' ').trim();
-    } finally {
-        fs.rmSync(scratch, { recursive: true, force: true });
-    }
-}
-
-/** Waits until tesseract reads text matching pattern in the region; the text. */
-async function waitToRead(what, window, r, pattern, ms = 30000) {
-    let last = '';
-    try {
-        return await waitFor(what, () => {
-            last = read(region(window, r));
-            return pattern.test(last) ? last : null;
-        }, ms);
-    } catch (error) {
-        error.message += ` (last read: "${last}")`;
-        throw error;
-    }
-}
-
-/** A throw-away home for one user of the installation; env is the program's environment. */
-function homeFor(root, user, installation) {
-    const dirs = {};
-    for (const name of ['home', 'config', 'data', 'cache', 'runtime', 'etc-xdg/Horalux']) {
-        dirs[name] = path.join(root, user, name);
-        fs.mkdirSync(dirs[name], { recursive: true, mode: 0o700 });
-    }
-    fs.writeFileSync(path.join(dirs['etc-xdg/Horalux'], 'settings.ini'), `[Horalux]\npath=${installation}\n`);
-    // The browser: a script that writes down what it was asked to open.
-    const opened = path.join(root, user, 'opened.txt');
-    const browser = path.join(root, user, 'browser');
-    fs.writeFileSync(browser, `#!/bin/sh\nprintf '%s\\n' "$1" >>'${opened}'\n`, { mode: 0o755 });
-    const notices = path.join(root, user, 'notices.txt');
-    return {
-        opened,
-        notices,
-        dataFolder: path.join(dirs.data, 'Horalux'),
-        settingsFile: path.join(dirs.config, 'Horalux', 'settings.ini'),
-        env: {
-            ...process.env,
-            HOME: dirs.home,
-            XDG_CONFIG_HOME: dirs.config,
-            XDG_DATA_HOME: dirs.data,
-            XDG_CACHE_HOME: dirs.cache,
-            XDG_RUNTIME_DIR: dirs.runtime,
-            XDG_CONFIG_DIRS: path.join(root, user, 'etc-xdg'),
-            BROWSER: browser,
-            HORALUX_TEST_DELAY_DIVISOR: DELAY_DIVISOR,
-            HORALUX_TEST_NOTICE_LOG: notices,
-        },
-    };
-}
-
-/** HoraluxDesktop signed in as user (the password is the name); stop() ends it. */
-function startProgram(base, user, home, log) {
-    const child = spawn(PROGRAM, ['-s', base, '-u', user, '-p', user],
-        { env: home.env, stdio: ['ignore', fs.openSync(log, 'a'), fs.openSync(log, 'a')] });
-    const ended = new Promise((resolve) => child.once('exit', resolve));
-    return {
-        pid: child.pid,
-        async stop() {
-            child.kill('SIGTERM');
-            const timer = setTimeout(() => child.kill('SIGKILL'), 5000);
-            await ended;
-            clearTimeout(timer);
-        },
-    };
-}
-
-/** Opens the program's window from its tray icon; the window. */
-async function openFromTray(program, title) {
-    const icon = await waitFor('the tray icon', () =>
-        windowsOf(program.pid).find((w) => w.width <= 32 && w.height <= 32 && w.y > 900), 60000);
-    run('xdotool', ['mousemove', String(icon.x + icon.width / 2), String(icon.y + icon.height / 2)]);
-    run('xdotool', ['click', '--repeat', '2', '--delay', '80', '1']);
-    return waitFor(`the window "${title}"`, () => windowsOf(program.pid).find((w) => w.title === title));
-}
 
 /** Answers the program's confirmation with Yes. */
 async function confirm(program) {
@@ -209,24 +50,6 @@ function mondayOf(date, weeks = 0) {
 }
 
 const overviewRow = (page, employee, week) => page.locator(`tr[data-employee="${employee}"][data-week="${week}"]`);
-
-/** Runs the steps of a test one after the other; after a failing step the rest are skipped. */
-function stepsOf(t) {
-    let failed = null;
-    return async (name, body) => {
-        if (failed) {
-            return t.test(name, { skip: `"${failed}" failed` }, () => {});
-        }
-        return t.test(name, async () => {
-            try {
-                await body();
-            } catch (error) {
-                failed = name;
-                throw error;
-            }
-        });
-    };
-}
 
 test('the whole loop: submit in the program, the notice, the decision in Chromium, the new state', async (t) => {
     assert.ok(PROGRAM && fs.existsSync(PROGRAM), `no program at ${PROGRAM}`);

@@ -6,6 +6,7 @@
 #include "ProgramFixture.h"
 
 #include "harness/GuiHarness.h"
+#include "hours/Journal.h"
 #include "service/Webservice.h"
 #include "support/DemoService.h"
 #include "support/TestSupport.h"
@@ -68,14 +69,25 @@ protected:
         gui::settle(100);
     }
 
-    // The journal file of demo on the demo service, and what it holds now.
-    std::string journal() const {
+    // The typed input the journal file of demo on the demo service holds now (its last whole
+    // frame).
+    std::vector<JournalInput> keptInput() const {
         for (const auto& entry :
              std::filesystem::recursive_directory_iterator(home_.root() + "/data")) {
-            if (entry.path().filename().string().rfind("journal-", 0) == 0)
-                return hltest::readFile(entry.path().string());
+            if (entry.path().filename().string().rfind("journal-", 0) == 0) {
+                const auto contents = parseJournalFile(hltest::readFile(entry.path().string()));
+                return contents ? contents->inputs : std::vector<JournalInput>{};
+            }
         }
-        return "";
+        return {};
+    }
+    // Whether it holds `dayText` typed into the first row's day field.
+    bool keeps(const std::string& dayText) const {
+        for (const JournalInput& input : keptInput())
+            if (input.bookingId == kAlgemeen && input.date == kDay && input.input.hasDayField &&
+                input.input.dayText == dayText)
+                return true;
+        return false;
     }
 
     // The hours of the booking's entries on the day, as the demo service holds them.
@@ -120,8 +132,8 @@ protected:
         input.Char('s', wxMOD_CONTROL);
         ASSERT_TRUE(gui::waitFor(
             "the save", [&] { return hoursOnTheDay(kAlgemeen) == std::vector<double>{hours}; }));
-        ASSERT_TRUE(gui::waitFor("the journal without the input",
-                                 [&] { return journal().find("\ninput\t") == std::string::npos; }));
+        ASSERT_TRUE(
+            gui::waitFor("the journal without the input", [&] { return keptInput().empty(); }));
         gui::settle(500);
         gui::saveScreenshot(screenshot + "-saved");
     }
@@ -135,9 +147,7 @@ TEST_F(ProgramJournal, HoursTypedBeforeAKillComeBack) {
     gui::saveScreenshot("j01-opened");
     typeIntoDayField("6.5");
     // Kept within half a second of the last key, flushed to disk.
-    ASSERT_TRUE(gui::waitFor("the typed hours in the journal", [&] {
-        return journal().find("\ninput\t5001\t2026-12-17\t1\t6.5\n") != std::string::npos;
-    }));
+    ASSERT_TRUE(gui::waitFor("the typed hours in the journal", [&] { return keeps("6.5"); }));
     gui::saveScreenshot("j02-typed");
     ASSERT_EQ(::kill(pid_, SIGKILL), 0);
     EXPECT_EQ(exitStatus(), -1);
@@ -164,7 +174,7 @@ TEST_F(ProgramJournal, HoursTypedBeforeAKillComeBack) {
     ASSERT_TRUE(gui::waitFor("the question gone", [&] {
         return xprobe::viewableWindows(programtest::kClass, "Confirm").empty();
     }));
-    EXPECT_NE(journal().find("\ninput\t5001\t2026-12-17\t1\t6.5\n"), std::string::npos);
+    EXPECT_TRUE(keeps("6.5"));
 
     ASSERT_NO_FATAL_FAILURE(saved("j03-back-after-kill", 6.5));
 }
@@ -176,8 +186,7 @@ TEST_F(ProgramJournal, HoursTypedJustBeforeALogoutComeBack) {
     // input as it ends.
     ASSERT_EQ(::kill(pid_, SIGTERM), 0);
     EXPECT_EQ(exitStatus(), 0);
-    EXPECT_NE(journal().find("\ninput\t5001\t2026-12-17\t1\t3.25\n"), std::string::npos)
-        << journal();
+    EXPECT_TRUE(keeps("3.25"));
 
     savedAfterTheStart("j04-back-after-logout", 3.25);
 }

@@ -80,10 +80,16 @@ test: format-check layers-check unit-test sanitize fuzz
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# Every benchmark case, the window cases included: both programs run in an X server of their own
+# with a tray host (scripts/run-gui-tests), and the ratios of both are shown together at the end.
+BENCH_SUMMARY = $(CURDIR)/$(BUILD)/bench-summary.txt
 bench: build
-	$(BUILD)/bench/horalux-bench
-	HL_SOURCE_DIR=$(CURDIR) HL_BUILD_DIR=$(CURDIR)/$(BUILD) \
+	rm -f $(BENCH_SUMMARY)
+	HL_SOURCE_DIR=$(CURDIR) HL_BUILD_DIR=$(CURDIR)/$(BUILD) HL_BENCH_SUMMARY=$(BENCH_SUMMARY) \
+		scripts/run-gui-tests $(BUILD)/bench/horalux-bench
+	HL_SOURCE_DIR=$(CURDIR) HL_BUILD_DIR=$(CURDIR)/$(BUILD) HL_BENCH_SUMMARY=$(BENCH_SUMMARY) \
 		scripts/run-gui-tests $(BUILD)/bench/desktop/horalux-bench-desktop
+	@echo; echo "Every ratio of this run:"; cat $(BENCH_SUMMARY)
 
 # The real program against the demo hours service, in a throw-away home (scripts/run-desktop).
 # RUN_USER=jan or RUN_USER=manager signs in as another demo account; SERVER=<address> starts it

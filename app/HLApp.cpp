@@ -177,7 +177,7 @@ bool HLApp::OnInit() {
     hoursService_ = std::make_unique<WebserviceHours>(service_);
     // Save calls are kept in the journal until the server took them, and the weeks loaded are
     // kept for a start without the server; both for the signed-in user and server.
-    journaledHours_ = std::make_unique<JournaledHours>(*hoursService_, dataHome, [this] {
+    journaledHours_ = std::make_unique<JournaledHours>(*hoursService_, texts_, dataHome, [this] {
         return JournalIdentity{TableValues::userName(settings_), TableValues::server(settings_),
                                TableValues::userId(settings_).value_or(0)};
     });
@@ -195,7 +195,7 @@ bool HLApp::OnInit() {
     settingsEnvironment_->keyring = &keyring_;
     PanelFactory panels = placeholderPanels();
     panels.hours = [this](BaseFrame& frame, int width, int height) -> BasePanel* {
-        HoursDeps deps{*journaledHours_, settings_, clock_, timers_, images_};
+        HoursDeps deps{*journaledHours_, settings_, texts_, clock_, timers_, images_};
         // Typed input is kept in the journal until it is saved or discarded.
         deps.typedInput = journaledHours_.get();
         // The main window still being made: the panel of the start, hidden in the tray.
@@ -245,7 +245,7 @@ bool HLApp::OnInit() {
     SetSignalHandler(SIGINT, &HLApp::endOnSignal);
     sessionIdle_ = std::make_unique<XSessionIdle>();
     idleQuestion_ =
-        std::make_unique<IdleQuestion>(timers_, clock_, settings_, *sessionIdle_,
+        std::make_unique<IdleQuestion>(timers_, clock_, settings_, texts_, *sessionIdle_,
                                        [this]() -> wxWindow* { return mainFrame_.get(); });
     return true;
 }

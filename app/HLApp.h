@@ -63,7 +63,7 @@ private:
 
     // The program's one of each; the context refers to them.
     ValueTable settings_;
-    Translations& texts_ = Translations::instance();
+    Translations texts_;
     Webservice service_{settings_};
     ResourceHolder images_;
     ProgramClock clock_;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,15 +60,31 @@ inline std::vector<PairSummary>& pairSummaries() {
     return summaries;
 }
 
+// Prints a line of the figures, and appends it to the file HL_BENCH_SUMMARY names, if any, so
+// that `make bench` can show the figures of both benchmark programs together at its end.
+inline void reportLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    if (const char* file = std::getenv("HL_BENCH_SUMMARY")) {
+        if (std::FILE* out = std::fopen(file, "a")) {
+            std::fprintf(out, "%s\n", line.c_str());
+            std::fclose(out);
+        }
+    }
+}
+
 // Prints one line per pair run so far: the ratios ours / reference and their spread.
 inline void printPairSummaries() {
     if (pairSummaries().empty())
         return;
-    std::printf("\nours / reference, alternating rounds (fastest; median of rounds [lowest, "
-                "highest]):\n");
-    for (const PairSummary& s : pairSummaries())
-        std::printf("  %-40s %.2f  %.2f [%.2f, %.2f]\n", s.name.c_str(), s.fastest, s.median, s.low,
-                    s.high);
+    std::printf("\n");
+    reportLine("ours / reference, alternating rounds (fastest; median of rounds [lowest, "
+               "highest]):");
+    for (const PairSummary& s : pairSummaries()) {
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-40s %.2f  %.2f [%.2f, %.2f]", s.name.c_str(),
+                      s.fastest, s.median, s.low, s.high);
+        reportLine(line);
+    }
 }
 
 struct PairOptions {

@@ -1,9 +1,10 @@
 // A save through the journal against the same save without it, both through the demo service:
 // one update of an hour entry a call, its hours flipping, so that every call sends a change.
-// Ours appends the call to the journal and flushes it to disk before sending (its leaving the
-// journal follows with the next change); the reference is the week panel's service alone.
+// Ours writes the call into the journal's room and flushes it to disk before sending (its leaving
+// the journal follows with the next change); the reference is the week panel's service alone.
 #include "bench/Alternating.h"
 #include "hours/JournaledHours.h"
+#include "l10n/Translations.h"
 #include "support/DemoService.h"
 #include "support/TestSupport.h"
 
@@ -30,8 +31,9 @@ struct DemoForSaves {
     hltest::TempDir home;
     Webservice service;
     WebserviceHours plain{service};
+    Translations texts;
     std::string address;
-    JournaledHours journaled{plain, home.path(), [this] {
+    JournaledHours journaled{plain, texts, home.path(), [this] {
                                  return JournalIdentity{"demo", address, 1};
                              }};
     bool ok = false;

@@ -7,6 +7,7 @@
 #include "config/ValueTable.h"
 #include "hours/WeekSession.h"
 #include "l10n/Format.h"
+#include "l10n/Translations.h"
 #include "service/Webservice.h"
 
 #include <benchmark/benchmark.h>
@@ -57,6 +58,7 @@ struct SaveAccount {
     Webservice service;
     WebserviceHours hours{service};
     ValueTable settings;
+    Translations texts;
     NoonClock clock;
     ProjectTimers timers;
     SilentUser user;
@@ -84,8 +86,8 @@ struct SaveAccount {
             return;
         }
         settings.setInt(RunValues::kUserId, userId);
-        session =
-            std::make_unique<WeekSession>(SessionDeps{hours, settings, clock, timers, user, user});
+        session = std::make_unique<WeekSession>(
+            SessionDeps{hours, settings, texts, clock, timers, user, user});
         if (!session->reload()) {
             return;
         }

@@ -30,6 +30,13 @@
 
 namespace {
 
+// The texts the week panel is given: the language list read, as at a start before a language is
+// chosen.
+Translations& benchTexts() {
+    static Translations texts;
+    return texts;
+}
+
 constexpr int kBigAccount = 5000;
 
 // Paths like the big account's: customer / programme / project / sub-project.
@@ -101,8 +108,7 @@ bool toolkitReady() {
         if (!std::getenv("HL_SOURCE_DIR")) {
             setenv("HL_SOURCE_DIR", HL_SOURCE_ROOT, 1);
         }
-        Translations::instance().loadLanguageList(std::string(HL_SOURCE_ROOT) + "/" +
-                                                  kLanguageListPath);
+        benchTexts().loadLanguageList(std::string(HL_SOURCE_ROOT) + "/" + kLanguageListPath);
     }
     return ready == 1;
 }
@@ -172,8 +178,8 @@ struct ReloadPanel {
         clock.now_ = thursdayNoon();
         frame = new BaseFrame("Horalux Desktop");
         const wxSize client = frame->GetClientSize();
-        list = new HoursList(frame, HoursDeps{hours, settings, clock, timers, images}, client.x,
-                             client.y);
+        list = new HoursList(frame, HoursDeps{hours, settings, benchTexts(), clock, timers, images},
+                             client.x, client.y);
         frame->Show();
         pumpEvents();
     }
@@ -332,8 +338,9 @@ void repaint(benchmark::State& state, int rows) {
     ResourceHolder images;
     auto* frame = new BaseFrame("Horalux Desktop");
     const wxSize client = frame->GetClientSize();
-    auto* list = new HoursList(frame, HoursDeps{service, settings, clock, timers, images}, client.x,
-                               client.y);
+    auto* list =
+        new HoursList(frame, HoursDeps{service, settings, benchTexts(), clock, timers, images},
+                      client.x, client.y);
     frame->Show();
     pumpEvents();
     // The tab All shows every row.

@@ -40,7 +40,7 @@ bool curlExchange(const ExchangeCase& c, std::string& what) {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
-    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 128000L); // our read step
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 128000L); // our first read
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToString);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     CURLcode code = curl_easy_perform(curl);

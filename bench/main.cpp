@@ -1,6 +1,7 @@
-// The benchmarks' entry: Google Benchmark's run, then the ratios of the pairs measured in
-// alternating rounds (bench/Alternating.h).
+// The benchmarks' entry: Google Benchmark's run, then the ratios of every pair: those measured in
+// alternating rounds (bench/Alternating.h) and those measured one side after the other.
 #include "bench/Alternating.h"
+#include "bench/PairRatios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -8,8 +9,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::PairRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     benchsupport::printPairSummaries();
+    reporter.printRatios();
     return 0;
 }

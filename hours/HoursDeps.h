@@ -1,16 +1,19 @@
 #pragma once
 // What the hours views are given by the window that hosts them: the service, the running
-// settings, the clock, the project timers (which outlive the views) and the shared images.
+// settings, the texts of the current language, the clock, the project timers (which outlive the
+// views) and the shared images.
 #include "config/ValueTable.h"
 #include "foundation/Clock.h"
 #include "hours/HoursService.h"
 #include "hours/ProjectTimers.h"
 #include "hours/TypedInput.h"
+#include "l10n/Translations.h"
 #include "ui/ResourceHolder.h"
 
 struct HoursDeps {
     HoursService& service;
     ValueTable& settings;
+    const Translations& texts;
     const Clock& clock;
     ProjectTimers& timers;
     const ResourceHolder& images;

@@ -45,9 +45,9 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
 
     saveButton_ = new Button(this, kSaveId);
     saveButton_->SetSize(w - 80 - 4, h - 24, 80, 20);
-    saveButton_->SetLabel(toWx(translate("save")));
+    saveButton_->SetLabel(toWx(deps_.texts.translate("save")));
 
-    searchBox_ = Textbox::search(this);
+    searchBox_ = Textbox::search(this, deps_.texts);
     const int boxWidth = searchBoxWidth(w);
     searchBox_->SetSize(w - boxWidth - 26, 5, boxWidth, 20);
 
@@ -82,9 +82,9 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
     const std::string server = TableValues::server(deps_.settings);
     // The toolkit's own link draws itself in the desktop theme's link colour, which a dark theme
     // makes too light for the bar; this one draws in the colours given.
-    websiteLink_ =
-        new wxGenericHyperlinkCtrl(this, wxID_ANY, toWx(translate("open_website")) + ">>",
-                                   toWx(server), wxPoint(w - 80 - 115, h - 20));
+    websiteLink_ = new wxGenericHyperlinkCtrl(this, wxID_ANY,
+                                              toWx(deps_.texts.translate("open_website")) + ">>",
+                                              toWx(server), wxPoint(w - 80 - 115, h - 20));
     websiteLink_->Bind(wxEVT_HYPERLINK,
                        [](wxHyperlinkEvent& event) { openWebAddress(fromWx(event.GetURL())); });
     websiteLink_->SetNormalColour(wxColour(25, 10, 200));
@@ -101,7 +101,7 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
 
 void HoursList::loadFirstWeek() {
     view_->reload(ReloadKind::Initial);
-    keys_ = std::make_unique<WeekPanelKeys>(*this, *view_, deps_.clock);
+    keys_ = std::make_unique<WeekPanelKeys>(*this, *view_, deps_.clock, deps_.texts);
     updateWeekStatus();
 }
 
@@ -218,7 +218,7 @@ void HoursList::draw(wxDC& dc) {
     }
 
     dc.SetFont(font);
-    const wxString dateLine = toWx(dateLineText(selected));
+    const wxString dateLine = toWx(dateLineText(deps_.texts, selected));
     dc.DrawText(dateLine, 105 - dc.GetTextExtent(dateLine).x / 2, 26);
 
     for (int k = 0; k < 4; ++k) {
@@ -226,14 +226,14 @@ void HoursList::draw(wxDC& dc) {
     }
     drawOutlinedRectangle(dc, barColour_, barColour_, wxRect(0, h - b + 4, w, b - 4));
 
-    const wxString totalLabel = toWx(translate("total") + ": ");
+    const wxString totalLabel = toWx(deps_.texts.translate("total") + ": ");
     dc.DrawText(totalLabel, w - 80, h - b + 6);
     const int labelWidth = dc.GetTextExtent(totalLabel).x;
     dc.SetFont(bold);
     dc.DrawText(toWx(hoursToText(view_->dayTotal())), w - 80 + labelWidth, h - b + 6);
     dc.SetFont(font);
 
-    dc.DrawText(toWx(translate("week") + " " + weekNumberText(selected)), 10, h - 20);
+    dc.DrawText(toWx(deps_.texts.translate("week") + " " + weekNumberText(selected)), 10, h - 20);
 
     const wxBitmap* image = nullptr;
     if (statusKind_ == StatusKind::Ok) {
@@ -265,7 +265,7 @@ void HoursList::updateWeekStatus() {
     } else if (!saveButton_->IsEnabled()) {
         saveButton_->Enable();
     }
-    statusLabel_->SetLabel(toWx(translate(weekStateLabelKey(state))));
+    statusLabel_->SetLabel(toWx(deps_.texts.translate(weekStateLabelKey(state))));
     if (state == WeekState::Open) {
         submitBox_->SetValue(false);
         submitBox_->Enable();

@@ -10,10 +10,11 @@
 #include <wx/utils.h>
 
 HoursListView::HoursListView(wxWindow* parent, HoursListOwner* owner, const HoursDeps& deps)
-    : BasePanel(parent), owner_(owner), deps_(deps),
-      session_(SessionDeps{deps.service, deps.settings, deps.clock, deps.timers, dialogs_,
-                           *static_cast<SessionDisplay*>(this), deps.typedInput}),
-      refreshTimer_(this, kRefreshTimerId), dayTimer_(this, kDayTimerId) {
+    : BasePanel(parent), owner_(owner), deps_(deps), dialogs_(deps.texts),
+      session_(SessionDeps{deps.service, deps.settings, deps.texts, deps.clock, deps.timers,
+                           dialogs_, *static_cast<SessionDisplay*>(this), deps.typedInput}),
+      list_(deps.texts), painter_(deps.texts), refreshTimer_(this, kRefreshTimerId),
+      dayTimer_(this, kDayTimerId) {
     Bind(wxEVT_TIMER, &HoursListView::onTimer, this);
     listArea_ = new BaseScrolledWindow(this, static_cast<ScrolledAreaOwner*>(this),
                                        wxPoint(0, kTabBarHeight));

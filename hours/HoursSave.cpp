@@ -355,8 +355,8 @@ CallResult sendOp(HoursService& service, RowRecord& record, const SaveOp& op,
     return CallResult::ServiceError;
 }
 
-StatusReport saveReport(CallResult result, bool faultPresent, const SoapFault& fault,
-                        const std::vector<std::string>& warnings) {
+StatusReport saveReport(const Translations& texts, CallResult result, bool faultPresent,
+                        const SoapFault& fault, const std::vector<std::string>& warnings) {
     StatusReport report;
     if (result != CallResult::Ok) {
         report.kind = StatusKind::Error;
@@ -364,7 +364,7 @@ StatusReport saveReport(CallResult result, bool faultPresent, const SoapFault& f
             report.messageBox = true;
             report.boxText = fault.detail;
         } else {
-            report.text = callResultMessage(result, faultPresent, fault);
+            report.text = callResultMessage(texts, result, faultPresent, fault);
         }
         return report;
     }
@@ -373,20 +373,21 @@ StatusReport saveReport(CallResult result, bool faultPresent, const SoapFault& f
         report.text = warnings.front();
     } else if (warnings.size() > 1) {
         report.kind = StatusKind::Warning;
-        report.text = translate("multiple_warnings");
+        report.text = texts.translate("multiple_warnings");
         report.tooltip = warnings;
     } else {
         report.kind = StatusKind::Ok;
-        report.text = translate("saved");
+        report.text = texts.translate("saved");
     }
     return report;
 }
 
-StatusReport projectsFailureReport(CallResult result, bool faultPresent, const SoapFault& fault) {
+StatusReport projectsFailureReport(const Translations& texts, CallResult result, bool faultPresent,
+                                   const SoapFault& fault) {
     StatusReport report;
     if (result == CallResult::ConnectionFailed || result == CallResult::InvalidCredentials) {
         report.kind = StatusKind::Error;
-        report.text = callResultMessage(result, faultPresent, fault);
+        report.text = callResultMessage(texts, result, faultPresent, fault);
     } else if (faultPresent) {
         report.setsStatus = false;
         report.messageBox = true;

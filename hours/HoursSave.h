@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class Translations;
+
 // A page whose entry a save deleted: it sends nothing any more.
 inline constexpr int kDeletedPage = -1;
 
@@ -103,8 +105,9 @@ struct StatusReport {
 };
 
 // After a save: the failure, else the warnings, else "saved".
-StatusReport saveReport(CallResult result, bool faultPresent, const SoapFault& fault,
-                        const std::vector<std::string>& warnings);
+StatusReport saveReport(const Translations& texts, CallResult result, bool faultPresent,
+                        const SoapFault& fault, const std::vector<std::string>& warnings);
 // A failed project load: the status line for the connection and credentials, a message box for
 // a fault (its detail, or its faultstring), else the status "Error".
-StatusReport projectsFailureReport(CallResult result, bool faultPresent, const SoapFault& fault);
+StatusReport projectsFailureReport(const Translations& texts, CallResult result, bool faultPresent,
+                                   const SoapFault& fault);

@@ -10,9 +10,10 @@
 #include <wx/msgdlg.h>
 
 IdleQuestion::IdleQuestion(ProjectTimers& timers, const Clock& clock, const ValueTable& settings,
-                           SessionIdleSource& idle, std::function<wxWindow*()> parent)
-    : timers_(timers), clock_(clock), settings_(settings), idle_(idle), parent_(std::move(parent)),
-      timer_(this) {
+                           const Translations& texts, SessionIdleSource& idle,
+                           std::function<wxWindow*()> parent)
+    : timers_(timers), clock_(clock), settings_(settings), texts_(texts), idle_(idle),
+      parent_(std::move(parent)), timer_(this) {
     Bind(wxEVT_TIMER, &IdleQuestion::onTimer, this);
     timer_.Start(kCheckEveryMs);
 }
@@ -33,12 +34,12 @@ void IdleQuestion::check() {
     if (action != IdleWatch::Action::Ask)
         return;
     const std::uint64_t idleMinutes = watch_.idleMs() / 60000;
-    wxMessageDialog ask(parent_ ? parent_() : nullptr,
-                        wxString::FromUTF8(translate("q_idle_time", std::to_string(idleMinutes))),
-                        wxString::FromUTF8(translate("confirm")),
-                        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-    ask.SetYesNoLabels(wxString::FromUTF8(translate("idle_keep")),
-                       wxString::FromUTF8(translate("idle_take_off")));
+    wxMessageDialog ask(
+        parent_ ? parent_() : nullptr,
+        wxString::FromUTF8(texts_.translate("q_idle_time", std::to_string(idleMinutes))),
+        wxString::FromUTF8(texts_.translate("confirm")), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    ask.SetYesNoLabels(wxString::FromUTF8(texts_.translate("idle_keep")),
+                       wxString::FromUTF8(texts_.translate("idle_take_off")));
     const int answer = ask.ShowModal();
     // The idle time is known when asked; the time the question stood open is work time again.
     if (answer == wxID_NO)

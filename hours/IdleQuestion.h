@@ -12,6 +12,7 @@
 class Clock;
 class ProjectTimers;
 class SessionIdleSource;
+class Translations;
 class ValueTable;
 class wxWindow;
 
@@ -21,7 +22,8 @@ public:
 
     // `parent` gives the window the question belongs to (nullptr: none).
     IdleQuestion(ProjectTimers& timers, const Clock& clock, const ValueTable& settings,
-                 SessionIdleSource& idle, std::function<wxWindow*()> parent);
+                 const Translations& texts, SessionIdleSource& idle,
+                 std::function<wxWindow*()> parent);
     ~IdleQuestion() override;
     IdleQuestion(const IdleQuestion&) = delete;
     IdleQuestion& operator=(const IdleQuestion&) = delete;
@@ -35,6 +37,7 @@ private:
     ProjectTimers& timers_;
     const Clock& clock_;
     const ValueTable& settings_;
+    const Translations& texts_;
     SessionIdleSource& idle_;
     std::function<wxWindow*()> parent_;
     IdleWatch watch_;

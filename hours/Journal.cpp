@@ -321,15 +321,20 @@ JournalWrite Journal::replace(JournalContents next, bool durable) {
 
 bool Journal::store(const std::string& printed) {
     const std::string frame = journalFrame(printed);
-    if (fileBytes_ > 0 && fileBytes_ + frame.size() <= kJournalAppendBytes) {
-        if (appendDurably(path_, frame)) {
+    if (fileBytes_ > 0 && fileRoom_ - fileBytes_ >= frame.size()) {
+        if (overwriteDurably(path_, fileBytes_, frame)) {
             fileBytes_ += frame.size();
             return true;
         }
-        // Whatever a failed append left goes with the old file.
+        // Whatever a failed write left goes with the old file.
     }
+    // Written afresh with room for the next frames: zero bytes, which no frame starts with. A
+    // journal too large for room ahead is written afresh at every change.
+    const std::size_t room = std::max(kJournalRoomBytes, 4 * frame.size());
     fileBytes_ = 0;
-    if (!replaceFileAtomically(path_, frame, kFileMode))
+    fileRoom_ = room <= kJournalAppendBytes ? room : frame.size();
+    if (!replaceFileAtomically(path_, frame + std::string(fileRoom_ - frame.size(), '\0'),
+                               kFileMode))
         return false;
     fileBytes_ = frame.size();
     return true;

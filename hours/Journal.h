@@ -16,15 +16,16 @@
 //   before ENTRY...                     each entry of its row and date before it (0 or more)
 //   end                                 the file is whole
 //
-// The file is a run of frames, each a whole journal as above, so that a change is one append and
-// one flush (no new file, no rename):
+// The file is a run of frames, each a whole journal as above, followed by zero bytes: room
+// written ahead, so that a change is one frame written into the room and one flush of its data
+// (no new file, no rename, no change of size):
 //
 //   frame LENGTH CHECK                  LENGTH bytes of journal follow; CHECK: their 64-bit
 //                                       FNV-1a in 16 hex digits
 //
 // The last whole frame holds; a frame cut short by a crash (whose call was never sent) is not
-// counted. The file is written afresh, with one frame, at the first change after it was read and
-// whenever it would grow past kJournalAppendBytes. A journal without frames (written by an earlier
+// counted. The file is written afresh, with one frame and new room, at the first change after it
+// was read and whenever the room is used up. A journal without frames (written by an earlier
 // version) reads too. A file that does not read whole, or that names another user or server, is
 // set aside under a new name and never used.
 #include "hours/HoursSave.h"
@@ -38,7 +39,9 @@
 // Bounds: a journal holds unsent work of at most this many weeks, in at most this many bytes.
 inline constexpr std::size_t kJournalMaxWeeks = 8;
 inline constexpr std::size_t kJournalMaxBytes = 10 * 1024 * 1024;
-// Frames are appended until the file would pass this size; then it is written afresh.
+// The room a file is written with: at least kJournalRoomBytes or four frames, and never more
+// than kJournalAppendBytes (a larger journal gets none).
+inline constexpr std::size_t kJournalRoomBytes = 64 * 1024;
 inline constexpr std::size_t kJournalAppendBytes = 256 * 1024;
 
 // Typed input of one row on one date that the server has not accepted yet.
@@ -114,11 +117,11 @@ public:
 
     JournalLoad load();
     const JournalContents& contents() const { return contents_; }
-    // Makes `next` the journal: appended to the file as a frame and flushed to disk (or written
-    // afresh) before this returns. Its user and server are set to the journal's. With `durable`
-    // false the file may follow later (with the next change, flush() or the end of the object):
-    // only for changes whose loss is harmless, such as a call the server took leaving the
-    // journal (found again, it is settled as done).
+    // Makes `next` the journal: written into the file's room as a frame and flushed to disk (or
+    // the file written afresh) before this returns. Its user and server are set to the journal's.
+    // With `durable` false the file may follow later (with the next change, flush() or the end of
+    // the object): only for changes whose loss is harmless, such as a call the server took leaving
+    // the journal (found again, it is settled as done).
     JournalWrite replace(JournalContents next, bool durable = true);
     // Writes a change that was left to follow; false when it could not be written.
     bool flush();
@@ -143,8 +146,9 @@ private:
     JournalContents contents_;
     bool writable_ = true;
     bool pending_ = false; // contents_ holds a change the file does not have yet
-    // The bytes of the file as this object last wrote it whole or appended to it; 0 when it has
-    // not written it since it was read (the next change writes it afresh).
+    // The bytes of frames in the file as this object last wrote it, and the file's size; 0 when
+    // it has not written it since it was read (the next change writes it afresh).
     std::size_t fileBytes_ = 0;
+    std::size_t fileRoom_ = 0;
     std::uint64_t lastCallId_ = 0; // the highest call id it has held
 };

@@ -51,9 +51,10 @@ const JournalCall* findCall(const JournalContents& contents, std::uint64_t id) {
 
 } // namespace
 
-JournaledHours::JournaledHours(HoursService& inner, std::string dataFolder,
-                               std::function<JournalIdentity()> identity)
-    : inner_(inner), dataFolder_(std::move(dataFolder)), identity_(std::move(identity)) {}
+JournaledHours::JournaledHours(HoursService& inner, const Translations& texts,
+                               std::string dataFolder, std::function<JournalIdentity()> identity)
+    : inner_(inner), texts_(texts), dataFolder_(std::move(dataFolder)),
+      identity_(std::move(identity)) {}
 
 JournaledHours::~JournaledHours() = default;
 
@@ -302,7 +303,7 @@ CallResult JournaledHours::write(JournalCall call, int& newId, std::vector<std::
             ++kept_;
             return CallResult::Ok;
         } else if (!insert) {
-            refuse(translate("hw_entry_unknown"));
+            refuse(texts_.translate("hw_entry_unknown"));
             return CallResult::ServiceError;
         }
     }
@@ -434,7 +435,7 @@ CallResult JournaledHours::setWeekstatus(const SetWeekstateRequest& request, Cha
     if (s && !s->journal.contents().calls.empty())
         retry(true);
     if (s && s->journal.contents().holdsWeek(request.DATUM)) {
-        refuse(translate("hw_submit_waiting"));
+        refuse(texts_.translate("hw_submit_waiting"));
         return CallResult::ServiceError;
     }
     const CallResult r = inner_.setWeekstatus(request, result);

@@ -19,6 +19,8 @@
 #include <vector>
 
 // Whose journal and cache are in use: they follow the signed-in user and server.
+class Translations;
+
 struct JournalIdentity {
     std::string user;
     std::string server;
@@ -27,8 +29,9 @@ struct JournalIdentity {
 
 class JournaledHours : public HoursService, public TypedInputStore {
 public:
-    // `dataFolder` empty: no journal and no cache, every call goes straight through.
-    JournaledHours(HoursService& inner, std::string dataFolder,
+    // `dataFolder` empty: no journal and no cache, every call goes straight through. The calls
+    // it refuses itself say why in the current language of `texts`.
+    JournaledHours(HoursService& inner, const Translations& texts, std::string dataFolder,
                    std::function<JournalIdentity()> identity);
     ~JournaledHours() override;
     JournaledHours(const JournaledHours&) = delete;
@@ -95,6 +98,7 @@ private:
     static constexpr std::chrono::seconds kQuietAfterFailure{5};
 
     HoursService& inner_;
+    const Translations& texts_;
     std::string dataFolder_;
     std::function<JournalIdentity()> identity_;
     std::unique_ptr<Store> store_;

@@ -44,7 +44,7 @@ void drawThickFrame(wxDC& dc, const wxColour& outline, const wxColour& fill, con
 
 } // namespace
 
-ListPainter::ListPainter()
+ListPainter::ListPainter(const Translations& texts)
     : edit0_(loadPng("Data/Graphics/edit0.png")), edit1_(loadPng("Data/Graphics/edit1.png")),
       edit2_(loadPng("Data/Graphics/edit2.png")), clock_(loadPng("Data/Graphics/Clock16.png")),
       clockBw_(loadPng("Data/Graphics/Clock16BW.png")),
@@ -54,11 +54,11 @@ ListPainter::ListPainter()
       boxButton_(loadPng("Data/Graphics/BoxButton.png")),
       boxIconCancel_(loadPng("Data/Graphics/BoxIconCancel.png")),
       boxIconSave_(loadPng("Data/Graphics/BoxIconSave.png")),
-      info_(loadPng("Data/Graphics/Info.png")),
+      info_(loadPng("Data/Graphics/Info.png")), texts_(texts),
       font_(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL),
       bold_(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD),
-      tabLabels_{toWx(translate("tab_recent")), toWx(translate("tab_all")),
-                 toWx(translate("tab_results"))} {}
+      tabLabels_{toWx(texts_.translate("tab_recent")), toWx(texts_.translate("tab_all")),
+                 toWx(texts_.translate("tab_results"))} {}
 
 RowImages ListPainter::images() const {
     RowImages images;
@@ -111,7 +111,7 @@ void ListPainter::drawList(wxDC& dc, const ProjectList& list, int viewTop, const
         drawThickFrame(dc, kOrange, kBar, wxRect(1, 2, size.x - 1, 26), 4);
         drawBitmapIfLoaded(dc, info_, 6, 5, true);
         const std::string text =
-            !shown.slots.empty() ? list.countText() : translate("n_no_projects_found");
+            !shown.slots.empty() ? list.countText() : texts_.translate("n_no_projects_found");
         dc.DrawText(toWx(text), 27, 6);
     }
     // Only the rows that reach into the visible part cost anything.
@@ -184,7 +184,7 @@ RowRect ListPainter::markOf(wxDC& dc, const ProjectRow& row, const RowGeometry& 
         return {};
     }
     dc.SetFont(font_);
-    return at.mark(dc.GetTextExtent(toWx(translate(key))).x);
+    return at.mark(dc.GetTextExtent(toWx(texts_.translate(key))).x);
 }
 
 void ListPainter::drawMark(wxDC& dc, const ProjectRow& row, const RowGeometry& at) const {
@@ -193,7 +193,7 @@ void ListPainter::drawMark(wxDC& dc, const ProjectRow& row, const RowGeometry& a
         return;
     }
     const bool conflict = !row.data.conflicts.empty();
-    const wxString text = toWx(translate(rowMarkKey(row.data.restored, conflict)));
+    const wxString text = toWx(texts_.translate(rowMarkKey(row.data.restored, conflict)));
     // Black on light orange, white on dark red: both well readable.
     const wxColour fill = conflict ? wxColour(176, 0, 32) : kPathPen;
     wxDCPenChanger pen(dc, wxPen(conflict ? fill : kOrange));
@@ -215,7 +215,7 @@ void ListPainter::drawTimerBox(wxDC& dc, const RowGeometry& at, std::uint64_t el
         const RowRect& button = buttons[i].first;
         drawBitmapIfLoaded(dc, boxButton_, button.x, button.y, false);
         drawBitmapIfLoaded(dc, *buttons[i].second, button.x + 2, button.y + 2, false);
-        dc.DrawText(toWx(translate(labels[i])), button.x + 13, button.y);
+        dc.DrawText(toWx(texts_.translate(labels[i])), button.x + 13, button.y);
     }
     const RowPoint text = at.timerText(sizes);
     dc.DrawText(toWx(elapsedText(elapsedMs)), text.x, text.y);

@@ -14,12 +14,14 @@
 
 class ProjectList;
 class ProjectRow;
+class Translations;
 class wxDC;
 class wxSize;
 
 class ListPainter {
 public:
-    ListPainter();
+    // The texts it draws are those of `texts` in its current language.
+    explicit ListPainter(const Translations& texts);
 
     const wxFont& font() const { return font_; }
     // The sizes of the timer box's images, for the rows' geometry.
@@ -51,6 +53,7 @@ private:
 
     wxBitmap edit0_, edit1_, edit2_, clock_, clockBw_, headerTab_, headerTabIa_, boxMain_,
         boxButton_, boxIconCancel_, boxIconSave_, info_;
+    const Translations& texts_;
     wxFont font_;
     wxFont bold_;
     std::vector<wxString> tabLabels_;

@@ -4,7 +4,7 @@
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
 
-ProjectList::ProjectList() {
+ProjectList::ProjectList(const Translations& texts) : texts_(texts) {
     recount();
 }
 
@@ -70,7 +70,7 @@ void ProjectList::recount() {
         }
     }
     const std::string key = countTextKey(tab_, n);
-    countText_ = key.empty() ? std::string() : translate(key, intToText(n));
+    countText_ = key.empty() ? std::string() : texts_.translate(key, intToText(n));
     invalidate();
 }
 

@@ -11,13 +11,15 @@
 #include <vector>
 
 class ProjectRow;
+class Translations;
 class ResourceHolder;
 struct SessionRow;
 class wxScrolledWindow;
 
 class ProjectList {
 public:
-    ProjectList();
+    // The count line is written in the current language of `texts`.
+    explicit ProjectList(const Translations& texts);
     ~ProjectList();
 
     // New rows for the session's rows, in order; the old ones go first.
@@ -58,6 +60,7 @@ public:
 private:
     void recount();
 
+    const Translations& texts_;
     std::deque<std::unique_ptr<ProjectRow>> rows_;
     ListTab tab_ = ListTab::Recent;
     std::string countText_;

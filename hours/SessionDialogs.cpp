@@ -7,11 +7,12 @@
 
 UnsavedAnswer SessionDialogs::askUnsaved(UnsavedCase what) {
     const bool submit = what == UnsavedCase::Submit;
-    wxMessageDialog ask(nullptr, toWx(translate(submit ? "q_unsaved_submit" : "q_unsaved_hours")),
-                        toWx(translate("confirm")), wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    wxMessageDialog ask(nullptr,
+                        toWx(texts_.translate(submit ? "q_unsaved_submit" : "q_unsaved_hours")),
+                        toWx(texts_.translate("confirm")), wxYES_NO | wxCANCEL | wxICON_QUESTION);
     // Save is the default button: Enter saves.
-    ask.SetYesNoCancelLabels(toWx(translate("save")), toWx(translate("discard")),
-                             toWx(translate(submit ? "cancel" : "stay")));
+    ask.SetYesNoCancelLabels(toWx(texts_.translate("save")), toWx(texts_.translate("discard")),
+                             toWx(texts_.translate(submit ? "cancel" : "stay")));
     switch (ask.ShowModal()) {
     case wxID_YES:
         return UnsavedAnswer::Save;
@@ -23,16 +24,17 @@ UnsavedAnswer SessionDialogs::askUnsaved(UnsavedCase what) {
 }
 
 bool SessionDialogs::confirmSubmit() {
-    wxMessageDialog ask(nullptr, toWx(translate("q_submit_week_sure")), toWx(translate("confirm")),
-                        wxYES_NO | wxICON_QUESTION);
+    wxMessageDialog ask(nullptr, toWx(texts_.translate("q_submit_week_sure")),
+                        toWx(texts_.translate("confirm")), wxYES_NO | wxICON_QUESTION);
     return ask.ShowModal() == wxID_YES;
 }
 
 ConflictAnswer SessionDialogs::askConflict(const std::string& text) {
-    wxMessageDialog ask(nullptr, toWx(text), toWx(translate("confirm")),
+    wxMessageDialog ask(nullptr, toWx(text), toWx(texts_.translate("confirm")),
                         wxYES_NO | wxCANCEL | wxICON_WARNING);
-    ask.SetYesNoCancelLabels(toWx(translate("hw_keep_mine")), toWx(translate("hw_take_server")),
-                             toWx(translate("hw_later")));
+    ask.SetYesNoCancelLabels(toWx(texts_.translate("hw_keep_mine")),
+                             toWx(texts_.translate("hw_take_server")),
+                             toWx(texts_.translate("hw_later")));
     switch (ask.ShowModal()) {
     case wxID_YES:
         return ConflictAnswer::KeepMine;
@@ -44,9 +46,10 @@ ConflictAnswer SessionDialogs::askConflict(const std::string& text) {
 }
 
 bool SessionDialogs::confirmDiscard(const std::string& project) {
-    wxMessageDialog ask(nullptr, toWx(translate("hw_discard_input", project)),
-                        toWx(translate("confirm")), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-    ask.SetYesNoLabels(toWx(translate("discard")), toWx(translate("cancel")));
+    wxMessageDialog ask(nullptr, toWx(texts_.translate("hw_discard_input", project)),
+                        toWx(texts_.translate("confirm")),
+                        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    ask.SetYesNoLabels(toWx(texts_.translate("discard")), toWx(texts_.translate("cancel")));
     return ask.ShowModal() == wxID_YES;
 }
 

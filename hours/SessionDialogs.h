@@ -7,11 +7,18 @@
 
 #include <string>
 
+class Translations;
+
 class SessionDialogs : public SessionQuestions {
 public:
+    // Boxes in the current language of `texts`.
+    explicit SessionDialogs(const Translations& texts) : texts_(texts) {}
     UnsavedAnswer askUnsaved(UnsavedCase what) override;
     bool confirmSubmit() override;
     ConflictAnswer askConflict(const std::string& text) override;
     bool confirmDiscard(const std::string& project) override;
     void showError(const std::string& text);
+
+private:
+    const Translations& texts_;
 };

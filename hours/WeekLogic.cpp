@@ -30,11 +30,12 @@ const char* weekStateLabelKey(WeekState state) {
     return "submit_lc";
 }
 
-std::string weekRemarkText(const std::string& status, const std::string& remark) {
+std::string weekRemarkText(const Translations& texts, const std::string& status,
+                           const std::string& remark) {
     if (weekStateOf(status) != WeekState::Disapproved || remark.empty()) {
         return std::string();
     }
-    return translate("hw_week_sent_back", remark);
+    return texts.translate("hw_week_sent_back", remark);
 }
 
 int weekdayFromMonday(std::int64_t time) {
@@ -46,9 +47,10 @@ int dayOfMonth(std::int64_t time) {
     return localDate(time).tm_mday;
 }
 
-std::string dateLineText(std::int64_t selectedDate) {
+std::string dateLineText(const Translations& texts, std::int64_t selectedDate) {
     const std::tm date = localDate(selectedDate);
-    return formatDayText(date) + " (" + translate("week_lc") + " " + weekNumber(date) + ")";
+    return formatDayText(texts, date) + " (" + texts.translate("week_lc") + " " + weekNumber(date) +
+           ")";
 }
 
 std::string weekNumberText(std::int64_t selectedDate) {
@@ -69,11 +71,11 @@ bool sameLocalDay(std::int64_t a, std::int64_t b) {
     return x.tm_mday == y.tm_mday && x.tm_mon == y.tm_mon && x.tm_year == y.tm_year;
 }
 
-std::string activeTimersText(int runningTimers) {
+std::string activeTimersText(const Translations& texts, int runningTimers) {
     if (runningTimers == 1) {
-        return translate("w_active_timer");
+        return texts.translate("w_active_timer");
     }
-    return translate("w_active_timers", intToText(runningTimers));
+    return texts.translate("w_active_timers", intToText(runningTimers));
 }
 
 bool MidnightWatch::check(int hour, int minute, bool unsavedInput) {

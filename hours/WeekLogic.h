@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class Translations;
+
 enum class WeekState : int { Open = 0, Submitted = 1, Approved = 2, Disapproved = 3 };
 
 // "R" Submitted, "G" Approved, "W" Disapproved, anything else Open.
@@ -14,14 +16,15 @@ const char* weekStateLabelKey(WeekState state);
 // What the status line says of a week whose state is `status` and remark `remark`: a week sent
 // back ("W") names the manager's remark, so that the employee sees why; empty for any other
 // week and for a week sent back without a remark.
-std::string weekRemarkText(const std::string& status, const std::string& remark);
+std::string weekRemarkText(const Translations& texts, const std::string& status,
+                           const std::string& remark);
 
 // Local weekday of `time`, Monday 0 ... Sunday 6.
 int weekdayFromMonday(std::int64_t time);
 // The local day of month of `time`.
 int dayOfMonth(std::int64_t time);
 // "Monday 9 May (week 19)" in the current language.
-std::string dateLineText(std::int64_t selectedDate);
+std::string dateLineText(const Translations& texts, std::int64_t selectedDate);
 // The week number alone, as text.
 std::string weekNumberText(std::int64_t selectedDate);
 // YYYY-MM-DD of the local day of `time`.
@@ -31,7 +34,7 @@ std::string websiteTarget(const std::string& server, std::int64_t selectedDate);
 // Same local day, month and year.
 bool sameLocalDay(std::int64_t a, std::int64_t b);
 // The status warning for a date change refused while `runningTimers` (> 0) timers run.
-std::string activeTimersText(int runningTimers);
+std::string activeTimersText(const Translations& texts, int runningTimers);
 
 // The day change at midnight: at 00:00 the view jumps to the new day once per night. When the
 // rows hold unsaved input the jump waits until they do not.

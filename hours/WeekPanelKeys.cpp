@@ -123,13 +123,14 @@ const std::vector<const char*> kTabLabelKeys = {"tab_recent", "tab_all", "tab_re
 
 } // namespace
 
-WeekPanelKeys::WeekPanelKeys(HoursList& panel, HoursListView& view, const Clock& clock)
-    : panel_(panel), view_(view), clock_(clock) {
+WeekPanelKeys::WeekPanelKeys(HoursList& panel, HoursListView& view, const Clock& clock,
+                             const Translations& texts)
+    : panel_(panel), view_(view), clock_(clock), texts_(texts) {
     // On the window: a reload takes the focused day field away, and the keys must still work.
     top_ = wxGetTopLevelParent(&panel_);
     top_->Bind(wxEVT_CHAR_HOOK, &WeekPanelKeys::onCharHook, this);
-    weekBarKeys_ = keyHolder(&panel_, translate("a11y_week_bar"));
-    listKeys_ = keyHolder(view_.listArea(), translate("a11y_project_list"));
+    weekBarKeys_ = keyHolder(&panel_, texts_.translate("a11y_week_bar"));
+    listKeys_ = keyHolder(view_.listArea(), texts_.translate("a11y_project_list"));
     // The focus marks come and go with the focus.
     for (wxWindow* holder : {weekBarKeys_, listKeys_}) {
         wxWindow* shown = holder->GetParent();
@@ -176,7 +177,8 @@ WeekPanelKeys::WeekPanelKeys(HoursList& panel, HoursListView& view, const Clock&
             AccessiblePart day;
             day.id = "day" + intToText(i);
             day.role = PartRole::PushButton;
-            day.name = formatDayText(localDate(monday + static_cast<std::int64_t>(i) * 86400));
+            day.name =
+                formatDayText(texts_, localDate(monday + static_cast<std::int64_t>(i) * 86400));
             day.bounds = wxRect(33 + 20 * i, 6, 18, 18);
             day.selected = i == d;
             day.focused = barFocused && i == focusDay;
@@ -192,30 +194,31 @@ WeekPanelKeys::WeekPanelKeys(HoursList& panel, HoursListView& view, const Clock&
         AccessiblePart search;
         search.id = "search";
         search.role = PartRole::PushButton;
-        search.name = translate("a11y_search_button");
+        search.name = texts_.translate("a11y_search_button");
         search.bounds = wxRect(w - 22, 7, 16, 16);
         search.action = [this] { panel_.buttonClicked(HoursList::kSearchIconId); };
         parts.push_back(std::move(search));
         AccessiblePart date;
         date.id = "date";
-        date.name = dateLineText(selected);
+        date.name = dateLineText(texts_, selected);
         date.bounds = wxRect(5, 26, 200, 12);
         parts.push_back(std::move(date));
         AccessiblePart status;
         status.id = "status";
-        status.name = translate("a11y_status", panel_.statusText());
+        status.name = texts_.translate("a11y_status", panel_.statusText());
         status.bounds = wxRect(8, h - b + 6, std::max(0, w - 120), 16);
         parts.push_back(std::move(status));
         AccessiblePart total;
         total.id = "total";
-        total.name = translate("a11y_day_total", hoursToText(view_.dayTotal()));
+        total.name = texts_.translate("a11y_day_total", hoursToText(view_.dayTotal()));
         total.description = hoursToText(view_.dayTotal());
         total.bounds = wxRect(w - 80, h - b + 6, 78, 14);
         parts.push_back(std::move(total));
         AccessiblePart week;
         week.id = "week";
-        week.name = translate("week") + " " + weekNumberText(selected) + ", " +
-                    translate("a11y_week_state", translate(weekStateLabelKey(view_.weekState())));
+        week.name = texts_.translate("week") + " " + weekNumberText(selected) + ", " +
+                    texts_.translate("a11y_week_state",
+                                     texts_.translate(weekStateLabelKey(view_.weekState())));
         week.bounds = wxRect(10, h - 20, 50, 14);
         parts.push_back(std::move(week));
         return parts;
@@ -236,7 +239,7 @@ WeekPanelKeys::WeekPanelKeys(HoursList& panel, HoursListView& view, const Clock&
             AccessiblePart part;
             part.id = std::string("tab") + intToText(i);
             part.role = PartRole::PageTab;
-            part.name = translate(kTabLabelKeys[static_cast<std::size_t>(i)]);
+            part.name = texts_.translate(kTabLabelKeys[static_cast<std::size_t>(i)]);
             part.description = view_.currentTab() == tab ? view_.countText() : std::string();
             part.bounds = wxRect(x, 4, 60, 16);
             part.selected = view_.currentTab() == tab;
@@ -252,7 +255,7 @@ WeekPanelKeys::WeekPanelKeys(HoursList& panel, HoursListView& view, const Clock&
         const BaseScrolledWindow* area = view_.listArea();
         const bool listFocused = wxWindow::FindFocus() == listKeys_;
         const ProjectRow* keyboard = keyboardRowPtr();
-        const std::string date = formatDayText(localDate(view_.selectedDate()));
+        const std::string date = formatDayText(texts_, localDate(view_.selectedDate()));
         for (const HoursListView::RowPlace& place : view_.rowPlaces()) {
             ProjectRow& row = *place.row;
             const std::string path = joinedPath(row.path);
@@ -284,8 +287,8 @@ WeekPanelKeys::WeekPanelKeys(HoursList& panel, HoursListView& view, const Clock&
                         afterRowChange();
                     }
                 });
-            item->description = row.hasDayField() ? translate("a11y_day_field", path, date) + ": " +
-                                                        fromWx(row.dayShownText())
+            item->description = row.hasDayField() ? texts_.translate("a11y_day_field", path, date) +
+                                                        ": " + fromWx(row.dayShownText())
                                                   : std::string();
             item->selected = row.state != RowState::Collapsed;
             if (row.state == RowState::Editing && row.editor) {
@@ -298,9 +301,9 @@ WeekPanelKeys::WeekPanelKeys(HoursList& panel, HoursListView& view, const Clock&
                     page.id = partId(row, RowPart::Row) + "-page" + intToText(static_cast<int>(k));
                     page.role = PartRole::PageTab;
                     page.name = k + 1 == tabs.size() && tab->label == "+"
-                                    ? translate("a11y_new_entry", path)
-                                    : translate("a11y_entry_page", fromWx(tab->label),
-                                                intToText(static_cast<int>(tabs.size())));
+                                    ? texts_.translate("a11y_new_entry", path)
+                                    : texts_.translate("a11y_entry_page", fromWx(tab->label),
+                                                       intToText(static_cast<int>(tabs.size())));
                     const wxPoint at = area->CalcScrolledPosition(
                         wxPoint(row.editor->x() + offset, row.editor->y()));
                     page.bounds = wxRect(at.x, at.y, tab->width + 2, TabStrip::kTabHeight);
@@ -316,33 +319,35 @@ WeekPanelKeys::WeekPanelKeys(HoursList& panel, HoursListView& view, const Clock&
                 switch (which) {
                 case RowPart::EditIcon:
                     add(which, rectOf(which), PartRole::PushButton,
-                        translate(row.state == RowState::Editing ? "a11y_close_entries"
-                                                                 : "a11y_open_entries",
-                                  path),
+                        texts_.translate(row.state == RowState::Editing ? "a11y_close_entries"
+                                                                        : "a11y_open_entries",
+                                         path),
                         [this, &row] { editorKey(row); });
                     break;
                 case RowPart::Clock:
                     if (view_.rowTimerRunning(row)) {
                         add(which, rectOf(which), PartRole::Label,
-                            translate("a11y_timer_runs", path), {});
-                        AccessiblePart* elapsed = add(which, rects.timerText, PartRole::Label,
-                                                      translate("a11y_timer_elapsed", path), {});
+                            texts_.translate("a11y_timer_runs", path), {});
+                        AccessiblePart* elapsed =
+                            add(which, rects.timerText, PartRole::Label,
+                                texts_.translate("a11y_timer_elapsed", path), {});
                         elapsed->id += "-elapsed";
                         elapsed->description = elapsedText(view_.timerElapsedMs(row));
                     } else {
                         AccessiblePart* start = add(which, rectOf(which), PartRole::PushButton,
-                                                    translate("a11y_start_timer", path),
+                                                    texts_.translate("a11y_start_timer", path),
                                                     [this, &row] { timerKey(row, true); });
                         start->enabled = view_.weekState() == WeekState::Open;
                     }
                     break;
                 case RowPart::TimerAdd:
                     add(which, rectOf(which), PartRole::PushButton,
-                        translate("a11y_timer_add", path), [this, &row] { timerKey(row, true); });
+                        texts_.translate("a11y_timer_add", path),
+                        [this, &row] { timerKey(row, true); });
                     break;
                 case RowPart::TimerCancel:
                     add(which, rectOf(which), PartRole::PushButton,
-                        translate("a11y_timer_cancel", path),
+                        texts_.translate("a11y_timer_cancel", path),
                         [this, &row] { timerKey(row, false); });
                     break;
                 default:
@@ -361,29 +366,32 @@ WeekPanelKeys::~WeekPanelKeys() {
 }
 
 void WeekPanelKeys::nameControls() {
-    panel_.saveButton()->SetToolTip(toWx(withShortcut(translate("kb_save"), "Ctrl+S")));
+    panel_.saveButton()->SetToolTip(toWx(withShortcut(texts_.translate("kb_save"), "Ctrl+S")));
     panel_.previousButton()->SetToolTip(
-        toWx(withShortcut(translate("kb_previous_week"), "Alt+Left")));
-    panel_.nextButton()->SetToolTip(toWx(withShortcut(translate("kb_next_week"), "Alt+Right")));
-    panel_.searchBox()->SetToolTip(toWx(withShortcut(translate("kb_search"), "Ctrl+F")));
-    setAccessibleName(panel_.previousButton(), translate("a11y_previous_week"));
-    setAccessibleName(panel_.nextButton(), translate("a11y_next_week"));
-    setAccessibleName(panel_.searchBox(), translate("search_lc"));
-    setAccessibleName(
-        panel_.submitBox(), translate("a11y_submit_week"),
-        translate("a11y_week_state", translate(weekStateLabelKey(view_.weekState()))));
+        toWx(withShortcut(texts_.translate("kb_previous_week"), "Alt+Left")));
+    panel_.nextButton()->SetToolTip(
+        toWx(withShortcut(texts_.translate("kb_next_week"), "Alt+Right")));
+    panel_.searchBox()->SetToolTip(toWx(withShortcut(texts_.translate("kb_search"), "Ctrl+F")));
+    setAccessibleName(panel_.previousButton(), texts_.translate("a11y_previous_week"));
+    setAccessibleName(panel_.nextButton(), texts_.translate("a11y_next_week"));
+    setAccessibleName(panel_.searchBox(), texts_.translate("search_lc"));
+    setAccessibleName(panel_.submitBox(), texts_.translate("a11y_submit_week"),
+                      texts_.translate("a11y_week_state",
+                                       texts_.translate(weekStateLabelKey(view_.weekState()))));
 }
 
 void WeekPanelKeys::nameRowWidgets(ProjectRow& row) {
     const std::string path = joinedPath(row.path);
     if (row.dayField) {
-        setAccessibleName(row.dayField, translate("a11y_day_field", path,
-                                                  formatDayText(localDate(view_.selectedDate()))));
+        setAccessibleName(row.dayField,
+                          texts_.translate("a11y_day_field", path,
+                                           formatDayText(texts_, localDate(view_.selectedDate()))));
     }
     if (row.toggle) {
         setAccessibleName(
             row.toggle,
-            translate(row.state == RowState::Collapsed ? "a11y_expand" : "a11y_collapse", path));
+            texts_.translate(row.state == RowState::Collapsed ? "a11y_expand" : "a11y_collapse",
+                             path));
     }
 }
 

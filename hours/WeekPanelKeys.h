@@ -18,12 +18,15 @@ class Clock;
 class HoursList;
 class HoursListView;
 class ProjectRow;
+class Translations;
 class wxDC;
 class wxWindow;
 
 class WeekPanelKeys {
 public:
-    WeekPanelKeys(HoursList& panel, HoursListView& view, const Clock& clock);
+    // Names and tool tips are those of `texts` in its current language.
+    WeekPanelKeys(HoursList& panel, HoursListView& view, const Clock& clock,
+                  const Translations& texts);
     ~WeekPanelKeys();
     WeekPanelKeys(const WeekPanelKeys&) = delete;
     WeekPanelKeys& operator=(const WeekPanelKeys&) = delete;
@@ -80,6 +83,7 @@ private:
     wxWindow* listKeys_ = nullptr;
     HoursListView& view_;
     const Clock& clock_;
+    const Translations& texts_;
     int rowBooking_ = 0; // the keyboard row in the drawn list, by booking id; 0 none
     int rowIndex_ = -1;  // and its place among the rows, to tell rows of the same booking apart
     RowPart part_ = RowPart::Row;

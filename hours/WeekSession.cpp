@@ -93,12 +93,15 @@ bool WeekSession::reload(bool keepStatus) {
     if (loaded && !keepStatus) {
         showWeekRemark();
         if (deps_.service.offline()) {
-            deps_.display.report(statusLine(StatusKind::Warning, translate("hw_offline")));
+            deps_.display.report(
+                statusLine(StatusKind::Warning, deps_.texts.translate("hw_offline")));
         }
     }
     if (restored > 0) {
-        StatusReport status = statusLine(StatusKind::Warning, translate("hw_input_back"));
-        status.tooltip = {translate("hw_input_back_tip")}; // the whole of it, and what to do
+        StatusReport status =
+            statusLine(StatusKind::Warning, deps_.texts.translate("hw_input_back"));
+        status.tooltip = {
+            deps_.texts.translate("hw_input_back_tip")}; // the whole of it, and what to do
         deps_.display.report(status);
     }
     deps_.display.rowsLoaded();
@@ -158,13 +161,14 @@ bool WeekSession::askConflict(const KeptConflict& conflict) {
             project = joinedPath(row.path);
         }
     }
-    const std::string text = translate(
+    const std::string text = deps_.texts.translate(
         "hw_conflict",
-        Replacements{
-            {"%s1", project},
-            {"%s2", conflict.date},
-            {"%s3", conflict.mineDeletes ? translate("hw_deleted") : hoursToText(conflict.mine)},
-            {"%s4", conflict.serverGone ? translate("hw_deleted") : hoursToText(conflict.server)}});
+        Replacements{{"%s1", project},
+                     {"%s2", conflict.date},
+                     {"%s3", conflict.mineDeletes ? deps_.texts.translate("hw_deleted")
+                                                  : hoursToText(conflict.mine)},
+                     {"%s4", conflict.serverGone ? deps_.texts.translate("hw_deleted")
+                                                 : hoursToText(conflict.server)}});
     const ConflictAnswer answer = deps_.questions.askConflict(text);
     if (answer == ConflictAnswer::Later) {
         return false;
@@ -197,12 +201,13 @@ bool WeekSession::loadRows() {
     if (r != CallResult::Ok) {
         // The remark was the week before's: it must not come back with this week's rows.
         weekRemark_.clear();
-        deps_.display.report(statusLine(
-            StatusKind::Error, callResultMessage(r, service.faultPresent(), service.fault())));
+        deps_.display.report(
+            statusLine(StatusKind::Error,
+                       callResultMessage(deps_.texts, r, service.faultPresent(), service.fault())));
         return false;
     }
     weekState_ = weekStateOf(week.STATUS);
-    weekRemark_ = weekRemarkText(week.STATUS, week.OPMERKING);
+    weekRemark_ = weekRemarkText(deps_.texts, week.STATUS, week.OPMERKING);
     const bool search = service.supports("hpd_search1");
     ProjectdataRequest request;
     request.MEDEWERKERID = user;
@@ -212,7 +217,8 @@ bool WeekSession::loadRows() {
     ProjectdataResult projects;
     r = service.getUrenschrijvenProjectdata(request, projects);
     if (r != CallResult::Ok) {
-        deps_.display.report(projectsFailureReport(r, service.faultPresent(), service.fault()));
+        deps_.display.report(
+            projectsFailureReport(deps_.texts, r, service.faultPresent(), service.fault()));
         return false;
     }
     SearchResult found;
@@ -224,7 +230,8 @@ bool WeekSession::loadRows() {
         r = service.searchUrenschrijvenProjectdata(searchRequest, found);
         if (r != CallResult::Ok) {
             deps_.display.report(statusLine(
-                StatusKind::Error, callResultMessage(r, service.faultPresent(), service.fault())));
+                StatusKind::Error,
+                callResultMessage(deps_.texts, r, service.faultPresent(), service.fault())));
             return false;
         }
     }
@@ -295,11 +302,12 @@ bool WeekSession::saveRows() {
     deps_.display.inputChanged();
     if (result == CallResult::Ok && deps_.service.callsKeptLocally() != keptBefore) {
         // The server did not answer: the hours wait on this computer until it does.
-        deps_.display.report(statusLine(StatusKind::Warning, translate("hw_saved_locally")));
+        deps_.display.report(
+            statusLine(StatusKind::Warning, deps_.texts.translate("hw_saved_locally")));
         return true;
     }
-    deps_.display.report(
-        saveReport(result, deps_.service.faultPresent(), deps_.service.fault(), warnings));
+    deps_.display.report(saveReport(deps_.texts, result, deps_.service.faultPresent(),
+                                    deps_.service.fault(), warnings));
     return result == CallResult::Ok;
 }
 
@@ -384,9 +392,9 @@ bool WeekSession::submit() {
     ChangeResult result;
     const CallResult r = deps_.service.setWeekstatus(request, result);
     if (r != CallResult::Ok) {
-        deps_.display.report(
-            statusLine(StatusKind::Error,
-                       callResultMessage(r, deps_.service.faultPresent(), deps_.service.fault())));
+        deps_.display.report(statusLine(
+            StatusKind::Error, callResultMessage(deps_.texts, r, deps_.service.faultPresent(),
+                                                 deps_.service.fault())));
         if (saved) {
             reload(true);
         }
@@ -402,7 +410,8 @@ bool WeekSession::submit() {
 DateMove WeekSession::changeDate(int days) {
     const int timers = runningTimers();
     if (timers > 0) {
-        deps_.display.report(statusLine(StatusKind::Warning, activeTimersText(timers)));
+        deps_.display.report(
+            statusLine(StatusKind::Warning, activeTimersText(deps_.texts, timers)));
         return DateMove::TimersRun;
     }
     if (days == 0) {
@@ -450,7 +459,7 @@ bool WeekSession::retryKept() {
     }
     reload(sent);
     if (sent && !deps_.service.offline()) {
-        deps_.display.report(statusLine(StatusKind::Ok, translate("hw_kept_sent")));
+        deps_.display.report(statusLine(StatusKind::Ok, deps_.texts.translate("hw_kept_sent")));
     }
     return true;
 }

@@ -97,6 +97,7 @@ enum class DateMove : int { Moved = 0, Stayed = 1, TimersRun = 2 };
 struct SessionDeps {
     HoursService& service;
     ValueTable& settings;
+    const Translations& texts;
     const Clock& clock;
     ProjectTimers& timers;
     SessionQuestions& questions;

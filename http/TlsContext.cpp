@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
+
 // What tells one bundle file from another, or from itself after a change: a file replaced
 // (atomically or not), rewritten or touched differs in one of these.
 struct BundleIdentity {
@@ -68,6 +70,10 @@ std::shared_ptr<SSL_CTX> makeContext(const char* caFile) {
     // close on plain connections too.
     SSL_CTX_set_options(context.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
     SSL_CTX_set_mode(context.get(), SSL_MODE_AUTO_RETRY);
+    // A large answer is read from the socket in large steps, several records a time, instead of
+    // each record's header and body in two reads.
+    SSL_CTX_set_read_ahead(context.get(), 1);
+    SSL_CTX_set_default_read_buffer_len(context.get(), kReadAheadBytes);
     return context;
 }
 

@@ -241,10 +241,6 @@ std::string formatDayText(const Translations& texts, const std::tm& date) {
            monthName(texts, date.tm_mon);
 }
 
-std::string formatDayText(const std::tm& date) {
-    return formatDayText(Translations::instance(), date);
-}
-
 std::string weekStartSeconds(std::int64_t time) {
     std::tm local{};
     const std::time_t asTime = static_cast<std::time_t>(time);

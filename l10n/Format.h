@@ -44,7 +44,6 @@ std::string formatDate(const std::tm& date, const std::string& separator);
 
 // Weekday name, day of month and month name: "Monday 9 May".
 std::string formatDayText(const Translations& texts, const std::tm& date);
-std::string formatDayText(const std::tm& date);
 
 // `time` moved back to the Monday of its local week, same time of day, as decimal text.
 std::string weekStartSeconds(std::int64_t time);

@@ -17,12 +17,6 @@ std::string languageFilePath(const std::string& code) {
 
 } // namespace
 
-Translations& Translations::instance() {
-    // Deliberately leaked: windows may still translate while static objects are destroyed.
-    static Translations* const translations = new Translations();
-    return *translations;
-}
-
 bool Translations::loadLanguageList(const std::string& path) {
     std::string content;
     if (!readFile(path, content)) {
@@ -80,22 +74,6 @@ std::string Translations::translate(const std::string& key, const std::string& s
 std::string Translations::translate(const std::string& key, const std::string& s1,
                                     const std::string& s2) const {
     return translate(key, Replacements{{"%s1", s1}, {"%s2", s2}});
-}
-
-std::string translate(const std::string& key) {
-    return Translations::instance().translate(key);
-}
-
-std::string translate(const std::string& key, const Replacements& replacements) {
-    return Translations::instance().translate(key, replacements);
-}
-
-std::string translate(const std::string& key, const std::string& s1) {
-    return Translations::instance().translate(key, s1);
-}
-
-std::string translate(const std::string& key, const std::string& s1, const std::string& s2) {
-    return Translations::instance().translate(key, s1, s2);
 }
 
 const char* languageResultName(LanguageResult value) {

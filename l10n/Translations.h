@@ -1,6 +1,7 @@
 #pragma once
 // The texts of the current language. Start-up loads the language list and selects the
-// configured language; every window then looks its texts up by key with translate().
+// configured language into the program's one Translations, which the program context holds;
+// every window is given it and looks its texts up by key with translate().
 // Files are found relative to the working directory, which start-up makes the installation
 // folder. GUI thread only.
 #include "l10n/LanguageFile.h"
@@ -25,10 +26,6 @@ void PrintTo(LanguageResult value, std::ostream* out);
 
 class Translations {
 public:
-    // The process-wide object, created on first use and never destroyed.
-    static Translations& instance();
-
-    // Tests make their own; the program uses instance().
     Translations() = default;
 
     // Appends the codes of the list file at `path` (the list is not cleared first).
@@ -57,9 +54,3 @@ private:
     std::vector<std::string> languages_;
     TranslationTable table_;
 };
-
-// Shorthands on the process-wide object. s1 and s2 replace "%s1" and "%s2", in that order.
-std::string translate(const std::string& key);
-std::string translate(const std::string& key, const Replacements& replacements);
-std::string translate(const std::string& key, const std::string& s1);
-std::string translate(const std::string& key, const std::string& s1, const std::string& s2);

@@ -134,13 +134,24 @@ bool replaceFileAtomically(const std::string& path, const std::string& contents,
     return true;
 }
 
-bool appendDurably(const std::string& path, const std::string& bytes) {
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+bool overwriteDurably(const std::string& path, std::size_t offset, const std::string& bytes) {
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::size_t>(info.st_size) < offset ||
+        static_cast<std::size_t>(info.st_size) - offset < bytes.size())
         return false;
-    // fdatasync flushes the size along with the bytes: the file reads back whole after a crash.
-    const bool ok = writeAll(fd.get(), bytes.data(), bytes.size()) && ::fdatasync(fd.get()) == 0;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::pwrite(fd.get(), bytes.data() + done, bytes.size() - done,
+                                         static_cast<off_t>(offset + done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    const bool ok = ::fdatasync(fd.get()) == 0;
     return fd.close() && ok;
 }
 

@@ -31,10 +31,12 @@ bool makeFolders(const std::string& path, mode_t mode);
 // exist. False (and the old file untouched) on any failure.
 bool replaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode);
 
-// Appends the bytes to an existing regular file and flushes them to disk (with the file's new
-// size) before it returns: no rename, no flush of the folder. False on any failure, when part of
-// the bytes may be in the file.
-bool appendDurably(const std::string& path, const std::string& bytes);
+// Writes the bytes at `offset` of an existing regular file, within the size it has, and flushes
+// them to disk before it returns. The file's size and blocks stay as they are, so the flush has
+// no metadata to wait for (no journal commit of the file system, which other programs' writes
+// can hold up). False on any failure (the file too short included), when part of the bytes may
+// be in the file.
+bool overwriteDurably(const std::string& path, std::size_t offset, const std::string& bytes);
 
 // An exclusive advisory lock (flock) on a lock file, held while the object lives, so that
 // processes changing the same file one after the other do not lose each other's changes. The lock

@@ -301,14 +301,6 @@ std::string callResultMessage(const Translations& texts, CallResult result,
     return callResultMessage(texts, result, service.faultPresent(), service.fault());
 }
 
-std::string callResultMessage(CallResult result, bool faultPresent, const SoapFault& fault) {
-    return callResultMessage(Translations::instance(), result, faultPresent, fault);
-}
-
-std::string callResultMessage(CallResult result, const Webservice& service) {
-    return callResultMessage(Translations::instance(), result, service);
-}
-
 const char* callResultName(CallResult value) {
     switch (value) {
     case CallResult::Ok:

@@ -146,5 +146,3 @@ std::string callResultMessage(const Translations& texts, CallResult result, bool
                               const SoapFault& fault);
 std::string callResultMessage(const Translations& texts, CallResult result,
                               const Webservice& service);
-std::string callResultMessage(CallResult result, bool faultPresent, const SoapFault& fault);
-std::string callResultMessage(CallResult result, const Webservice& service);

@@ -24,10 +24,6 @@ Textbox* Textbox::plain(BasePanel* parent) {
     return new Textbox(parent, {0, parent, false, wxString(), true});
 }
 
-Textbox* Textbox::search(BasePanel* parent) {
-    return search(parent, Translations::instance());
-}
-
 Textbox* Textbox::search(BasePanel* parent, const Translations& texts) {
     wxString hint = wxString::FromUTF8(texts.translate("search_lc"));
     auto* box = new Textbox(parent, {0, parent, true, hint, true});

@@ -21,7 +21,6 @@ public:
     static Textbox* plain(BasePanel* parent);
     // Hint mode with the text of "search_lc" in `texts`, shown in grey from the start.
     static Textbox* search(BasePanel* parent, const Translations& texts);
-    static Textbox* search(BasePanel* parent);
     // Characters masked.
     static Textbox* password(BasePanel* parent);
     // No listener; hint mode with an empty hint.

@@ -290,7 +290,7 @@ void WorkingDay(benchmark::State& state) {
 
 const bool registered = [] {
     benchsupport::PairOptions options;
-    options.rounds = 7;
+    options.rounds = 15;
     options.blockSeconds = 0; // one start a side and round
     options.unit = benchmark::kMillisecond;
     benchsupport::registerAlternatingPair("StartToTray", startCall(ours), startCall(reference),
@@ -332,10 +332,14 @@ int main(int argc, char** argv) {
     auto& values = figures().values;
     const double ours = values["IdleMemory/ours"];
     const double reference = values["IdleMemory/reference"];
-    if (ours > 0 && reference > 0)
-        std::printf("IdleMemory: ours / reference = %.2f (%.0f / %.0f kB private dirty)\n",
-                    ours / reference, ours, reference);
+    if (ours > 0 && reference > 0) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "IdleMemory: ours / reference = %.2f (%.0f / %.0f kB private dirty)",
+                      ours / reference, ours, reference);
+        benchsupport::reportLine(line);
+    }
     if (!workingDayLine().empty())
-        std::printf("%s\n", workingDayLine().c_str());
+        benchsupport::reportLine(workingDayLine());
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "hours/HoursSave.h"
 
 #include "l10n/Translations.h"
+#include "support/ShippedTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -380,32 +381,33 @@ TEST(SaveRetry, WhatWentThroughIsNotSentAgain) {
 
 TEST(SaveReport, StatusLineToolTipAndMessageBox) {
     SoapFault fault{"SOAP-ENV:Client", "Week locked", "urn:hlwsdl#insertUur", ""};
-    StatusReport r = saveReport(CallResult::Ok, false, fault, {});
+    StatusReport r = saveReport(hltest::shippedEnglishTexts(), CallResult::Ok, false, fault, {});
     EXPECT_EQ(r.kind, StatusKind::Ok);
-    EXPECT_EQ(r.text, translate("saved"));
-    r = saveReport(CallResult::Ok, false, fault, {"one"});
+    EXPECT_EQ(r.text, hltest::english("saved"));
+    r = saveReport(hltest::shippedEnglishTexts(), CallResult::Ok, false, fault, {"one"});
     EXPECT_EQ(r.kind, StatusKind::Warning);
     EXPECT_EQ(r.text, "one");
     EXPECT_TRUE(r.tooltip.empty());
-    r = saveReport(CallResult::Ok, false, fault, {"one", "two"});
-    EXPECT_EQ(r.text, translate("multiple_warnings"));
+    r = saveReport(hltest::shippedEnglishTexts(), CallResult::Ok, false, fault, {"one", "two"});
+    EXPECT_EQ(r.text, hltest::english("multiple_warnings"));
     EXPECT_EQ(r.tooltip.size(), 2u);
-    r = saveReport(CallResult::ServiceError, true, fault, {});
+    r = saveReport(hltest::shippedEnglishTexts(), CallResult::ServiceError, true, fault, {});
     EXPECT_EQ(r.kind, StatusKind::Error);
     EXPECT_EQ(r.text, "Week locked");
     EXPECT_FALSE(r.messageBox);
     fault.detail = "Details";
-    r = saveReport(CallResult::ServiceError, true, fault, {});
+    r = saveReport(hltest::shippedEnglishTexts(), CallResult::ServiceError, true, fault, {});
     EXPECT_TRUE(r.messageBox);
     EXPECT_EQ(r.boxText, "Details");
     EXPECT_EQ(r.text, "");
-    r = saveReport(CallResult::ConnectionFailed, false, fault, {});
-    EXPECT_EQ(r.text, translate("e_connection_failed"));
+    r = saveReport(hltest::shippedEnglishTexts(), CallResult::ConnectionFailed, false, fault, {});
+    EXPECT_EQ(r.text, hltest::english("e_connection_failed"));
 
-    r = projectsFailureReport(CallResult::ServiceError, true, fault);
+    r = projectsFailureReport(hltest::shippedEnglishTexts(), CallResult::ServiceError, true, fault);
     EXPECT_FALSE(r.setsStatus);
     EXPECT_EQ(r.boxText, "Details");
-    r = projectsFailureReport(CallResult::ServiceError, false, fault);
+    r = projectsFailureReport(hltest::shippedEnglishTexts(), CallResult::ServiceError, false,
+                              fault);
     EXPECT_EQ(r.text, "Error");
 }
 

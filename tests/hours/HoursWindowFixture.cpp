@@ -1,6 +1,7 @@
 #include "HoursWindowFixture.h"
 
 #include "l10n/Translations.h"
+#include "support/ShippedTexts.h"
 #include "support/TestSupport.h"
 #include "ui/Button.h"
 #include "ui/Textbox.h"
@@ -61,12 +62,7 @@ HoursWindowTest::HoursWindowTest(const std::vector<std::string>& options, std::s
 void HoursWindowTest::SetUp() {
     note("service started");
     ASSERT_TRUE(demo_.ok()) << demo_.log();
-    static bool languages = false;
-    if (!languages) {
-        Translations::instance().loadLanguageList(kLanguageListPath);
-        Translations::instance().selectLanguage("en");
-        languages = true;
-    }
+    ASSERT_TRUE(hltest::useShippedEnglishTexts());
     const std::string address = "http://127.0.0.1:" + std::to_string(demo_.port()) + "/";
     service_.setServer(address);
     service_.userName = user_;
@@ -93,7 +89,7 @@ void HoursWindowTest::open() {
     frame_ = new TestFrame;
     const wxSize client = frame_->GetClientSize();
     HoursService& service = journaled_ ? static_cast<HoursService&>(*journaled_) : *hours_;
-    HoursDeps deps{service, settings_, clock_, timers_, images_};
+    HoursDeps deps{service, settings_, hltest::shippedEnglishTexts(), clock_, timers_, images_};
     deps.typedInput = journaled_.get();
     list_ = new HoursList(frame_, deps, client.x, client.y);
     note("panel made");

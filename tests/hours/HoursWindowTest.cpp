@@ -4,6 +4,7 @@
 
 #include "l10n/Translations.h"
 #include "support/CuttingRelay.h"
+#include "support/ShippedTexts.h"
 #include "support/XWindows.h"
 #include "ui/Button.h"
 #include "ui/Checkbox.h"
@@ -45,7 +46,7 @@ TEST_F(HoursWindowTest, DayFieldIsSavedAndShownAfterTheReload) {
     typeInto(row(5003)->dayField, "3");
     save();
     EXPECT_EQ(list_->statusKind(), StatusKind::Ok) << list_->statusText();
-    EXPECT_EQ(list_->statusText(), translate("saved"));
+    EXPECT_EQ(list_->statusText(), hltest::english("saved"));
     gui::saveScreenshot("02-saved", frame_);
     ASSERT_TRUE(row(5001));
     EXPECT_EQ(row(5001)->dayField->GetValue(), "2.50");
@@ -138,7 +139,7 @@ TEST_F(HoursWindowTest, LockedWeekAndSubmission) {
     EXPECT_FALSE(list_->saveButton()->IsEnabled());
     EXPECT_TRUE(list_->submitBox()->GetValue());
     EXPECT_FALSE(list_->submitBox()->IsEnabled());
-    EXPECT_EQ(list_->statusLabel()->GetLabel(), translate("submitted_lc"));
+    EXPECT_EQ(list_->statusLabel()->GetLabel(), hltest::english("submitted_lc"));
     ProjectRow* algemeen = row(5001); // 8 hours on that Monday? not the selected day
     for (const auto& r : view()->rows()) {
         if (r->dayField) {
@@ -200,7 +201,7 @@ TEST_F(HoursWindowTest, WarningsInTheStatusLineAndToolTip) {
     typeInto(row(5006)->dayField, "3");
     save();
     EXPECT_EQ(list_->statusKind(), StatusKind::Warning);
-    EXPECT_EQ(list_->statusText(), translate("multiple_warnings"));
+    EXPECT_EQ(list_->statusText(), hltest::english("multiple_warnings"));
     ASSERT_TRUE(list_->GetToolTip());
     EXPECT_TRUE(list_->GetToolTip()->GetTip().Contains("\r\n"));
     gui::saveScreenshot("08-two-warnings", frame_);
@@ -221,7 +222,7 @@ TEST_F(HoursWindowTest, AWeekSentBackNamesTheRemarkUntilTheDateMovesOn) {
         gui::waitFor("the week before", [&] { return view()->weekState() == state; });
     }
     gui::saveScreenshot("14-sent-back", frame_);
-    EXPECT_EQ(list_->statusLabel()->GetLabel(), translate("disapproved_lc"));
+    EXPECT_EQ(list_->statusLabel()->GetLabel(), hltest::english("disapproved_lc"));
     EXPECT_EQ(list_->statusKind(), StatusKind::Warning);
     const std::string remark = "Sent back: Reistijd ontbreekt, graag aanvullen";
     EXPECT_EQ(list_->statusText(), remark);
@@ -240,7 +241,7 @@ TEST_F(HoursWindowTest, SearchShowsResultsUntilTheNextReload) {
     typeInto(list_->searchBox(), "fase 2");
     gui::pressKey(list_->searchBox(), WXK_RETURN);
     gui::waitFor("the results", [&] { return view()->currentTab() == ListTab::Results; });
-    EXPECT_EQ(view()->countText(), translate("rt_project_found", "1"));
+    EXPECT_EQ(view()->countText(), hltest::english("rt_project_found", "1"));
     ASSERT_TRUE(row(5008));
     EXPECT_TRUE(row(5008)->matched);
     gui::saveScreenshot("09-results", frame_);
@@ -281,7 +282,7 @@ TEST_F(HoursWindowTest, TimersAddTheirTimeAndRefuseADateChange) {
     gui::clickOn(list_->nextButton());
     gui::settle(200);
     EXPECT_EQ(list_->statusKind(), StatusKind::Warning);
-    EXPECT_EQ(list_->statusText(), translate("w_active_timers", "2"));
+    EXPECT_EQ(list_->statusText(), hltest::english("w_active_timers", "2"));
     EXPECT_EQ(view()->weekState(), WeekState::Open);
 
     // The add button of the first timer puts 1.34 hours into its day field.
@@ -384,7 +385,7 @@ TEST_F(HoursWindowTest, FailedSaveKeepsTheInputAndDoesNotSendTwice) {
     hours_->failAfter_ = 1; // the first change goes through, then the service is gone
     save();
     EXPECT_EQ(list_->statusKind(), StatusKind::Error);
-    EXPECT_EQ(list_->statusText(), translate("e_connection_failed"));
+    EXPECT_EQ(list_->statusText(), hltest::english("e_connection_failed"));
     gui::saveScreenshot("12-failed-save", frame_);
     ASSERT_TRUE(row(5001) && row(5003));
     EXPECT_EQ(row(5001)->dayField->GetValue(), "2");
@@ -479,11 +480,11 @@ public:
 
 protected:
     int OnInvoked(wxMessageDialog* box) const override {
-        EXPECT_EQ(box->GetMessage().utf8_string(), translate(key_));
+        EXPECT_EQ(box->GetMessage().utf8_string(), hltest::english(key_));
         if (third_) {
-            EXPECT_EQ(box->GetYesLabel().utf8_string(), translate("save"));
-            EXPECT_EQ(box->GetNoLabel().utf8_string(), translate("discard"));
-            EXPECT_EQ(box->GetCancelLabel().utf8_string(), translate(third_));
+            EXPECT_EQ(box->GetYesLabel().utf8_string(), hltest::english("save"));
+            EXPECT_EQ(box->GetNoLabel().utf8_string(), hltest::english("discard"));
+            EXPECT_EQ(box->GetCancelLabel().utf8_string(), hltest::english(third_));
             EXPECT_EQ(box->GetMessageDialogStyle() & (wxNO_DEFAULT | wxCANCEL_DEFAULT), 0)
                 << "Save is the default";
         }
@@ -530,7 +531,7 @@ TEST_F(HoursWindowTest, SubmittingAsksAboutUnsavedHoursFirst) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_DOUBLE_EQ(entries[0].UREN, 4);
     EXPECT_TRUE(list_->submitBox()->GetValue());
-    EXPECT_EQ(list_->statusLabel()->GetLabel(), translate("submitted_lc"));
+    EXPECT_EQ(list_->statusLabel()->GetLabel(), hltest::english("submitted_lc"));
     EXPECT_EQ(list_->statusKind(), StatusKind::None) << list_->statusText();
     ASSERT_TRUE(row(5003) && row(5003)->dayField);
     EXPECT_EQ(row(5003)->dayField->GetValue(), "4.00");
@@ -569,7 +570,7 @@ TEST_F(HoursWindowTest, AFailedSaveBeforeTheSubmissionSubmitsNothing) {
         AnswerQuestion("q_unsaved_submit", wxID_YES, "cancel"));
     hours_->comeBack();
     EXPECT_EQ(list_->statusKind(), StatusKind::Error);
-    EXPECT_EQ(list_->statusText(), translate("e_connection_failed"));
+    EXPECT_EQ(list_->statusText(), hltest::english("e_connection_failed"));
     EXPECT_EQ(view()->weekState(), WeekState::Open);
     ASSERT_TRUE(row(5003) && row(5003)->dayField);
     EXPECT_EQ(row(5003)->dayField->GetValue(), "3");
@@ -584,7 +585,7 @@ TEST_F(HoursWindowTest, SaveBeforeADateChangeKeepsItsOutcomeInView) {
                   AnswerQuestion("q_unsaved_hours", wxID_YES, "stay"));
     gui::waitFor("the next week", [&] { return view()->selectedDate() != before; });
     EXPECT_EQ(list_->statusKind(), StatusKind::Ok);
-    EXPECT_EQ(list_->statusText(), translate("saved"));
+    EXPECT_EQ(list_->statusText(), hltest::english("saved"));
     EXPECT_EQ(entriesOn(5003, "2026-12-17").size(), 1u);
     gui::saveScreenshot("20-saved-on-the-way", frame_);
 }
@@ -600,7 +601,7 @@ TEST_F(HoursWindowTest, AFailedWeekStateShowsItsFailureNotTheOldRemark) {
     hours_->vanish();
     gui::clickOn(list_->nextButton());
     gui::waitFor("the failure", [&] { return list_->statusKind() == StatusKind::Error; });
-    EXPECT_EQ(list_->statusText(), translate("e_connection_failed"));
+    EXPECT_EQ(list_->statusText(), hltest::english("e_connection_failed"));
     EXPECT_TRUE(view()->session().weekRemark().empty());
     hours_->comeBack();
     gui::clickOn(list_->nextButton());
@@ -699,7 +700,7 @@ protected:
 TEST_F(BigAccountWindowTest, TypedDayValueSurvivesScrollingAndIsSaved) {
     ToolkitWarnings warnings;
     open();
-    ASSERT_EQ(view()->countText(), translate("rt_recent_projects", "60"));
+    ASSERT_EQ(view()->countText(), hltest::english("rt_recent_projects", "60"));
     ProjectRow* first = row(200000);
     ASSERT_TRUE(first && first->dayField);
     EXPECT_EQ(first->dayField->GetValue(), "0.25");

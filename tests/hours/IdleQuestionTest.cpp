@@ -8,6 +8,7 @@
 #include "hours/HoursWindowFixture.h"
 #include "hours/IdleQuestion.h"
 #include "hours/ProjectTimers.h"
+#include "l10n/Translations.h"
 #include "ui/SessionIdle.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,8 @@ TEST(IdleQuestion, AsksOnReturnAndTakesTheIdleTimeOffOnlyWhenTold) {
         ProjectTimers timers;
         timers.start(5004, clock.ms_ - 60 * kMinute, 1765900000);
         FakeIdle idle;
-        IdleQuestion question(timers, clock, settings, idle, [] { return nullptr; });
+        const Translations texts; // the box's texts are not looked at here
+        IdleQuestion question(timers, clock, settings, texts, idle, [] { return nullptr; });
 
         idle.idle = c.idleWhileAway;
         question.check();

@@ -253,6 +253,13 @@ TEST(Journal, FileFramesLastWholeOneHoldsWhereverACrashCutTheNext) {
         EXPECT_FALSE(parseJournalFile(damaged)) << damaged;
 }
 
+// The frames of a journal's file, without the room of zero bytes after them.
+std::string framesIn(const std::string& path) {
+    std::string bytes = hltest::readFile(path);
+    bytes.erase(bytes.find_last_not_of('\0') + 1);
+    return bytes;
+}
+
 std::string modeOf(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
@@ -287,15 +294,19 @@ TEST(Journal, RealFileKeptPerUserAndServerWithItsBounds) {
         EXPECT_EQ(other.load(), JournalLoad::Empty) << user << server;
     }
 
-    // Each change is one frame appended; the file is written afresh before it passes its bound,
-    // and it always reads back as the last change.
-    std::string frames = hltest::readFile(journal.path());
+    // Each change is one frame written into the room after the last, the file's size unchanged;
+    // the file is written afresh when the room is used up, and it always reads back as the last
+    // change.
+    std::string frames = framesIn(journal.path());
     ASSERT_EQ(frames, journalFrame(printJournal(journal.contents())));
+    const std::size_t size = hltest::readFile(journal.path()).size();
+    EXPECT_GE(size, kJournalRoomBytes);
     for (int change = 1; change <= 3; ++change) {
         ASSERT_EQ(journal.replace(withHours(change)), JournalWrite::Written);
         frames += journalFrame(printJournal(journal.contents()));
     }
-    EXPECT_EQ(hltest::readFile(journal.path()), frames);
+    EXPECT_EQ(framesIn(journal.path()), frames);
+    EXPECT_EQ(hltest::readFile(journal.path()).size(), size);
     bool writtenAfresh = false;
     for (int change = 4; !writtenAfresh && change < 100; ++change) {
         JournalContents large = withHours(change); // 16 KiB a frame: the bound comes soon
@@ -303,7 +314,7 @@ TEST(Journal, RealFileKeptPerUserAndServerWithItsBounds) {
         ASSERT_EQ(journal.replace(large), JournalWrite::Written);
         const std::string now = hltest::readFile(journal.path());
         ASSERT_LE(now.size(), kJournalAppendBytes);
-        writtenAfresh = now == journalFrame(printJournal(journal.contents()));
+        writtenAfresh = framesIn(journal.path()) == journalFrame(printJournal(journal.contents()));
         Journal reader(folder, "jan", "http://127.0.0.1:8080/");
         ASSERT_EQ(reader.load(), JournalLoad::Loaded);
         ASSERT_EQ(reader.contents().calls[0].sent.UREN, change);
@@ -371,7 +382,7 @@ TEST(Journal, DamagedOrForeignFilesAreSetAsideNeverUsed) {
     ASSERT_EQ(journal.load(), JournalLoad::Loaded);
     EXPECT_EQ(journal.contents().calls[0].sent.UREN, 1);
     ASSERT_EQ(journal.replace(ofJan(3)), JournalWrite::Written);
-    EXPECT_EQ(hltest::readFile(journal.path()), journalFrame(printJournal(ofJan(3))));
+    EXPECT_EQ(framesIn(journal.path()), journalFrame(printJournal(ofJan(3))));
 
     // Something that is no file in its place is left alone and never written over.
     Journal blocked(home.file("other"), "jan", "s");

@@ -97,14 +97,15 @@ protected:
     Webservice direct_;
     Webservice relayed_;
     WebserviceHours relayedHours_{relayed_};
-    JournaledHours journaled_{relayedHours_, home_.path(), [this] {
+    JournaledHours journaled_{relayedHours_, hltest::shippedEnglishTexts(), home_.path(), [this] {
                                   return JournalIdentity{"demo", address_, 1};
                               }};
     ValueTable settings_;
     DemoDay clock_;
     ProjectTimers timers_;
     WatchingUser user_;
-    WeekSession session_{SessionDeps{journaled_, settings_, clock_, timers_, user_, user_}};
+    WeekSession session_{SessionDeps{journaled_, settings_, hltest::shippedEnglishTexts(), clock_,
+                                     timers_, user_, user_}};
 };
 
 TEST_F(JournaledSession, ADayAwayHoursOfTwoWeeksArriveExactlyOnce) {
@@ -116,26 +117,26 @@ TEST_F(JournaledSession, ADayAwayHoursOfTwoWeeksArriveExactlyOnce) {
     ASSERT_TRUE(relay_.setDown(true));
     ASSERT_TRUE(session_.reload());
     EXPECT_TRUE(journaled_.offline());
-    EXPECT_EQ(user_.status.text, translate("hw_offline"));
+    EXPECT_EQ(user_.status.text, hltest::english("hw_offline"));
     row(5003).input.dayText = "2";
     ASSERT_TRUE(session_.save());
     EXPECT_EQ(user_.status.text, "Saved on this computer; it is sent when the server answers");
     EXPECT_EQ(row(5003).input.dayText, "2.00"); // shown as kept, from this computer
 
     ASSERT_EQ(session_.changeDate(7), DateMove::Moved); // the next week, from the cache
-    EXPECT_EQ(user_.status.text, translate("hw_offline"));
+    EXPECT_EQ(user_.status.text, hltest::english("hw_offline"));
     row(5001).input.dayText = "4";
     ASSERT_TRUE(session_.save());
     EXPECT_EQ(user_.status.text, "Saved on this computer; it is sent when the server answers");
     EXPECT_FALSE(session_.submit());
-    EXPECT_EQ(user_.status.text, translate("hw_submit_waiting"));
+    EXPECT_EQ(user_.status.text, hltest::english("hw_submit_waiting"));
     EXPECT_EQ(entriesWith(5003, "2026-12-17", 2), 0);
     EXPECT_EQ(entriesWith(5001, "2026-12-24", 4), 0);
 
     // The server is back: the retry of the minute hands everything over, once.
     ASSERT_TRUE(relay_.setDown(false));
     EXPECT_TRUE(session_.retryKept());
-    EXPECT_EQ(user_.status.text, translate("hw_kept_sent"));
+    EXPECT_EQ(user_.status.text, hltest::english("hw_kept_sent"));
     EXPECT_FALSE(journaled_.offline());
     EXPECT_TRUE(journaled_.journal()->contents().empty());
     EXPECT_EQ(entriesWith(5003, "2026-12-17", 2), 1);
@@ -196,19 +197,20 @@ TEST_F(JournaledSession, ChangesMadeOnTheServerMeanwhileAreSettledByTheUser) {
     EXPECT_EQ(entriesWith(5001, "2026-12-17", 2.5), 1); // no conflict: it simply went
     // "Later" waits on this computer, so the week is not submitted yet; it is asked once a run.
     EXPECT_FALSE(session_.submit());
-    EXPECT_EQ(user_.status.text, translate("hw_submit_waiting"));
+    EXPECT_EQ(user_.status.text, hltest::english("hw_submit_waiting"));
     ASSERT_TRUE(session_.reload());
     EXPECT_EQ(user_.conflictsAsked.size(), 2u);
 
     // The next run asks again; taking the server's drops the waiting change.
     Journal* journal = journaled_.journal();
     ASSERT_EQ(journal->contents().calls.size(), 1u);
-    JournaledHours again(relayedHours_, home_.path(), [this] {
+    JournaledHours again(relayedHours_, hltest::shippedEnglishTexts(), home_.path(), [this] {
         return JournalIdentity{"demo", address_, 1};
     });
     WatchingUser next;
     next.conflictAnswers = {ConflictAnswer::TakeServer};
-    WeekSession later(SessionDeps{again, settings_, clock_, timers_, next, next});
+    WeekSession later(
+        SessionDeps{again, settings_, hltest::shippedEnglishTexts(), clock_, timers_, next, next});
     ASSERT_TRUE(later.reload());
     EXPECT_EQ(next.conflictsAsked.size(), 1u);
     EXPECT_TRUE(again.journal()->contents().empty());

@@ -5,6 +5,7 @@
 #include "HoursWindowFixture.h"
 
 #include "l10n/Translations.h"
+#include "support/ShippedTexts.h"
 #include "support/TestSupport.h"
 #include "ui/Textbox.h"
 
@@ -24,9 +25,10 @@ protected:
     void SetUp() override {
         HoursWindowTest::SetUp();
         const std::string address = "http://127.0.0.1:" + std::to_string(demo_.port()) + "/";
-        journaled_ = std::make_unique<JournaledHours>(*hours_, home_.path(), [this, address] {
-            return JournalIdentity{user_, address, userId_};
-        });
+        journaled_ = std::make_unique<JournaledHours>(
+            *hours_, hltest::shippedEnglishTexts(), home_.path(), [this, address] {
+                return JournalIdentity{user_, address, userId_};
+            });
     }
 
     std::vector<JournalInput> kept() { return journaled_->keptInput(); }
@@ -49,7 +51,7 @@ TEST_F(KeptWorkWindowTest, TypedHoursComeBackMarkedAndTheMarkDiscardsThem) {
     EXPECT_EQ(row(5001)->dayField->GetValue(), "6");
     EXPECT_TRUE(row(5001)->data.restored);
     EXPECT_EQ(list_->statusKind(), StatusKind::Warning);
-    EXPECT_EQ(list_->statusText(), translate("hw_input_back"));
+    EXPECT_EQ(list_->statusText(), hltest::english("hw_input_back"));
     gui::saveScreenshot("k10-input-back", frame_);
 
     // The mark asks first; Cancel keeps the hours.
@@ -70,7 +72,7 @@ TEST_F(KeptWorkWindowTest, AConflictIsMarkedOnItsRowAndItsMarkAsksAgain) {
     hours_->vanish();
     typeInto(row(5001)->dayField, "4");
     save();
-    EXPECT_EQ(list_->statusText(), translate("hw_saved_locally"));
+    EXPECT_EQ(list_->statusText(), hltest::english("hw_saved_locally"));
 
     // Meanwhile on the server (the web pages): the day's entry becomes 3 hours.
     const HourEntry before = entriesOn(5001, kDay).at(0);

@@ -203,12 +203,12 @@ TEST(KeyCommands, EveryShortcutHasItsTextAndKeysOfItsOwn) {
     ASSERT_TRUE(hltest::useShippedEnglishTexts());
     std::set<std::string> keys;
     for (const Shortcut& shortcut : weekPanelShortcuts()) {
-        const std::string text = translate(shortcut.actionKey);
+        const std::string text = hltest::english(shortcut.actionKey);
         EXPECT_EQ(text.find("$("), std::string::npos) << shortcut.actionKey;
         keys.insert(shortcut.keys);
     }
     EXPECT_EQ(keys.size(), weekPanelShortcuts().size()) << "two actions on the same keys";
-    EXPECT_EQ(withShortcut(translate("save"), "Ctrl+S"), "Save (Ctrl+S)");
+    EXPECT_EQ(withShortcut(hltest::english("save"), "Ctrl+S"), "Save (Ctrl+S)");
 }
 
 TEST(RowParts, TheKeyboardWalksThePartsAsDrawnWhereAClickFindsThem) {

@@ -6,6 +6,7 @@
 #include "hours/HoursRows.h"
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
+#include "support/ShippedTexts.h"
 #include "ui/Textbox.h"
 
 #include <cstdio>
@@ -115,7 +116,7 @@ TEST_F(HoursWindowTest, AScreenReaderReadsEveryRowAndSavesThroughTheSaveButton) 
     }
     EXPECT_EQ(shown.size(), 6u);
 
-    const Reading reading = readAloud(translate("save"));
+    const Reading reading = readAloud(hltest::english("save"));
     ASSERT_FALSE(reading.nodes.empty()) << reading.raw;
     const std::string date = "Thursday 17 December";
 
@@ -157,13 +158,13 @@ TEST_F(HoursWindowTest, AScreenReaderReadsEveryRowAndSavesThroughTheSaveButton) 
     ASSERT_TRUE(thursday);
     EXPECT_TRUE(thursday->has("selected"));
     EXPECT_FALSE(reading.find("push button", "Friday 18 December")->has("selected"));
-    const Node* recent = reading.find("page tab", translate("tab_recent"));
+    const Node* recent = reading.find("page tab", hltest::english("tab_recent"));
     ASSERT_TRUE(recent);
     EXPECT_TRUE(recent->has("selected"));
     EXPECT_EQ(recent->description, "6 recent projects");
-    EXPECT_FALSE(reading.find("page tab", translate("tab_all"))->has("selected"));
+    EXPECT_FALSE(reading.find("page tab", hltest::english("tab_all"))->has("selected"));
     EXPECT_TRUE(reading.find("label", "total of the day: 7.00"));
-    EXPECT_TRUE(reading.find("label", "Week 51, week state: " + translate("submit_lc")));
+    EXPECT_TRUE(reading.find("label", "Week 51, week state: " + hltest::english("submit_lc")));
     EXPECT_TRUE(reading.find("check box", "submit the week"));
     EXPECT_TRUE(reading.find("push button", "previous week"));
 
@@ -174,7 +175,7 @@ TEST_F(HoursWindowTest, AScreenReaderReadsEveryRowAndSavesThroughTheSaveButton) 
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_DOUBLE_EQ(saved[0].UREN, 4);
     const Reading after = readAloud("");
-    EXPECT_TRUE(after.find("label", "status: " + translate("saved"))) << after.raw;
+    EXPECT_TRUE(after.find("label", "status: " + hltest::english("saved"))) << after.raw;
 }
 
 } // namespace

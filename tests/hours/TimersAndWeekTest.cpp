@@ -70,7 +70,8 @@ TEST(WeekLogic, OnlyAWeekSentBackNamesItsRemark) {
         {"O", "", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(weekRemarkText(c.status, c.remark), c.text) << c.status << " " << c.remark;
+        EXPECT_EQ(weekRemarkText(hltest::shippedEnglishTexts(), c.status, c.remark), c.text)
+            << c.status << " " << c.remark;
 }
 
 class LocalTime : public ::testing::Test {

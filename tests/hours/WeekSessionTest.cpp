@@ -6,6 +6,7 @@
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
 #include "support/LocalTime.h"
+#include "support/ShippedTexts.h"
 #include "support/TestSupport.h"
 
 #include <sys/stat.h>
@@ -237,8 +238,8 @@ public:
     }
 
     WeekSession& open() {
-        session_ = std::make_unique<WeekSession>(
-            SessionDeps{service_, settings_, clock_, timers_, user_, user_});
+        session_ = std::make_unique<WeekSession>(SessionDeps{
+            service_, settings_, hltest::shippedEnglishTexts(), clock_, timers_, user_, user_});
         session_->reload();
         service_.resetLog();
         return *session_;
@@ -262,8 +263,8 @@ public:
 };
 
 TEST_F(WeekSessionTest, ReloadMakesTheThreeCallsAndShowsTheDay) {
-    session_ = std::make_unique<WeekSession>(
-        SessionDeps{service_, settings_, clock_, timers_, user_, user_});
+    session_ = std::make_unique<WeekSession>(SessionDeps{
+        service_, settings_, hltest::shippedEnglishTexts(), clock_, timers_, user_, user_});
     ASSERT_TRUE(session_->reload());
     EXPECT_EQ(service_.log, (std::vector<std::string>{
                                 "getWeekstatus 2026-12-17",
@@ -357,7 +358,7 @@ TEST_F(WeekSessionTest, SaveSendsInsertsUpdatesAndDeletes) {
         EXPECT_EQ(sent, c.calls);
         EXPECT_DOUBLE_EQ(service_.hoursOn(c.booking, kDay), c.heldAfter);
         EXPECT_EQ(user_.status.kind, StatusKind::Ok);
-        EXPECT_EQ(user_.status.text, translate("saved"));
+        EXPECT_EQ(user_.status.text, hltest::english("saved"));
         EXPECT_FALSE(session_->hasUnsavedChanges()) << "the reload shows what was saved";
     }
 }
@@ -374,7 +375,7 @@ TEST_F(WeekSessionTest, WarningsOneAndSeveralAndAFaultWithADetail) {
     row(5001).input.dayText = "7";
     row(5003).input.dayText = "1";
     ASSERT_TRUE(session_->save());
-    EXPECT_EQ(user_.status.text, translate("multiple_warnings"));
+    EXPECT_EQ(user_.status.text, hltest::english("multiple_warnings"));
     EXPECT_EQ(user_.tooltip, (std::vector<std::string>{"Meer dan 8 uur op een dag", "Geen budget",
                                                        "Week bijna vol"}));
 
@@ -403,7 +404,7 @@ TEST_F(WeekSessionTest, AServiceFailingMidSaveAndTheNextSave) {
               (std::vector<std::string>{"updateUur 9001 6.00", "insertUur 5002 2026-12-17 0.50",
                                         "insertUur 5003 2026-12-17 2.00"}));
     EXPECT_EQ(user_.status.kind, StatusKind::Error);
-    EXPECT_EQ(user_.status.text, translate("e_connection_failed"));
+    EXPECT_EQ(user_.status.text, hltest::english("e_connection_failed"));
     EXPECT_TRUE(session_->hasUnsavedChanges());
 
     service_.failFrom = 0;
@@ -467,7 +468,7 @@ TEST_F(WeekSessionTest, SubmittingWithUnsavedInputAsksFirst) {
         SetUp();
         user_ = ScriptedUser();
         open();
-        user_.status = StatusReport{true, StatusKind::Ok, translate("saved"), {}, false, {}};
+        user_.status = StatusReport{true, StatusKind::Ok, hltest::english("saved"), {}, false, {}};
         row(5003).input.dayText = "4";
         user_.answers = {c.answer};
         service_.failFrom = c.saveFails ? 1 : 0;
@@ -568,7 +569,8 @@ TEST_F(WeekSessionTest, TheStatusLineNeverShowsAStaleOutcome) {
     service_.weekStatus = "W";
     service_.weekRemark = "Te veel uren op maandag";
     open();
-    EXPECT_EQ(session_->weekRemark(), translate("hw_week_sent_back", "Te veel uren op maandag"));
+    EXPECT_EQ(session_->weekRemark(),
+              hltest::english("hw_week_sent_back", "Te veel uren op maandag"));
     EXPECT_EQ(user_.status.kind, StatusKind::Warning);
     EXPECT_EQ(user_.tooltip.size(), 1u);
 
@@ -588,7 +590,7 @@ TEST_F(WeekSessionTest, TheStatusLineNeverShowsAStaleOutcome) {
     // After a save the reload keeps its outcome; a date change then says nothing of it.
     row(5003).input.dayText = "1";
     ASSERT_TRUE(session_->save());
-    EXPECT_EQ(user_.status.text, translate("saved"));
+    EXPECT_EQ(user_.status.text, hltest::english("saved"));
     EXPECT_EQ(session_->changeDate(1), DateMove::Moved);
     EXPECT_EQ(user_.status.kind, StatusKind::None);
 }
@@ -615,17 +617,19 @@ class KeptInputTest : public WeekSessionTest {
 public:
     WeekSession& start() {
         session_.reset();
-        journaled_ = std::make_unique<JournaledHours>(service_, home_.path(), [] {
-            return JournalIdentity{"demo", "http://hours.example/", 7};
-        });
-        SessionDeps deps{*journaled_, settings_, clock_, timers_, user_, user_};
+        journaled_ = std::make_unique<JournaledHours>(
+            service_, hltest::shippedEnglishTexts(), home_.path(), [] {
+                return JournalIdentity{"demo", "http://hours.example/", 7};
+            });
+        SessionDeps deps{*journaled_, settings_, hltest::shippedEnglishTexts(), clock_, timers_,
+                         user_,       user_};
         deps.typedInput = journaled_.get();
         session_ = std::make_unique<WeekSession>(deps);
         session_->reload();
         return *session_;
     }
     std::vector<JournalInput> keptNow() {
-        return JournaledHours(service_, home_.path(),
+        return JournaledHours(service_, hltest::shippedEnglishTexts(), home_.path(),
                               [] {
                                   return JournalIdentity{"demo", "http://hours.example/", 7};
                               })
@@ -655,8 +659,8 @@ TEST_F(KeptInputTest, TypedInputComesBackMarkedAndASaveSendsAndClearsIt) {
     EXPECT_FALSE(row(5003).restored);
     EXPECT_EQ(session_->restoredRows(), 2);
     EXPECT_EQ(user_.status.kind, StatusKind::Warning);
-    EXPECT_EQ(user_.status.text, translate("hw_input_back"));
-    EXPECT_EQ(user_.tooltip, (std::vector<std::string>{translate("hw_input_back_tip")}));
+    EXPECT_EQ(user_.status.text, hltest::english("hw_input_back"));
+    EXPECT_EQ(user_.tooltip, (std::vector<std::string>{hltest::english("hw_input_back_tip")}));
     EXPECT_TRUE(session_->hasUnsavedChanges());
     for (const std::string& call : service_.log) {
         EXPECT_EQ(call.find("Uur"), std::string::npos) << "nothing sent before the user saves";
@@ -670,7 +674,7 @@ TEST_F(KeptInputTest, TypedInputComesBackMarkedAndASaveSendsAndClearsIt) {
 
     start();
     EXPECT_EQ(session_->restoredRows(), 0);
-    EXPECT_NE(user_.status.text, translate("hw_input_back"));
+    EXPECT_NE(user_.status.text, hltest::english("hw_input_back"));
 }
 
 TEST_F(KeptInputTest, DiscardedInputIsGoneForGood) {
@@ -693,7 +697,7 @@ TEST_F(KeptInputTest, DiscardedInputIsGoneForGood) {
     EXPECT_EQ(row(5001).input.dayText, "8.00");
     ASSERT_EQ(keptNow().size(), 1u);
     EXPECT_EQ(keptNow()[0].bookingId, 5003);
-    EXPECT_EQ(user_.status.text, translate("hw_input_back")) << "one row is still marked";
+    EXPECT_EQ(user_.status.text, hltest::english("hw_input_back")) << "one row is still marked";
 
     // Discarding at a date change drops the rest.
     user_.answers = {UnsavedAnswer::Discard};
@@ -726,7 +730,7 @@ TEST_F(KeptInputTest, AnOfflineStartShowsItInTheKeptWeekAndRowsThatDidNotLoadKee
     start();
     EXPECT_EQ(row(5001).input.dayText, "6");
     EXPECT_TRUE(row(5001).restored);
-    EXPECT_EQ(user_.status.text, translate("hw_input_back"));
+    EXPECT_EQ(user_.status.text, hltest::english("hw_input_back"));
 
     service_.failure = CallResult::ServiceError; // a fault: no rows at all
     start();
@@ -744,7 +748,7 @@ TEST_F(KeptInputTest, AConflictShowsOnItsRowAndIsAnsweredThere) {
     service_.failFrom = 1; // the server away: the save waits on this computer
     row(5001).input.dayText = "6";
     ASSERT_TRUE(session_->save());
-    EXPECT_EQ(user_.status.text, translate("hw_saved_locally"));
+    EXPECT_EQ(user_.status.text, hltest::english("hw_saved_locally"));
     service_.entries[0].UREN = 5; // meanwhile changed on the server (the web pages)
     service_.failFrom = 0;
     service_.resetLog();
@@ -807,7 +811,7 @@ TEST_F(KeptInputTest, TheStatusLineClearsWithTheLastMark) {
     row(5001).input.dayText = "6";
     ASSERT_TRUE(session_->keepTypedInput());
     start();
-    ASSERT_EQ(user_.status.text, translate("hw_input_back"));
+    ASSERT_EQ(user_.status.text, hltest::english("hw_input_back"));
     ASSERT_TRUE(session_->discardRestored(row(5001)));
     EXPECT_EQ(user_.status.kind, StatusKind::None);
     EXPECT_EQ(user_.status.text, "");

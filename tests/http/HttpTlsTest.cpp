@@ -285,6 +285,43 @@ TEST_F(HttpTlsTest, SilentTlsServerEndsInClosedAfterTheReceiveTimeout) {
     EXPECT_FALSE(connection.isConnected());
 }
 
+// Records are read ahead from the socket, several at a time: an answer in many small records, or
+// in records that come after pauses (the read-ahead runs dry in between), still arrives whole,
+// with or without close_notify at its end.
+TEST_F(HttpTlsTest, AnswersInManyRecordsOrAfterPausesArriveWhole) {
+    std::string body;
+    for (unsigned i = 0; body.size() < 300000; ++i)
+        body += "<UREN id=\"" + std::to_string(i * 7919u % 100003u) + "\">8</UREN>\n";
+    const ScriptedExchange whole = ScriptedExchange::replyWith(
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    struct Case {
+        const char* name;
+        std::size_t pieceSize;
+        std::chrono::milliseconds pause;
+        bool closeNotify;
+    };
+    for (const Case& c : {
+             Case{"one piece", 0, 0ms, true},
+             Case{"records of 997 bytes", 997, 0ms, true},
+             Case{"a fifth at a time, with pauses", body.size() / 5, 30ms, true},
+             Case{"records of 997 bytes, no close_notify", 997, 0ms, false},
+         }) {
+        ScriptedExchange script = whole;
+        script.pieceSize = c.pieceSize;
+        script.pieceDelay = c.pause;
+        script.closeNotify = c.closeNotify;
+        ScriptedServer server(script, {certs().valid.cert, certs().valid.key});
+        HttpConnection connection;
+        ASSERT_EQ(connection.connect("localhost", server.port(), true), ConnectionResult::Ok)
+            << c.name;
+        HttpRequest request("localhost", HttpRequest::Get, "/");
+        ASSERT_EQ(connection.send(request), ConnectionResult::Ok) << c.name;
+        HttpResponse response;
+        EXPECT_EQ(connection.receive(response), ConnectionResult::Ok) << c.name;
+        EXPECT_TRUE(response.body() == body) << c.name << ": " << response.body().size();
+    }
+}
+
 TEST_F(HttpTlsTest, TlsWriteToAClosedConnectionClosesWithoutSigpipe) {
     ScriptedExchange closer = ScriptedExchange::closeWithoutAnswer();
     closer.readRequest = false;

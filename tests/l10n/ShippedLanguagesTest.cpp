@@ -89,7 +89,7 @@ fs::path sourceDir() {
 }
 
 // Keys passed as a string literal straight to translate, in any of its forms:
-//     translate("key")   translate("key", ...)   Translations::instance().translate("key" ...)
+//     translate("key")   translate("key", ...)   texts_.translate("key" ...)
 // that is the word translate, "(", then a double-quoted literal without escapes that is
 // followed by "," or ")". A key built at run time ("weekday_" + n) is not matched, which is
 // why such keys are in kProgramKeys.
@@ -208,7 +208,7 @@ TEST_F(ShippedLanguages, SourceScanFindsLiteralKeys) {
     hltest::writeFile(tree.file("hours/Row.cpp"),
                       "label = translate(\"save\");\n"
                       "text = translate( \"rt_projects_found\" , intToText(n));\n"
-                      "t = Translations::instance().translate(\"st_version\");\n"
+                      "t = texts_.translate(\"st_version\");\n"
                       "day = translate(\"weekday_\" + intToText(d));\n"
                       "other = untranslate(\"nope\");\n");
     hltest::writeFile(tree.file("tests/l10n/Skipped.cpp"), "translate(\"only_in_tests\");\n");

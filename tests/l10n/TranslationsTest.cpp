@@ -209,27 +209,25 @@ TEST_F(LanguageFolder, ReplacementsOnlyForFoundKeys) {
     EXPECT_EQ(translations_.translate("st_server", {{"st", "X"}, {"%s1", "1"}}), "$(st_server)");
 }
 
-// The process-wide object and the free functions. Leaves the shared table empty again, so
-// other tests see the "$(key)" form of every key.
-TEST_F(LanguageFolder, FreeFunctionsUseTheProcessWideTable) {
-    Translations& shared = Translations::instance();
-    EXPECT_EQ(&shared, &Translations::instance());
-    EXPECT_EQ(translate("rt_projects_found", "3"), "$(rt_projects_found)");
+// The shorthands for "%s1" and "%s2", and a table emptied by a language without a file.
+TEST_F(LanguageFolder, ShorthandsReplaceTheFirstAndSecondPlaceholder) {
+    Translations& texts = translations_;
+    EXPECT_EQ(texts.translate("rt_projects_found", "3"), "$(rt_projects_found)");
 
     writeList("zz\nen\n"); // zz has no file: selecting it later empties the table
     writeLanguage("en", "rt_projects_found = %s1 projects found\n"
                         "st_new_update = %s2: version %s1 (%s1)\n");
-    ASSERT_TRUE(shared.loadLanguageList(kLanguageListPath));
-    ASSERT_EQ(shared.selectLanguage("en"), LanguageResult::Selected);
+    ASSERT_TRUE(texts.loadLanguageList(kLanguageListPath));
+    ASSERT_EQ(texts.selectLanguage("en"), LanguageResult::Selected);
 
-    EXPECT_EQ(translate("rt_projects_found"), "%s1 projects found");
-    EXPECT_EQ(translate("rt_projects_found", "3"), "3 projects found");
-    EXPECT_EQ(translate("st_new_update", "1.2", "today"), "today: version 1.2 (1.2)");
-    EXPECT_EQ(translate("st_new_update", {{"%s2", "%s1"}, {"%s1", "x"}}), "x: version x (x)");
-    EXPECT_EQ(translate("missing", "3"), "$(missing)");
+    EXPECT_EQ(texts.translate("rt_projects_found"), "%s1 projects found");
+    EXPECT_EQ(texts.translate("rt_projects_found", "3"), "3 projects found");
+    EXPECT_EQ(texts.translate("st_new_update", "1.2", "today"), "today: version 1.2 (1.2)");
+    EXPECT_EQ(texts.translate("st_new_update", {{"%s2", "%s1"}, {"%s1", "x"}}), "x: version x (x)");
+    EXPECT_EQ(texts.translate("missing", "3"), "$(missing)");
 
-    EXPECT_EQ(shared.selectLanguage("zz"), LanguageResult::DefaultUsed);
-    EXPECT_EQ(translate("rt_projects_found"), "$(rt_projects_found)");
+    EXPECT_EQ(texts.selectLanguage("zz"), LanguageResult::DefaultUsed);
+    EXPECT_EQ(texts.translate("rt_projects_found"), "$(rt_projects_found)");
 }
 
 } // namespace

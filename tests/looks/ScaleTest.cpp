@@ -10,6 +10,7 @@
 #include "mainwindow/Notices.h"
 #include "mainwindow/TaskbarBaloon.h"
 #include "mainwindow/WorkArea.h"
+#include "support/ShippedTexts.h"
 #include "ui/Button.h"
 #include "ui/Checkbox.h"
 #include "ui/ProgramContext.h"
@@ -47,7 +48,8 @@ protected:
     void openMain() {
         PanelFactory panels = placeholderPanels();
         panels.hours = [this](BaseFrame& frame, int width, int height) {
-            list_ = new HoursList(&frame, HoursDeps{*hours_, settings_, clock_, timers_, images_},
+            list_ = new HoursList(&frame,
+                                  HoursDeps{*hours_, settings_, texts_, clock_, timers_, images_},
                                   width, height);
             return list_;
         };
@@ -60,10 +62,10 @@ protected:
     }
 
     Webservice service_{settings_};
-    ProgramNotices notices_{settings_, Translations::instance()};
+    Translations texts_ = hltest::shippedEnglishTexts(); // the program's own copy
+    ProgramNotices notices_{settings_, texts_};
     ToolkitDialogs dialogs_;
-    ProgramContext context_{settings_, service_, Translations::instance(), images_, clock_,
-                            notices_,  dialogs_};
+    ProgramContext context_{settings_, service_, texts_, images_, clock_, notices_, dialogs_};
     wxWeakRef<MainFrame> main_;
     wxWeakRef<TaskbarBaloon> balloon_;
 };

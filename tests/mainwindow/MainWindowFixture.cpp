@@ -14,12 +14,6 @@
 namespace mwtest {
 
 MainWindowTest::MainWindowTest() {
-    static bool loaded = false;
-    if (!loaded) {
-        Translations::instance().loadLanguageList("Data/Language/languages.lns");
-        Translations::instance().selectLanguage("en");
-        loaded = true;
-    }
     texts_.loadLanguageList(kLanguageListPath);
     texts_.selectLanguage("en");
     record_ = browserDir_.file("opened.txt");

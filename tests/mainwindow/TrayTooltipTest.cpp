@@ -10,11 +10,11 @@
 namespace {
 
 TEST(TrayTooltip, SaysOfflineWhileTheServerDoesNotAnswer) {
-    ASSERT_TRUE(hltest::useShippedEnglishTexts());
     const char* source = std::getenv("HL_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     hltest::ScopedWorkingDirectory inSource(source);
-    Translations& texts = Translations::instance();
+    Translations texts; // its own, switched between the languages
+    ASSERT_TRUE(texts.loadLanguageList(kLanguageListPath));
     struct Case {
         const char* language;
         bool offline;
@@ -30,7 +30,6 @@ TEST(TrayTooltip, SaysOfflineWhileTheServerDoesNotAnswer) {
         ASSERT_EQ(texts.selectLanguage(c.language), LanguageResult::Selected);
         EXPECT_EQ(trayTooltip(texts, "Horalux Desktop", c.offline), c.tooltip) << c.language;
     }
-    texts.selectLanguage("en");
 }
 
 } // namespace

@@ -18,14 +18,18 @@ inline const Translations& shippedEnglishTexts() {
         if (loaded.loadLanguageList(kLanguageListPath)) {
             loaded.selectLanguage("en");
         }
-        // Parts that still read the process-wide texts see the same language.
-        Translations& shared = Translations::instance();
-        if (shared.languages().empty() && shared.loadLanguageList(kLanguageListPath)) {
-            shared.selectLanguage("en");
-        }
         return loaded;
     }();
     return texts;
+}
+
+// A text of the English texts, as the tests expect to see it: english("saved"),
+// english("rt_project_found", "1").
+inline std::string english(const std::string& key) {
+    return shippedEnglishTexts().translate(key);
+}
+inline std::string english(const std::string& key, const std::string& s1) {
+    return shippedEnglishTexts().translate(key, s1);
 }
 
 // True when the English texts were loaded.

@@ -141,9 +141,9 @@ bool HLApp::OnInit() {
 
     wxInitAllImageHandlers();
     images_.load();
-    notices_ = std::make_unique<ProgramNotices>(settings_, texts_);
-    context_ = std::make_unique<ProgramContext>(
-        ProgramContext{settings_, service_, texts_, images_, clock_, *notices_, dialogs_});
+    notices_ = std::make_unique<ProgramNotices>(settings_, texts_, sessionBus_);
+    context_ = std::make_unique<ProgramContext>(ProgramContext{
+        settings_, service_, texts_, images_, clock_, *notices_, dialogs_, sessionBus_});
 
     // Timers that ran when the program last ended run on, for the same user and server; every
     // change is written to the file at once, so that a crash loses no running timer.

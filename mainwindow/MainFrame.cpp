@@ -31,7 +31,7 @@ MainFrame::MainFrame(ProgramContext& context, const wxString& title, PanelKind m
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
     Bind(wxEVT_TIMER, &MainFrame::onTimer, this, kWeekStateTimerId, kUpdateTimerId);
 
-    tray_ = makeTray(*this);
+    tray_ = makeTray(*this, context_.bus);
     context_.notices.setOwner(*this);
     trayAvailable_ = tray_->canHide();
     setTitle(kProductName);

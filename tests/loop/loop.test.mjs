@@ -89,7 +89,8 @@ test('the whole loop: submit in the program, the notice, the decision in Chromiu
     const seen = path.join(manager.dataFolder, 'weekstates.txt');
     await waitFor('the manager\'s first week-state check', () => fs.existsSync(seen), 150000);
 
-    await step('jan writes hours, saves and submits his week in the program', async () => {
+    // Jan's part of the first step.
+    async function jansWeek() {
         const program = startProgram(service.base, 'jan', jan, path.join(root, 'jan.log'));
         programs.push(program);
         const panel = await openFromTray(program, 'Horalux Desktop - jan');
@@ -109,22 +110,41 @@ test('the whole loop: submit in the program, the notice, the decision in Chromiu
         await confirm(program);
         await waitToRead('the submitted week', panel, WEEK_LABEL, /^submitted$/);
         screenshot('04-jan-submitted');
+    }
+
+    await step('jan writes hours, saves and submits his week in the program', async () => {
+        // The manager's program is held meanwhile: its notice, shown at its next check, lies over
+        // jan's week label and lives 20 seconds, so one shown while this step still reads the
+        // label would be gone before the next step looks for it.
+        managerProgram.pause();
+        try {
+            await jansWeek();
+        } finally {
+            managerProgram.resume();
+        }
     });
 
     let overviews = '';
     await step('the manager\'s program announces jan\'s week, and its go image opens the overviews', async () => {
-        const balloon = await waitFor('the notice', () => windowsOf(managerProgram.pid).find(
-            (w) => w.width === BALLOON.width && w.height === BALLOON.height), 90000);
+        // Its held check runs as it goes on, and then every 15 seconds; the notice is written
+        // down as it is shown, and the balloon is clicked within its 20 seconds.
+        await waitFor('the notice', () => fs.existsSync(manager.notices) &&
+            fs.readFileSync(manager.notices, 'utf8'), 90000);
+        const balloon = await waitFor('the notice\'s balloon', () => windowsOf(managerProgram.pid).find(
+            (w) => w.width === BALLOON.width && w.height === BALLOON.height), 15000);
         await sleep(500); // drawn
         const file = screenshot('05-manager-notice');
+        click(at(balloon, GO_IMAGE));
         const message = read(region(balloon, BALLOON_MESSAGE), file);
         assert.match(message, /Jan Jansen/, 'the notice names the employee');
         assert.equal(fs.readFileSync(manager.notices, 'utf8'),
             `Horalux - Week overviews\tEmployee 'Jan Jansen' has submitted or changed the week overview for the week of ${thisWeek}.\t${service.base}${OVERVIEWS}\n`);
-        click(at(balloon, GO_IMAGE));
         overviews = (await waitFor('the browser to be asked', () => fs.existsSync(manager.opened) &&
             fs.readFileSync(manager.opened, 'utf8').trim())).split('\n')[0];
         assert.equal(overviews, service.base + OVERVIEWS);
+        // The manager's part is done: its next notice (about the approval) would lie over jan's
+        // week label, which the next steps read.
+        await managerProgram.stop();
     });
 
     await step('the manager approves jan\'s week in Chromium', async () => {
@@ -160,8 +180,6 @@ test('the whole loop: submit in the program, the notice, the decision in Chromiu
     });
 
     await step('the manager sends jan\'s week before back; jan\'s panel shows why', async () => {
-        // The manager's part is done: its next notice (about this week) would cover jan's panel.
-        await managerProgram.stop();
         const browser = await browserAs('manager');
         const { page } = browser;
         try {

@@ -154,7 +154,7 @@ export function homeFor(root, user, installation, more = {}) {
 
 /**
  * HoraluxDesktop signed in as user (the password is the name); stop() ends it as the session's
- * logout does, kill() with SIGKILL.
+ * logout does, kill() with SIGKILL; pause() and resume() stop and continue it.
  */
 export function startProgram(base, user, home, log) {
     const child = spawn(PROGRAM, ['-s', base, '-u', user, '-p', user],
@@ -171,6 +171,13 @@ export function startProgram(base, user, home, log) {
         async kill() {
             child.kill('SIGKILL');
             await ended;
+        },
+        // Holds the program still (its timers fire late, once it goes on) and lets it go on.
+        pause() {
+            child.kill('SIGSTOP');
+        },
+        resume() {
+            child.kill('SIGCONT');
         },
     };
 }

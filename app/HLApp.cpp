@@ -141,9 +141,9 @@ bool HLApp::OnInit() {
 
     wxInitAllImageHandlers();
     images_.load();
-    notices_ = std::make_unique<ProgramNotices>(settings_, texts_);
-    context_ = std::make_unique<ProgramContext>(
-        ProgramContext{settings_, service_, texts_, images_, clock_, *notices_, dialogs_});
+    notices_ = std::make_unique<ProgramNotices>(settings_, texts_, sessionBus_);
+    context_ = std::make_unique<ProgramContext>(ProgramContext{
+        settings_, service_, texts_, images_, clock_, *notices_, dialogs_, sessionBus_});
 
     // Timers that ran when the program last ended run on, for the same user and server; every
     // change is written to the file at once, so that a crash loses no running timer.
@@ -151,6 +151,7 @@ bool HLApp::OnInit() {
         xdgDataHome(), [this](const std::string& key) { reportDataFolderFailure(key); });
     // Without the server the program still starts to the tray when a week of this user and
     // server is kept on this computer; the week panel then shows it and says it is offline.
+    bool startedOffline = false;
     if (outcome == StartupOutcome::SettingsMode && settings.settingsRead) {
         const int keptUserId =
             offlineStartUserId(TableValues::loginError(settings_).value_or(CallResult::Ok),
@@ -160,6 +161,7 @@ bool HLApp::OnInit() {
             TableValues::setUserId(settings_, keptUserId);
             TableValues::setValidLogin(settings_, true);
             outcome = StartupOutcome::HoursMode;
+            startedOffline = true;
         }
     }
     const PanelKind startPanel = *outcome.panel;
@@ -179,6 +181,13 @@ bool HLApp::OnInit() {
         return JournalIdentity{TableValues::userName(settings_), TableValues::server(settings_),
                                TableValues::userId(settings_).value_or(0)};
     });
+    // The tray's tooltip says when the server does not answer, and no more once it does.
+    if (startedOffline)
+        journaledHours_->startOffline();
+    journaledHours_->setOfflineListener([this](bool offline) {
+        if (MainFrame* shown = mainFrame_.get())
+            shown->setOffline(offline);
+    });
     settingsService_ = std::make_unique<WebserviceSettingsService>(service_, texts_);
     settingsEnvironment_ = std::make_unique<SettingsEnvironment>(SettingsEnvironment::forProgram(
         settings_, texts_, *settingsService_,
@@ -187,6 +196,8 @@ bool HLApp::OnInit() {
     PanelFactory panels = placeholderPanels();
     panels.hours = [this](BaseFrame& frame, int width, int height) -> BasePanel* {
         HoursDeps deps{*journaledHours_, settings_, texts_, clock_, timers_, images_};
+        // Typed input is kept in the journal until it is saved or discarded.
+        deps.typedInput = journaledHours_.get();
         // The main window still being made: the panel of the start, hidden in the tray.
         deps.loadWhenLoopRuns = mainFrame_.get() == nullptr;
         return new HoursList(&frame, deps, width, height);
@@ -220,6 +231,7 @@ bool HLApp::OnInit() {
     if (frame == nullptr)
         frame = new MainFrame(*context_, "Horalux", startPanel, panels, periodic);
     mainFrame_ = frame;
+    frame->setOffline(journaledHours_->offline());
     if (outcome == StartupOutcome::HoursMode) {
         const std::string userName = TableValues::userName(settings_);
         if (!userName.empty())

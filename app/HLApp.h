@@ -9,6 +9,7 @@
 #include "l10n/Translations.h"
 #include "mainwindow/PeriodicChecks.h"
 #include "platform/DesktopSecretStore.h"
+#include "platform/SessionBus.h"
 #include "service/Webservice.h"
 #include "ui/ProgramContext.h"
 #include "ui/ResourceHolder.h"
@@ -68,6 +69,8 @@ private:
     ResourceHolder images_;
     ProgramClock clock_;
     ToolkitDialogs dialogs_;
+    // The desktop's session bus, one connection for the tray item and the desktop's notices.
+    SessionBus sessionBus_;
     std::unique_ptr<ProgramNotices> notices_;
     std::unique_ptr<ProgramContext> context_;
     // The Settings panel's parts, made once for every panel the program shows.

@@ -6,6 +6,7 @@
 #include "foundation/Clock.h"
 #include "hours/HoursService.h"
 #include "hours/ProjectTimers.h"
+#include "hours/TypedInput.h"
 #include "l10n/Translations.h"
 #include "ui/ResourceHolder.h"
 
@@ -19,4 +20,6 @@ struct HoursDeps {
     // The week panel's first load (its requests and rows) waits until the event loop runs: the
     // panel made at the program's start, hidden in the tray, lets the icon appear first.
     bool loadWhenLoopRuns = false;
+    // Where typed input is kept until it is saved or discarded; none: only in the rows.
+    TypedInputStore* typedInput = nullptr;
 };

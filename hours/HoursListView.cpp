@@ -1,16 +1,18 @@
 #include "hours/HoursListView.h"
 
 #include "hours/ProjectRow.h"
+#include "hours/TypedInputWatch.h"
 #include "ui/Textbox.h"
 
 #include <algorithm>
 
+#include <wx/dcclient.h>
 #include <wx/utils.h>
 
 HoursListView::HoursListView(wxWindow* parent, HoursListOwner* owner, const HoursDeps& deps)
     : BasePanel(parent), owner_(owner), deps_(deps), dialogs_(deps.texts),
       session_(SessionDeps{deps.service, deps.settings, deps.texts, deps.clock, deps.timers,
-                           dialogs_, *static_cast<SessionDisplay*>(this)}),
+                           dialogs_, *static_cast<SessionDisplay*>(this), deps.typedInput}),
       list_(deps.texts), painter_(deps.texts), refreshTimer_(this, kRefreshTimerId),
       dayTimer_(this, kDayTimerId) {
     Bind(wxEVT_TIMER, &HoursListView::onTimer, this);
@@ -21,9 +23,14 @@ HoursListView::HoursListView(wxWindow* parent, HoursListOwner* owner, const Hour
     SetFont(painter_.font());
     refreshTimer_.StartOnce(3000);
     dayTimer_.StartOnce(5000);
+    typedWatch_ = std::make_unique<TypedInputWatch>(this, [this] { session_.keepTypedInput(); });
 }
 
 HoursListView::~HoursListView() {
+    // The panel goes (the program ends, also at a logout, or the Settings panel comes): what was
+    // typed is kept first, while its fields still exist.
+    typedWatch_->keepNow();
+    typedWatch_.reset();
     refreshTimer_.Stop();
     dayTimer_.Stop();
 }
@@ -244,6 +251,9 @@ void HoursListView::clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y,
     const RowGeometry at(slot.top, slot.height, width, row.state, row.editorHeight());
     const int editorLeft = row.editor ? row.editor->x() : 0;
     const int editorRight = row.editor ? row.editor->x() + row.editor->width() : 0;
+    if (clickMark(row, at, x, y)) {
+        return;
+    }
     const RowHit hit =
         at.hit(x, y, rowTimerRunning(row), painter_.images(), editorLeft, editorRight);
     switch (rowClickAction(hit, row.state, row.entryCount)) {
@@ -273,6 +283,21 @@ void HoursListView::clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y,
     case RowAction::None:
         break;
     }
+}
+
+bool HoursListView::clickMark(ProjectRow& row, const RowGeometry& at, int x, int y) {
+    wxClientDC dc(listArea_);
+    if (!painter_.markOf(dc, row, at).contains(x, y)) {
+        return false;
+    }
+    if (!row.data.conflicts.empty()) {
+        // Once settled the rows are loaded again: this row is gone.
+        session_.answerConflicts(row.data);
+        owner_->repaintOwner(true);
+    } else if (session_.discardRestored(row.data)) {
+        owner_->repaintOwner(false);
+    }
+    return true;
 }
 
 void HoursListView::showSummary(ProjectRow& row) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 class ProjectRow;
+class TypedInputWatch;
 
 enum class ReloadKind : int { Initial = 0, AfterChange = 1, DateChanged = 2 };
 
@@ -121,6 +122,9 @@ private:
 
     void clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y, const ListSlot& slot,
                   int width);
+    // A click on the row's mark: a conflict is asked about, input from an earlier run may be
+    // discarded. False when the click was elsewhere.
+    bool clickMark(ProjectRow& row, const RowGeometry& at, int x, int y);
 
     void onTimer(wxTimerEvent& event);
 
@@ -140,4 +144,6 @@ private:
     wxTimer refreshTimer_;
     wxTimer dayTimer_;
     Decorations decorations_;
+    // Keeps the typed input while the user types (made last, gone first).
+    std::unique_ptr<TypedInputWatch> typedWatch_;
 };

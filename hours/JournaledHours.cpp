@@ -79,17 +79,25 @@ Journal* JournaledHours::journal() {
 }
 
 void JournaledHours::noteOutcome(CallResult result) {
+    const bool was = offline_;
     if (result == CallResult::Ok || result == CallResult::ServiceError) {
         offline_ = false;
-        return;
+    } else {
+        offline_ = isOffline({result, inner_.lastDelivery(), inner_.lastStatus()});
+        // No connection at all (which may take the whole connect time to find out) makes the
+        // calls right after it keep to this computer; a cut connection is tried again at once.
+        if (offline_)
+            lastFailure_ = inner_.lastDelivery() == CallDelivery::NoConnection
+                               ? std::chrono::steady_clock::now()
+                               : std::chrono::steady_clock::time_point{};
     }
-    offline_ = isOffline({result, inner_.lastDelivery(), inner_.lastStatus()});
-    // No connection at all (which may take the whole connect time to find out) makes the calls
-    // right after it keep to this computer; a cut connection is tried again at once.
-    if (offline_)
-        lastFailure_ = inner_.lastDelivery() == CallDelivery::NoConnection
-                           ? std::chrono::steady_clock::now()
-                           : std::chrono::steady_clock::time_point{};
+    if (offline_ != was && offlineListener_)
+        offlineListener_(offline_);
+}
+
+void JournaledHours::startOffline() {
+    offline_ = true;
+    lastFailure_ = std::chrono::steady_clock::now();
 }
 
 bool JournaledHours::shouldTry() const {
@@ -156,6 +164,28 @@ std::vector<KeptConflict> JournaledHours::keptConflicts() const {
         kept.push_back(k);
     }
     return kept;
+}
+
+std::vector<JournalInput> JournaledHours::keptInput() {
+    Store* s = store();
+    return s ? s->journal.contents().inputs : std::vector<JournalInput>{};
+}
+
+bool JournaledHours::keepInput(const std::string& date, const std::vector<JournalInput>& inputs) {
+    Store* s = store();
+    if (!s) {
+        return false;
+    }
+    JournalContents next = s->journal.contents();
+    next.inputs.erase(std::remove_if(next.inputs.begin(), next.inputs.end(),
+                                     [&](const JournalInput& input) { return input.date == date; }),
+                      next.inputs.end());
+    next.inputs.insert(next.inputs.end(), inputs.begin(), inputs.end());
+    // Typing that changes nothing kept (a key and its undo, a field left) costs no write.
+    if (printJournal(next) == printJournal(s->journal.contents())) {
+        return true;
+    }
+    return s->journal.replace(std::move(next)) == JournalWrite::Written;
 }
 
 bool JournaledHours::holdsWeek(const std::string& date) {

@@ -8,6 +8,7 @@
 #include "hours/HoursService.h"
 #include "hours/Journal.h"
 #include "hours/JournalSync.h"
+#include "hours/TypedInput.h"
 #include "hours/WeekCache.h"
 
 #include <chrono>
@@ -26,7 +27,7 @@ struct JournalIdentity {
     int userId = 0;
 };
 
-class JournaledHours : public HoursService {
+class JournaledHours : public HoursService, public TypedInputStore {
 public:
     // `dataFolder` empty: no journal and no cache, every call goes straight through. The calls
     // it refuses itself say why in the current language of `texts`.
@@ -57,6 +58,17 @@ public:
     bool settleKept(std::uint64_t id, bool keepMine) override {
         return settle(id, keepMine).outcome.result == CallResult::Ok;
     }
+
+    // Told whenever the server stops or starts answering (the tray's tooltip follows it).
+    void setOfflineListener(std::function<void(bool offline)> listener) {
+        offlineListener_ = std::move(listener);
+    }
+    // The program started without the server (its login found it out of reach).
+    void startOffline();
+
+    // The rows' typed input that was never saved, in the journal beside the calls.
+    std::vector<JournalInput> keptInput() override;
+    bool keepInput(const std::string& date, const std::vector<JournalInput>& inputs) override;
 
     // Settles the journal with the server when it holds anything (the retry every minute and at
     // each user action; `force` false: not within a few seconds of the server last failing to
@@ -91,6 +103,7 @@ private:
     std::function<JournalIdentity()> identity_;
     std::unique_ptr<Store> store_;
     bool offline_ = false;
+    std::function<void(bool)> offlineListener_;
     // When the server last failed to answer: calls made soon after do not wait for it again.
     std::chrono::steady_clock::time_point lastFailure_{};
     std::size_t kept_ = 0;

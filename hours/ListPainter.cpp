@@ -167,6 +167,7 @@ void ListPainter::drawRow(wxDC& dc, ProjectRow& row, const RowGeometry& at, int 
         dc.DrawText(elideToFit(dc, toWx(item.name), at.pathTextWidth(level)), text.x, text.y);
     }
     dc.SetFont(font_);
+    drawMark(dc, row, at);
     if (row.state == RowState::Editing && row.editor) {
         row.editor->drawTabs(dc);
     }
@@ -175,6 +176,31 @@ void ListPainter::drawRow(wxDC& dc, ProjectRow& row, const RowGeometry& at, int 
     if (timerRunning) {
         drawTimerBox(dc, at, elapsedMs);
     }
+}
+
+RowRect ListPainter::markOf(wxDC& dc, const ProjectRow& row, const RowGeometry& at) const {
+    const std::string key = rowMarkKey(row.data.restored, !row.data.conflicts.empty());
+    if (key.empty() || row.state == RowState::Collapsed) {
+        return {};
+    }
+    dc.SetFont(font_);
+    return at.mark(dc.GetTextExtent(toWx(texts_.translate(key))).x);
+}
+
+void ListPainter::drawMark(wxDC& dc, const ProjectRow& row, const RowGeometry& at) const {
+    const RowRect mark = markOf(dc, row, at);
+    if (mark.width == 0) {
+        return;
+    }
+    const bool conflict = !row.data.conflicts.empty();
+    const wxString text = toWx(texts_.translate(rowMarkKey(row.data.restored, conflict)));
+    // Black on light orange, white on dark red: both well readable.
+    const wxColour fill = conflict ? wxColour(176, 0, 32) : kPathPen;
+    wxDCPenChanger pen(dc, wxPen(conflict ? fill : kOrange));
+    wxDCBrushChanger brush(dc, wxBrush(fill));
+    dc.DrawRectangle(mark.x, mark.y, mark.width, mark.height);
+    wxDCTextColourChanger ink(dc, conflict ? *wxWHITE : *wxBLACK);
+    dc.DrawText(elideToFit(dc, text, mark.width - 8), mark.x + 4, mark.y + 1);
 }
 
 void ListPainter::drawTimerBox(wxDC& dc, const RowGeometry& at, std::uint64_t elapsedMs) const {

@@ -43,7 +43,12 @@ public:
     void drawRow(wxDC& dc, ProjectRow& row, const RowGeometry& at, int width, bool timerRunning,
                  std::uint64_t elapsedMs) const;
 
+    // The row's mark (input back from an earlier run, or a conflict) where it is drawn; none
+    // (width 0) for a row without one or a collapsed row.
+    RowRect markOf(wxDC& dc, const ProjectRow& row, const RowGeometry& at) const;
+
 private:
+    void drawMark(wxDC& dc, const ProjectRow& row, const RowGeometry& at) const;
     void drawTimerBox(wxDC& dc, const RowGeometry& at, std::uint64_t elapsedMs) const;
 
     wxBitmap edit0_, edit1_, edit2_, clock_, clockBw_, headerTab_, headerTabIa_, boxMain_,

@@ -201,6 +201,14 @@ bool isDateText(const std::string& date) {
     return readDate(date, y, m, d);
 }
 
+int daysBetween(const std::string& from, const std::string& to) {
+    int y1 = 0, y2 = 0;
+    unsigned m1 = 0, d1 = 0, m2 = 0, d2 = 0;
+    if (!readDate(from, y1, m1, d1) || !readDate(to, y2, m2, d2))
+        return 0;
+    return static_cast<int>(daysFromCivil(y2, m2, d2) - daysFromCivil(y1, m1, d1));
+}
+
 std::string mondayOfDate(const std::string& date) {
     int y = 0;
     unsigned m = 0, d = 0;

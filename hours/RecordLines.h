@@ -35,6 +35,8 @@ bool isDateText(const std::string& date);
 // The Monday of the week of a YYYY-MM-DD date, written the same way; empty for a text that is no
 // date.
 std::string mondayOfDate(const std::string& date);
+// Whole days from one YYYY-MM-DD date to another; 0 when either is no date.
+int daysBetween(const std::string& from, const std::string& to);
 
 // Renames a damaged file to "<path>.damaged-N" with the first free N, so that it is never read
 // again and nothing overwrites it; the new name, or empty when it could not be renamed.

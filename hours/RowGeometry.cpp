@@ -1,5 +1,7 @@
 #include "hours/RowGeometry.h"
 
+#include <algorithm>
+
 RowGeometry::RowGeometry(int top, int height, int width, RowState state, int editorHeight)
     : top_(top), height_(height), width_(width), state_(state),
       editorHeight_(state == RowState::Editing ? editorHeight : 0) {}
@@ -95,4 +97,9 @@ RowHit RowGeometry::hit(int x, int y, bool timerShown, const RowImages& images, 
         }
     }
     return RowHit::Body;
+}
+
+RowRect RowGeometry::mark(int textWidth) const {
+    const int width = std::min(textWidth + 8, kMarkWidth);
+    return {toggle().x - 4 - width, top_ + 4, width, 15};
 }

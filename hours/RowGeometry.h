@@ -71,6 +71,11 @@ public:
     RowRect timerAdd(const RowImages& images) const;
     RowRect timerCancel(const RowImages& images) const;
     RowPoint timerText(const RowImages& images) const;
+    // The mark of a row whose input came back from an earlier run, or that has a conflict: on
+    // the path's first line, right-aligned left of the toggle, at most kMarkWidth wide (the room
+    // the path's text leaves free). A click on it answers the mark.
+    static constexpr int kMarkWidth = 70;
+    RowRect mark(int textWidth) const;
     // The day field and the toggle the list lends the row.
     RowPoint dayField() const;
     RowPoint toggle() const { return {width_ - 20, top_ + 5}; }

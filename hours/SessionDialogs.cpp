@@ -45,6 +45,14 @@ ConflictAnswer SessionDialogs::askConflict(const std::string& text) {
     }
 }
 
+bool SessionDialogs::confirmDiscard(const std::string& project) {
+    wxMessageDialog ask(nullptr, toWx(texts_.translate("hw_discard_input", project)),
+                        toWx(texts_.translate("confirm")),
+                        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    ask.SetYesNoLabels(toWx(texts_.translate("discard")), toWx(texts_.translate("cancel")));
+    return ask.ShowModal() == wxID_YES;
+}
+
 void SessionDialogs::showError(const std::string& text) {
     wxMessageBox(toWx(text), "Horalux - Error", wxOK | wxICON_ERROR);
 }

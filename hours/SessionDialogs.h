@@ -1,8 +1,8 @@
 #pragma once
 // The week session's questions to the user as message boxes: unsaved hours before a date change
-// or a submission (Save is the default button, so Enter saves), the submission's confirmation
-// and an entry changed on the server while the user's change waited; and the box with a fault's
-// detail.
+// or a submission (Save is the default button, so Enter saves), the submission's confirmation,
+// an entry changed on the server while the user's change waited, and dropping the hours of a row
+// that came back from an earlier run (Cancel is the default); and the box with a fault's detail.
 #include "hours/WeekSession.h"
 
 #include <string>
@@ -16,6 +16,7 @@ public:
     UnsavedAnswer askUnsaved(UnsavedCase what) override;
     bool confirmSubmit() override;
     ConflictAnswer askConflict(const std::string& text) override;
+    bool confirmDiscard(const std::string& project) override;
     void showError(const std::string& text);
 
 private:

@@ -1,6 +1,7 @@
 #include "hours/WeekSession.h"
 
 #include "config/UserSettings.h"
+#include "hours/RecordLines.h"
 #include "hours/WeekPanelQuestions.h"
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
@@ -73,18 +74,35 @@ int WeekSession::userId() const {
 bool WeekSession::reload(bool keepStatus) {
     deps_.display.rowsGone();
     rows_.clear();
+    rowsOfDate_ = false;
     dayTotal_ = 0;
+    if (firstLoad_ && deps_.typedInput) {
+        // A start shows the date whose typed input is kept from an earlier run.
+        const std::string today = dateText(selectedDate_);
+        const std::string date = startDateWithInput(deps_.typedInput->keptInput(), today);
+        selectedDate_ += static_cast<std::int64_t>(daysBetween(today, date)) * 86400;
+    }
+    firstLoad_ = false;
     selectedDateText_ = dateText(selectedDate_);
     if (!keepStatus) {
         deps_.display.report(statusLine(StatusKind::None, ""));
     }
     const bool loaded = loadRows();
+    rowsOfDate_ = loaded;
+    const int restored = loaded ? markRows() : 0;
     if (loaded && !keepStatus) {
         showWeekRemark();
         if (deps_.service.offline()) {
             deps_.display.report(
                 statusLine(StatusKind::Warning, deps_.texts.translate("hw_offline")));
         }
+    }
+    if (restored > 0) {
+        StatusReport status =
+            statusLine(StatusKind::Warning, deps_.texts.translate("hw_input_back"));
+        status.tooltip = {
+            deps_.texts.translate("hw_input_back_tip")}; // the whole of it, and what to do
+        deps_.display.report(status);
     }
     deps_.display.rowsLoaded();
     if (loaded && !askingConflicts_) {
@@ -97,32 +115,77 @@ bool WeekSession::reload(bool keepStatus) {
     return loaded;
 }
 
+int WeekSession::markRows() {
+    int restored = 0;
+    if (deps_.typedInput) {
+        restored = restoreInput(rows_, deps_.typedInput->keptInput(), selectedDateText_, locked());
+    }
+    // A conflict shows on its row in the week of its date.
+    const std::string monday = mondayOfDate(selectedDateText_);
+    for (const KeptConflict& conflict : deps_.service.keptConflicts()) {
+        if (mondayOfDate(conflict.date) != monday) {
+            continue;
+        }
+        for (SessionRow& row : rows_) {
+            if (row.bookingId() == conflict.bookingId) {
+                row.conflicts.push_back(conflict);
+            }
+        }
+    }
+    return restored;
+}
+
+int WeekSession::restoredRows() const {
+    int n = 0;
+    for (const SessionRow& row : rows_) {
+        n += row.restored ? 1 : 0;
+    }
+    return n;
+}
+
 bool WeekSession::askConflicts() {
     bool settled = false;
     for (const KeptConflict& conflict : deps_.service.keptConflicts()) {
         if (!askedConflicts_.insert(conflict.id).second) {
             continue;
         }
-        std::string project = intToText(conflict.bookingId);
-        for (const SessionRow& row : rows_) {
-            if (row.bookingId() == conflict.bookingId) {
-                project = joinedPath(row.path);
-            }
+        settled = askConflict(conflict) || settled;
+    }
+    return settled;
+}
+
+bool WeekSession::askConflict(const KeptConflict& conflict) {
+    std::string project = intToText(conflict.bookingId);
+    for (const SessionRow& row : rows_) {
+        if (row.bookingId() == conflict.bookingId) {
+            project = joinedPath(row.path);
         }
-        const std::string text = deps_.texts.translate(
-            "hw_conflict",
-            Replacements{{"%s1", project},
-                         {"%s2", conflict.date},
-                         {"%s3", conflict.mineDeletes ? deps_.texts.translate("hw_deleted")
-                                                      : hoursToText(conflict.mine)},
-                         {"%s4", conflict.serverGone ? deps_.texts.translate("hw_deleted")
-                                                     : hoursToText(conflict.server)}});
-        const ConflictAnswer answer = deps_.questions.askConflict(text);
-        if (answer == ConflictAnswer::Later) {
-            continue;
-        }
-        settled =
-            deps_.service.settleKept(conflict.id, answer == ConflictAnswer::KeepMine) || settled;
+    }
+    const std::string text = deps_.texts.translate(
+        "hw_conflict",
+        Replacements{{"%s1", project},
+                     {"%s2", conflict.date},
+                     {"%s3", conflict.mineDeletes ? deps_.texts.translate("hw_deleted")
+                                                  : hoursToText(conflict.mine)},
+                     {"%s4", conflict.serverGone ? deps_.texts.translate("hw_deleted")
+                                                 : hoursToText(conflict.server)}});
+    const ConflictAnswer answer = deps_.questions.askConflict(text);
+    if (answer == ConflictAnswer::Later) {
+        return false;
+    }
+    return deps_.service.settleKept(conflict.id, answer == ConflictAnswer::KeepMine);
+}
+
+bool WeekSession::answerConflicts(const SessionRow& row) {
+    // The row goes with the reload: its conflicts are copied first.
+    const std::vector<KeptConflict> conflicts = row.conflicts;
+    bool settled = false;
+    for (const KeptConflict& conflict : conflicts) {
+        askedConflicts_.insert(conflict.id);
+        settled = askConflict(conflict) || settled;
+    }
+    if (settled) {
+        reload(true);
     }
     return settled;
 }
@@ -249,7 +312,10 @@ bool WeekSession::saveRows() {
 }
 
 bool WeekSession::save() {
-    if (!saveRows()) {
+    const bool saved = saveRows();
+    // What went leaves the kept input; what did not stays kept.
+    keepTypedInput();
+    if (!saved) {
         // Nothing is reloaded: what the service did not take stays in the input, and what it
         // took is known, so the next save does not send it again.
         return false;
@@ -282,12 +348,16 @@ bool WeekSession::settleUnsaved(UnsavedCase what, bool& saved) {
     case UnsavedAnswer::Stay:
         return false;
     case UnsavedAnswer::Discard:
+        if (deps_.typedInput && rowsOfDate_) {
+            deps_.typedInput->keepInput(selectedDateText_, {});
+        }
         return true;
     case UnsavedAnswer::Save:
         break;
     }
     // A failed save tells why on the status line; the input stays.
     saved = saveRows();
+    keepTypedInput();
     return saved;
 }
 
@@ -382,11 +452,39 @@ bool WeekSession::retryKept() {
     }
     deps_.display.collectInput();
     if (hasUnsavedChanges()) {
+        // Sending a kept call of a row takes that row's typed input out of the journal: it goes
+        // back in as the rows hold it.
+        keepTypedInput();
         return false;
     }
     reload(sent);
     if (sent && !deps_.service.offline()) {
         deps_.display.report(statusLine(StatusKind::Ok, deps_.texts.translate("hw_kept_sent")));
+    }
+    return true;
+}
+
+bool WeekSession::keepTypedInput() {
+    // Rows that did not load, or a locked week, hold nothing typed: what is kept of the date
+    // stays as it is.
+    if (!deps_.typedInput || !rowsOfDate_ || locked()) {
+        return true;
+    }
+    deps_.display.collectInput();
+    return deps_.typedInput->keepInput(selectedDateText_, unsavedInput(rows_, selectedDateText_));
+}
+
+bool WeekSession::discardRestored(SessionRow& row) {
+    if (!row.restored || !deps_.questions.confirmDiscard(joinedPath(row.path))) {
+        return false;
+    }
+    deps_.display.collectInput();
+    row.input = row.loadedInput;
+    row.restored = false;
+    deps_.display.inputChanged();
+    keepTypedInput();
+    if (restoredRows() == 0) {
+        deps_.display.report(statusLine(StatusKind::None, "")); // it said the input was back
     }
     return true;
 }
@@ -455,6 +553,7 @@ void WeekSession::addTimerTime(SessionRow& row) {
     }
     deps_.timers.stop(row.bookingId());
     deps_.display.inputChanged();
+    keepTypedInput(); // typed by the timer
 }
 
 void WeekSession::cancelTimer(const SessionRow& row) {

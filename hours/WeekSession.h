@@ -10,6 +10,7 @@
 #include "hours/HoursSave.h"
 #include "hours/HoursService.h"
 #include "hours/ProjectTimers.h"
+#include "hours/TypedInput.h"
 #include "hours/WeekLogic.h"
 
 #include <cstddef>
@@ -26,9 +27,15 @@ struct SessionRow {
     RowInput input;
     // The editor's page labels: "1", "2", ... per entry on the day, then "+" in an open week.
     std::vector<std::string> pageLabels;
-    bool hasEntries = false;   // hour entries anywhere in the loaded period
+    bool hasEntries = false;   // hour entries anywhere in the loaded period, or input came back
     bool hasExtraData = false; // a page holds a text field or remark
     int entryCount = 0;        // entries on the day (at least 1 in an open week)
+    // The input was typed in an earlier run and never saved: it came back from this computer
+    // (the row is marked); `loadedInput` is what the row showed before, for a discard.
+    bool restored = false;
+    RowInput loadedInput;
+    // Changes of this row kept on this computer whose entry was changed on the server meanwhile.
+    std::vector<KeptConflict> conflicts;
     int bookingId() const { return record.project.bookingId; }
 };
 
@@ -49,6 +56,11 @@ public:
     virtual ConflictAnswer askConflict(const std::string& text) {
         (void)text;
         return ConflictAnswer::Later;
+    }
+    // Drop the input of the row (its path) that came back from an earlier run?
+    virtual bool confirmDiscard(const std::string& project) {
+        (void)project;
+        return true;
     }
 };
 
@@ -90,6 +102,8 @@ struct SessionDeps {
     ProjectTimers& timers;
     SessionQuestions& questions;
     SessionDisplay& display;
+    // Where typed input is kept while it is unsaved; none: it lives only in the rows.
+    TypedInputStore* typedInput = nullptr;
 };
 
 class WeekSession {
@@ -120,6 +134,18 @@ public:
     // the week shown came from this computer, the rows are loaded afresh unless they hold typed
     // input. True when the rows were loaded again.
     bool retryKept();
+
+    // The rows' unsaved input of the selected date kept on this computer (the window calls it as
+    // the user types, at most every half second, and when a field loses the focus or the window
+    // goes); input of the date that is saved or gone leaves it. False when it was not written.
+    bool keepTypedInput();
+    // The marked row's input from an earlier run is dropped once the user confirms: the row
+    // shows what it showed before, and this computer no longer keeps it. True when dropped.
+    bool discardRestored(SessionRow& row);
+    // Asks the user about each conflict marked on the row (keep mine, take the server's, later);
+    // true when one was settled (the rows were loaded again).
+    bool answerConflicts(const SessionRow& row);
+    int restoredRows() const;
 
     // Reads the rows' input as it is (the window collects its widgets first).
     bool hasUnsavedChanges() const;
@@ -160,6 +186,11 @@ private:
     // Asks the user about kept changes whose entry changed on the server (each once a run);
     // true when one was settled.
     bool askConflicts();
+    // The question about one conflict; true when the user settled it.
+    bool askConflict(const KeptConflict& conflict);
+    // Kept input of the selected date back into the rows (the rows marked are counted),
+    // conflicts onto their rows.
+    int markRows();
     // Asks about unsaved input; true when the caller may go on (saved or discarded).
     bool settleUnsaved(UnsavedCase what, bool& saved);
     int userId() const;
@@ -176,6 +207,10 @@ private:
     std::int64_t lastKeptTry_ = 0;
     std::set<std::uint64_t> askedConflicts_;
     bool askingConflicts_ = false;
+    // The first load goes to the date of input kept from an earlier run.
+    bool firstLoad_ = true;
+    // The rows are those of the selected date (the last reload succeeded).
+    bool rowsOfDate_ = false;
 };
 
 // A row of the loaded period as it first shows: the day field with the hours on the day, one

@@ -8,6 +8,7 @@
 #include "mainwindow/Placement.h"
 #include "mainwindow/TaskbarIcon.h"
 #include "mainwindow/Tray.h"
+#include "mainwindow/TrayTooltip.h"
 #include "mainwindow/WorkArea.h"
 #include "ui/BasePanel.h"
 #include "ui/ProgramContext.h"
@@ -30,7 +31,7 @@ MainFrame::MainFrame(ProgramContext& context, const wxString& title, PanelKind m
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
     Bind(wxEVT_TIMER, &MainFrame::onTimer, this, kWeekStateTimerId, kUpdateTimerId);
 
-    tray_ = makeTray(*this);
+    tray_ = makeTray(*this, context_.bus);
     context_.notices.setOwner(*this);
     trayAvailable_ = tray_->canHide();
     setTitle(kProductName);
@@ -114,7 +115,15 @@ void MainFrame::installPanel(BasePanel* panel) {
 
 void MainFrame::setTrayIcon() {
     if (tray_ != nullptr && trayAvailable_)
-        tray_->setIcon(wxBitmapBundle(icon_), shownTitle_);
+        tray_->setIcon(wxBitmapBundle(icon_), wxString::FromUTF8(trayTooltip(
+                                                  context_.texts, title_.utf8_string(), offline_)));
+}
+
+void MainFrame::setOffline(bool offline) {
+    if (offline == offline_)
+        return;
+    offline_ = offline;
+    setTrayIcon();
 }
 
 void MainFrame::switchPanel(PanelKind kind) {

@@ -80,6 +80,8 @@ public:
                     const std::string& goUrl) override;
 
     PanelKind mode() const override { return mode_; }
+    // While the server does not answer the tray's tooltip says the program is offline.
+    void setOffline(bool offline);
     // The panel's way to the program, chosen when the window was made (Tray.h).
     Tray& tray() const { return *tray_; }
     // The toolkit's tray icon; null when the tray is of another kind.
@@ -105,6 +107,7 @@ private:
     std::unique_ptr<Tray> tray_;
     PanelKind mode_;
     bool trayAvailable_ = false;
+    bool offline_ = false; // the tooltip says the server does not answer
     PanelFactory panels_;
     PeriodicSetup periodic_;
     PeriodicChecks checks_;

@@ -34,8 +34,8 @@ BalloonClicks noticeClicks(MainWindowRef owner, const ValueTable& values, bool h
             [&values, hasGoButton] { noticeGoClicked(values, hasGoButton); }};
 }
 
-ProgramNotices::ProgramNotices(const ValueTable& values, const Translations& texts)
-    : values_(values), texts_(texts) {}
+ProgramNotices::ProgramNotices(const ValueTable& values, const Translations& texts, SessionBus& bus)
+    : values_(values), texts_(texts), bus_(bus) {}
 ProgramNotices::~ProgramNotices() = default;
 
 void ProgramNotices::showNotice(const std::string& title, const std::string& message,
@@ -43,10 +43,11 @@ void ProgramNotices::showNotice(const std::string& title, const std::string& mes
     const bool hasGo = !goUrl.empty();
     const int nativeNotices = TableValues::intSetting(values_, UserSettings::kNativeNotices);
     const NoticeRoute route =
-        noticeRoute(runsOnWayland(), nativeNotices, DesktopNotifications::serviceAvailable());
+        noticeRoute(runsOnWayland(), nativeNotices, DesktopNotifications::serviceAvailable(bus_));
     if (route == NoticeRoute::Desktop) {
         if (!desktop_)
             desktop_ = std::make_unique<DesktopNotifications>(
+                bus_,
                 [this](std::uint32_t id, const std::string& action) { onAction(id, action); });
         DesktopNotice notice;
         notice.appName = kProductName;

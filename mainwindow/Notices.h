@@ -14,6 +14,7 @@
 #include <vector>
 
 class DesktopNotifications;
+class SessionBus;
 class Translations;
 class ValueTable;
 
@@ -27,9 +28,9 @@ BalloonClicks noticeClicks(MainWindowRef owner, const ValueTable& values, bool h
 
 class ProgramNotices : public NoticeSink {
 public:
-    // Notices with the settings of `values` (the route, the server); the desktop's notices get
-    // their actions' labels from `texts`.
-    ProgramNotices(const ValueTable& values, const Translations& texts);
+    // Notices with the settings of `values` (the route, the server); the desktop's notices go
+    // over `bus` and get their actions' labels from `texts`.
+    ProgramNotices(const ValueTable& values, const Translations& texts, SessionBus& bus);
     ~ProgramNotices() override;
 
     // The window the notices bring up; until it is set, or once it is gone, a click on a notice
@@ -45,6 +46,7 @@ private:
     MainWindowRef owner_;
     const ValueTable& values_;
     const Translations& texts_;
+    SessionBus& bus_;
     std::unique_ptr<DesktopNotifications> desktop_;
     // The desktop notices sent and whether each has a go image.
     std::vector<std::pair<std::uint32_t, bool>> sent_;

@@ -32,10 +32,10 @@ TrayPixmap pixmapOf(const wxBitmapBundle& bundle) {
 
 class StatusNotifierTray : public Tray {
 public:
-    explicit StatusNotifierTray(MainWindowControl& owner)
-        : item_(StatusNotifierEvents{[&owner] { return trayMenuEntries(owner.texts()); },
-                                     [&owner](int id) { trayMenuChosen(owner, id); },
-                                     [&owner] { owner.showFromTray(); }}) {}
+    StatusNotifierTray(MainWindowControl& owner, SessionBus& bus)
+        : item_(bus, StatusNotifierEvents{[&owner] { return trayMenuEntries(owner.texts()); },
+                                          [&owner](int id) { trayMenuChosen(owner, id); },
+                                          [&owner] { owner.showFromTray(); }}) {}
 
     bool start() { return item_.start("horalux-desktop", kProductName); }
 
@@ -53,10 +53,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<Tray> makeStatusNotifierTray(MainWindowControl& owner) {
-    if (!StatusNotifierItem::watcherPresent())
+std::unique_ptr<Tray> makeStatusNotifierTray(MainWindowControl& owner, SessionBus& bus) {
+    if (!StatusNotifierItem::watcherPresent(bus))
         return nullptr;
-    auto tray = std::make_unique<StatusNotifierTray>(owner);
+    auto tray = std::make_unique<StatusNotifierTray>(owner, bus);
     if (!tray->start())
         return nullptr;
     return tray;

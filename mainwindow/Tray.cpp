@@ -1,7 +1,7 @@
 #include "mainwindow/Tray.h"
 
-std::unique_ptr<Tray> makeTray(MainWindowControl& owner) {
-    if (auto tray = makeStatusNotifierTray(owner))
+std::unique_ptr<Tray> makeTray(MainWindowControl& owner, SessionBus& bus) {
+    if (auto tray = makeStatusNotifierTray(owner, bus))
         return tray;
     if (auto tray = makeToolkitTray(owner))
         return tray;

@@ -10,6 +10,7 @@
 #include <memory>
 
 class MainWindowControl;
+class SessionBus;
 class TaskbarIcon;
 
 class Tray {
@@ -34,10 +35,10 @@ public:
     virtual TaskbarIcon* toolkitIcon() { return nullptr; }
 };
 
-// The kind the desktop offers now, for `owner`.
-std::unique_ptr<Tray> makeTray(MainWindowControl& owner);
+// The kind the desktop offers now, for `owner`; a StatusNotifierItem goes on `bus`.
+std::unique_ptr<Tray> makeTray(MainWindowControl& owner, SessionBus& bus);
 
 // Each kind; null when the desktop does not offer it.
-std::unique_ptr<Tray> makeStatusNotifierTray(MainWindowControl& owner);
+std::unique_ptr<Tray> makeStatusNotifierTray(MainWindowControl& owner, SessionBus& bus);
 std::unique_ptr<Tray> makeToolkitTray(MainWindowControl& owner);
 std::unique_ptr<Tray> makeWindowOnlyTray();

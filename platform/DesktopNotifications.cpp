@@ -1,46 +1,15 @@
 #include "platform/DesktopNotifications.h"
-#include "platform/SessionBusAddress.h"
+
+#include "platform/SessionBus.h"
 
 #include <gio/gio.h>
 
 #include <set>
 
-namespace {
-
-GDBusConnection* sessionBus() {
-    if (!sessionBusAnnounced())
-        return nullptr;
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (error != nullptr)
-        g_error_free(error);
-    // A bus that goes away ends the desktop session, not this program on its own.
-    if (bus != nullptr)
-        g_dbus_connection_set_exit_on_close(bus, FALSE);
-    return bus;
-}
-
-// The names a bus call answers with, as a set.
-std::set<std::string> nameList(GDBusConnection* bus, const char* method) {
-    std::set<std::string> names;
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
-        nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
-    if (reply == nullptr)
-        return names;
-    GVariantIter* iter = nullptr;
-    g_variant_get(reply, "(as)", &iter);
-    const gchar* name = nullptr;
-    while (g_variant_iter_loop(iter, "&s", &name))
-        names.insert(name);
-    g_variant_iter_free(iter);
-    g_variant_unref(reply);
-    return names;
-}
-
-} // namespace
-
 struct DesktopNotifications::Impl {
+    explicit Impl(SessionBus& shared) : session(shared) {}
+
+    SessionBus& session;
     std::function<void(std::uint32_t, const std::string&)> actionInvoked;
     GDBusConnection* bus = nullptr;
     guint actionSignal = 0;
@@ -62,7 +31,7 @@ struct DesktopNotifications::Impl {
     bool connect() {
         if (bus != nullptr)
             return true;
-        bus = sessionBus();
+        bus = session.reference();
         if (bus == nullptr)
             return false;
         actionSignal = g_dbus_connection_signal_subscribe(
@@ -119,19 +88,13 @@ struct DesktopNotifications::Impl {
     }
 };
 
-bool DesktopNotifications::serviceAvailable() {
-    GDBusConnection* bus = sessionBus();
-    if (bus == nullptr)
-        return false;
-    const bool available = nameList(bus, "ListNames").count(kServiceName) > 0 ||
-                           nameList(bus, "ListActivatableNames").count(kServiceName) > 0;
-    g_object_unref(bus);
-    return available;
+bool DesktopNotifications::serviceAvailable(SessionBus& bus) {
+    return bus.nameAvailable(kServiceName);
 }
 
 DesktopNotifications::DesktopNotifications(
-    std::function<void(std::uint32_t, const std::string&)> actionInvoked)
-    : impl_(std::make_unique<Impl>()) {
+    SessionBus& bus, std::function<void(std::uint32_t, const std::string&)> actionInvoked)
+    : impl_(std::make_unique<Impl>(bus)) {
     impl_->actionInvoked = std::move(actionInvoked);
 }
 

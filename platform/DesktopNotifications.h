@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+class SessionBus;
+
 struct DesktopNotice {
     std::string appName;
     // An icon name of the theme or the absolute path of an image; may be empty.
@@ -28,10 +30,11 @@ public:
     static constexpr const char* kServicePath = "/org/freedesktop/Notifications";
 
     // True when the session bus has a notification service, running or started on demand.
-    static bool serviceAvailable();
+    static bool serviceAvailable(SessionBus& bus);
 
-    // `actionInvoked` gets the id notify returned and the name of the action.
-    explicit DesktopNotifications(
+    // Notices over `bus`; `actionInvoked` gets the id notify returned and the name of the action.
+    DesktopNotifications(
+        SessionBus& bus,
         std::function<void(std::uint32_t id, const std::string& action)> actionInvoked);
     ~DesktopNotifications();
     DesktopNotifications(const DesktopNotifications&) = delete;

@@ -1,5 +1,6 @@
 #include "platform/StatusNotifierItem.h"
-#include "platform/SessionBusAddress.h"
+
+#include "platform/SessionBus.h"
 
 #include <gio/gio.h>
 #include <unistd.h>
@@ -98,19 +99,6 @@ const char* const kIntrospection = R"xml(<node>
 // Separators get ids of their own, above every id the program uses.
 constexpr int kSeparatorIds = 100000;
 
-GDBusConnection* sessionBus() {
-    if (!sessionBusAnnounced())
-        return nullptr;
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (error != nullptr)
-        g_error_free(error);
-    // A bus that goes away ends the desktop session, not this program on its own.
-    if (bus != nullptr)
-        g_dbus_connection_set_exit_on_close(bus, FALSE);
-    return bus;
-}
-
 // dbusmenu reads "_" as the mark of an access key.
 std::string menuLabel(const std::string& text) {
     std::string label;
@@ -137,6 +125,9 @@ GVariant* pixmaps(const TrayPixmap& icon) {
 } // namespace
 
 struct StatusNotifierItem::Impl {
+    explicit Impl(SessionBus& shared) : session(shared) {}
+
+    SessionBus& session;
     StatusNotifierEvents events;
     GDBusConnection* bus = nullptr;
     GDBusNodeInfo* node = nullptr;
@@ -468,42 +459,32 @@ struct StatusNotifierItem::Impl {
     }
 };
 
-bool StatusNotifierItem::watcherPresent() {
-    GDBusConnection* bus = sessionBus();
+bool StatusNotifierItem::watcherPresent(SessionBus& session) {
+    if (!session.nameHasOwner(kWatcherName))
+        return false;
+    GDBusConnection* bus = session.reference();
     if (bus == nullptr)
         return false;
-    bool present = false;
-    GVariant* owner = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "NameHasOwner", g_variant_new("(s)", kWatcherName), G_VARIANT_TYPE("(b)"),
-        G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
-    if (owner != nullptr) {
-        gboolean has = FALSE;
-        g_variant_get(owner, "(b)", &has);
-        g_variant_unref(owner);
-        present = has;
-    }
-    if (present) {
-        // A watcher without a host shows nothing; one that cannot say is trusted.
-        GVariant* host = g_dbus_connection_call_sync(
-            bus, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
-            g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"),
-            G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
-        if (host != nullptr) {
-            GVariant* value = nullptr;
-            g_variant_get(host, "(v)", &value);
-            if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN))
-                present = g_variant_get_boolean(value);
-            g_variant_unref(value);
-            g_variant_unref(host);
-        }
+    // A watcher without a host shows nothing; one that cannot say is trusted.
+    bool present = true;
+    GVariant* host = g_dbus_connection_call_sync(
+        bus, kWatcherName, kWatcherPath, "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"),
+        G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+    if (host != nullptr) {
+        GVariant* value = nullptr;
+        g_variant_get(host, "(v)", &value);
+        if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN))
+            present = g_variant_get_boolean(value);
+        g_variant_unref(value);
+        g_variant_unref(host);
     }
     g_object_unref(bus);
     return present;
 }
 
-StatusNotifierItem::StatusNotifierItem(StatusNotifierEvents events)
-    : impl_(std::make_unique<Impl>()) {
+StatusNotifierItem::StatusNotifierItem(SessionBus& bus, StatusNotifierEvents events)
+    : impl_(std::make_unique<Impl>(bus)) {
     impl_->events = std::move(events);
 }
 
@@ -514,7 +495,7 @@ bool StatusNotifierItem::start(const std::string& id, const std::string& title) 
     d.stop();
     d.itemId = id;
     d.title = title;
-    d.bus = sessionBus();
+    d.bus = d.session.reference();
     if (d.bus == nullptr)
         return false;
     d.node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class SessionBus;
+
 // One entry of the item's menu; a separator has id 0 and no label.
 struct TrayMenuEntry {
     int id = 0;
@@ -41,9 +43,10 @@ public:
 
     // True when the session bus has a StatusNotifierWatcher that does not say it lacks a host
     // to show the items.
-    static bool watcherPresent();
+    static bool watcherPresent(SessionBus& bus);
 
-    explicit StatusNotifierItem(StatusNotifierEvents events);
+    // An item on `bus`, once started.
+    StatusNotifierItem(SessionBus& bus, StatusNotifierEvents events);
     ~StatusNotifierItem();
     StatusNotifierItem(const StatusNotifierItem&) = delete;
     StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;

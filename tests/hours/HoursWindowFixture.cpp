@@ -88,10 +88,10 @@ void HoursWindowTest::TearDown() {
 void HoursWindowTest::open() {
     frame_ = new TestFrame;
     const wxSize client = frame_->GetClientSize();
-    list_ = new HoursList(
-        frame_,
-        HoursDeps{*hours_, settings_, hltest::shippedEnglishTexts(), clock_, timers_, images_},
-        client.x, client.y);
+    HoursService& service = journaled_ ? static_cast<HoursService&>(*journaled_) : *hours_;
+    HoursDeps deps{service, settings_, hltest::shippedEnglishTexts(), clock_, timers_, images_};
+    deps.typedInput = journaled_.get();
+    list_ = new HoursList(frame_, deps, client.x, client.y);
     note("panel made");
     gui::showAt(frame_, wxPoint(0, 0));
     note("panel shown");

@@ -7,6 +7,7 @@
 #include "config/ValueTable.h"
 #include "hours/HoursList.h"
 #include "hours/HoursListView.h"
+#include "hours/JournaledHours.h"
 #include "hours/ProjectRow.h"
 #include "service/Webservice.h"
 #include "ui/BaseFrame.h"
@@ -87,6 +88,8 @@ protected:
     svctest::DemoService demo_;
     Webservice service_;
     std::unique_ptr<VanishingService> hours_;
+    // When set, the panel's service and the keeper of its typed input (the program's way).
+    std::unique_ptr<JournaledHours> journaled_;
     ValueTable settings_;
     TestClock clock_;
     ProjectTimers timers_;

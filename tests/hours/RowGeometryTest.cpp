@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const RowImages kImages{140, 42, 60, 16}; // the timer box and its buttons
@@ -93,3 +95,21 @@ TEST(RowGeometry, EditorAndWidgetsFollowTheState) {
 }
 
 } // namespace
+
+// The mark of a row (input back from an earlier run, a conflict) lies in the room the path's
+// first line leaves free, left of the toggle, whatever the width of the list and of its text.
+TEST(RowGeometry, TheMarkKeepsClearOfThePathAndTheToggle) {
+    for (const int width : {380, 482, 900}) {
+        for (const int text : {0, 40, 78, 300}) {
+            for (const RowState state : {RowState::Summary, RowState::Editing}) {
+                const RowGeometry at(100, 60, width, state, 40);
+                const RowRect mark = at.mark(text);
+                SCOPED_TRACE(testing::Message() << width << " " << text);
+                EXPECT_GE(mark.x, at.pathText(0).x + at.pathTextWidth(0));
+                EXPECT_LE(mark.x + mark.width, at.toggle().x);
+                EXPECT_EQ(mark.width, std::min(text + 8, RowGeometry::kMarkWidth));
+                EXPECT_GE(mark.y, at.frame().y + 2); // below the line shared with the row above
+            }
+        }
+    }
+}

@@ -2,10 +2,14 @@
 // calls a reload, a save and a submission make, what the rows and the status line show after
 // them, and the questions asked before typed hours could be lost.
 #include "hours/WeekSession.h"
+#include "hours/JournaledHours.h"
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
 #include "support/LocalTime.h"
 #include "support/ShippedTexts.h"
+#include "support/TestSupport.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +182,8 @@ public:
     std::vector<std::string> tooltip;
     std::vector<std::string> boxes;
     int loads = 0;
+    std::deque<ConflictAnswer> conflictAnswers;
+    int conflictsAsked = 0;
 
     UnsavedAnswer askUnsaved(UnsavedCase what) override {
         asked.push_back(what);
@@ -190,6 +196,21 @@ public:
     bool confirmSubmit() override {
         ++confirmations;
         return confirm;
+    }
+    bool discard = true;
+    std::vector<std::string> discardsAsked;
+    bool confirmDiscard(const std::string& project) override {
+        discardsAsked.push_back(project);
+        return discard;
+    }
+    ConflictAnswer askConflict(const std::string&) override {
+        ++conflictsAsked;
+        const ConflictAnswer a =
+            conflictAnswers.empty() ? ConflictAnswer::Later : conflictAnswers.front();
+        if (!conflictAnswers.empty()) {
+            conflictAnswers.pop_front();
+        }
+        return a;
     }
     void report(const StatusReport& s) override {
         if (s.messageBox) {
@@ -588,3 +609,210 @@ TEST_F(WeekSessionTest, MidnightWaitsForUnsavedInput) {
 }
 
 } // namespace
+
+// The week session with the journal on this computer in front of the service: typed input that
+// was never saved is kept as it is typed and comes back at the next start ("a start": a new
+// journal and session on the same folder, as after kill -9 or a logout).
+class KeptInputTest : public WeekSessionTest {
+public:
+    WeekSession& start() {
+        session_.reset();
+        journaled_ = std::make_unique<JournaledHours>(
+            service_, hltest::shippedEnglishTexts(), home_.path(), [] {
+                return JournalIdentity{"demo", "http://hours.example/", 7};
+            });
+        SessionDeps deps{*journaled_, settings_, hltest::shippedEnglishTexts(), clock_, timers_,
+                         user_,       user_};
+        deps.typedInput = journaled_.get();
+        session_ = std::make_unique<WeekSession>(deps);
+        session_->reload();
+        return *session_;
+    }
+    std::vector<JournalInput> keptNow() {
+        return JournaledHours(service_, hltest::shippedEnglishTexts(), home_.path(),
+                              [] {
+                                  return JournalIdentity{"demo", "http://hours.example/", 7};
+                              })
+            .keptInput();
+    }
+
+    hltest::TempDir home_;
+    std::unique_ptr<JournaledHours> journaled_;
+};
+
+TEST_F(KeptInputTest, TypedInputComesBackMarkedAndASaveSendsAndClearsIt) {
+    start();
+    row(5001).input.dayText = "6";
+    row(5002).input.pages[1].hoursText = "0.5"; // the second of its two entries
+    ASSERT_TRUE(session_->keepTypedInput());
+    struct stat info {};
+    ASSERT_EQ(::stat(journaled_->journal()->path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(keptNow().size(), 2u) << "written to disk before it returned";
+
+    service_.resetLog();
+    start(); // the program ended without a save
+    EXPECT_EQ(row(5001).input.dayText, "6");
+    EXPECT_EQ(row(5002).input.pages[1].hoursText, "0.5");
+    EXPECT_TRUE(row(5001).restored);
+    EXPECT_TRUE(row(5002).restored);
+    EXPECT_FALSE(row(5003).restored);
+    EXPECT_EQ(session_->restoredRows(), 2);
+    EXPECT_EQ(user_.status.kind, StatusKind::Warning);
+    EXPECT_EQ(user_.status.text, hltest::english("hw_input_back"));
+    EXPECT_EQ(user_.tooltip, (std::vector<std::string>{hltest::english("hw_input_back_tip")}));
+    EXPECT_TRUE(session_->hasUnsavedChanges());
+    for (const std::string& call : service_.log) {
+        EXPECT_EQ(call.find("Uur"), std::string::npos) << "nothing sent before the user saves";
+    }
+
+    ASSERT_TRUE(session_->save());
+    EXPECT_DOUBLE_EQ(service_.hoursOn(5001, kDay), 6);
+    EXPECT_DOUBLE_EQ(service_.hoursOn(5002, kDay), 2.5);
+    EXPECT_TRUE(keptNow().empty());
+    EXPECT_EQ(session_->restoredRows(), 0);
+
+    start();
+    EXPECT_EQ(session_->restoredRows(), 0);
+    EXPECT_NE(user_.status.text, hltest::english("hw_input_back"));
+}
+
+TEST_F(KeptInputTest, DiscardedInputIsGoneForGood) {
+    start();
+    row(5001).input.dayText = "6";
+    row(5003).input.dayText = "2";
+    ASSERT_TRUE(session_->keepTypedInput());
+    start();
+    ASSERT_TRUE(row(5001).restored);
+    user_.discard = false; // asked, and answered Cancel: it stays
+    EXPECT_FALSE(session_->discardRestored(row(5001)));
+    EXPECT_TRUE(row(5001).restored);
+    EXPECT_EQ(row(5001).input.dayText, "6");
+    EXPECT_EQ(keptNow().size(), 2u);
+    user_.discard = true;
+    EXPECT_TRUE(session_->discardRestored(row(5001)));
+    EXPECT_EQ(user_.discardsAsked,
+              (std::vector<std::string>{"Horalux / Algemeen", "Horalux / Algemeen"}));
+    EXPECT_FALSE(row(5001).restored);
+    EXPECT_EQ(row(5001).input.dayText, "8.00");
+    ASSERT_EQ(keptNow().size(), 1u);
+    EXPECT_EQ(keptNow()[0].bookingId, 5003);
+    EXPECT_EQ(user_.status.text, hltest::english("hw_input_back")) << "one row is still marked";
+
+    // Discarding at a date change drops the rest.
+    user_.answers = {UnsavedAnswer::Discard};
+    ASSERT_EQ(session_->changeDate(1), DateMove::Moved);
+    EXPECT_TRUE(keptNow().empty());
+    start();
+    EXPECT_EQ(session_->restoredRows(), 0);
+    EXPECT_TRUE(service_.log.size() > 0);
+    EXPECT_DOUBLE_EQ(service_.hoursOn(5003, kDay), 0);
+}
+
+TEST_F(KeptInputTest, AStartGoesToTheDateOfTheKeptInput) {
+    start();
+    user_.answers = {};
+    ASSERT_EQ(session_->changeDate(-2), DateMove::Moved);
+    row(5003).input.dayText = "4"; // Tuesday's entry of Support, 3 hours
+    ASSERT_TRUE(session_->keepTypedInput());
+    start();
+    EXPECT_EQ(session_->selectedDateText(), "2026-12-15");
+    EXPECT_EQ(row(5003).input.dayText, "4");
+    EXPECT_TRUE(row(5003).restored);
+}
+
+TEST_F(KeptInputTest, AnOfflineStartShowsItInTheKeptWeekAndRowsThatDidNotLoadKeepIt) {
+    start();
+    row(5001).input.dayText = "6";
+    ASSERT_TRUE(session_->keepTypedInput());
+
+    service_.failFrom = 1; // the server out of reach: the week comes from this computer
+    start();
+    EXPECT_EQ(row(5001).input.dayText, "6");
+    EXPECT_TRUE(row(5001).restored);
+    EXPECT_EQ(user_.status.text, hltest::english("hw_input_back"));
+
+    service_.failure = CallResult::ServiceError; // a fault: no rows at all
+    start();
+    EXPECT_TRUE(session_->rows().empty());
+    EXPECT_TRUE(session_->keepTypedInput()); // as the window does when it goes
+    EXPECT_EQ(keptNow().size(), 1u);
+
+    service_.failFrom = 0;
+    start();
+    EXPECT_EQ(row(5001).input.dayText, "6");
+}
+
+TEST_F(KeptInputTest, AConflictShowsOnItsRowAndIsAnsweredThere) {
+    start();
+    service_.failFrom = 1; // the server away: the save waits on this computer
+    row(5001).input.dayText = "6";
+    ASSERT_TRUE(session_->save());
+    EXPECT_EQ(user_.status.text, hltest::english("hw_saved_locally"));
+    service_.entries[0].UREN = 5; // meanwhile changed on the server (the web pages)
+    service_.failFrom = 0;
+    service_.resetLog();
+
+    user_.conflictAnswers = {ConflictAnswer::Later}; // the box after the reload
+    session_->reload();
+    EXPECT_EQ(user_.conflictsAsked, 1);
+    ASSERT_EQ(row(5001).conflicts.size(), 1u);
+    EXPECT_DOUBLE_EQ(row(5001).conflicts[0].mine, 6);
+    EXPECT_DOUBLE_EQ(row(5001).conflicts[0].server, 5);
+    EXPECT_TRUE(row(5002).conflicts.empty());
+    EXPECT_DOUBLE_EQ(service_.hoursOn(5001, kDay), 5) << "never overwritten without a word";
+
+    // The row's mark asks again; the server's value is taken.
+    user_.conflictAnswers = {ConflictAnswer::TakeServer};
+    EXPECT_TRUE(session_->answerConflicts(row(5001)));
+    EXPECT_EQ(user_.conflictsAsked, 2);
+    EXPECT_TRUE(row(5001).conflicts.empty());
+    EXPECT_EQ(row(5001).input.dayText, "5.00");
+    EXPECT_DOUBLE_EQ(service_.hoursOn(5001, kDay), 5);
+    EXPECT_TRUE(journaled_->journal()->contents().empty());
+}
+
+TEST_F(KeptInputTest, ATimersTimeAddedToAFieldIsKeptAsTyped) {
+    start();
+    ASSERT_TRUE(session_->startTimer(row(5003)));
+    clock_.ms_ += 90 * 60 * 1000;
+    session_->addTimerTime(row(5003));
+    const std::vector<JournalInput> kept = keptNow();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].bookingId, 5003);
+    EXPECT_EQ(kept[0].input.dayText, row(5003).input.dayText);
+    EXPECT_DOUBLE_EQ(parseHours(kept[0].input.dayText), 1.5);
+}
+
+// The tray's tooltip follows what the journal's service is told: once when the server stops
+// answering, once when it answers again; a start without the server counts as offline already.
+TEST_F(KeptInputTest, TheOfflineListenerHearsEachChangeOnce) {
+    start();
+    std::vector<bool> heard;
+    journaled_->setOfflineListener([&](bool offline) { heard.push_back(offline); });
+    service_.failFrom = 1; // out of reach
+    session_->reload();
+    session_->reload();
+    service_.failFrom = 0;
+    session_->reload();
+    session_->reload();
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+
+    heard.clear();
+    journaled_->startOffline();
+    EXPECT_TRUE(journaled_->offline());
+    session_->reload(); // the server answers at the first load
+    EXPECT_EQ(heard, (std::vector<bool>{false}));
+    EXPECT_FALSE(journaled_->offline());
+}
+
+TEST_F(KeptInputTest, TheStatusLineClearsWithTheLastMark) {
+    start();
+    row(5001).input.dayText = "6";
+    ASSERT_TRUE(session_->keepTypedInput());
+    start();
+    ASSERT_EQ(user_.status.text, hltest::english("hw_input_back"));
+    ASSERT_TRUE(session_->discardRestored(row(5001)));
+    EXPECT_EQ(user_.status.kind, StatusKind::None);
+    EXPECT_EQ(user_.status.text, "");
+}

@@ -12,6 +12,7 @@
 #include "mainwindow/Notices.h"
 #include "mainwindow/Panels.h"
 #include "mainwindow/TaskbarBaloon.h"
+#include "platform/SessionBus.h"
 #include "settings/Settings.h"
 #include "support/ScratchHome.h"
 #include "ui/Button.h"
@@ -263,9 +264,10 @@ TEST(BalloonContrast, TitleAndMessage) {
     ResourceHolder images;
     SystemClock clock;
     Translations texts;
-    ProgramNotices notices(table, texts);
+    SessionBus bus;
+    ProgramNotices notices(table, texts, bus);
     ToolkitDialogs dialogs;
-    ProgramContext context{table, service, texts, images, clock, notices, dialogs};
+    ProgramContext context{table, service, texts, images, clock, notices, dialogs, bus};
     wxWeakRef<MainFrame> frame =
         new MainFrame(context, "Horalux", PanelKind::Settings, placeholderPanels());
     frame->Close();

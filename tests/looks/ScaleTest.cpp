@@ -10,6 +10,7 @@
 #include "mainwindow/Notices.h"
 #include "mainwindow/TaskbarBaloon.h"
 #include "mainwindow/WorkArea.h"
+#include "platform/SessionBus.h"
 #include "support/ShippedTexts.h"
 #include "ui/Button.h"
 #include "ui/Checkbox.h"
@@ -96,9 +97,10 @@ protected:
 
     Webservice service_{settings_};
     Translations texts_ = hltest::shippedEnglishTexts(); // the program's own copy
-    ProgramNotices notices_{settings_, texts_};
+    SessionBus bus_;
+    ProgramNotices notices_{settings_, texts_, bus_};
     ToolkitDialogs dialogs_;
-    ProgramContext context_{settings_, service_, texts_, images_, clock_, notices_, dialogs_};
+    ProgramContext context_{settings_, service_, texts_, images_, clock_, notices_, dialogs_, bus_};
     wxWeakRef<MainFrame> main_;
     wxWeakRef<TaskbarBaloon> balloon_;
 };

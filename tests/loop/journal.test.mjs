@@ -36,7 +36,7 @@ const KEPT_SENT = /kept on this computer have been sent/;
 
 /** Jan's entries from the week of TODAY on, as "booking date hours" (and "id:" with ids). */
 function entriesIn(db, withIds = false) {
-    const rows = execFileSync('sqlite3', ['-readonly', db,
+    const rows = execFileSync('sqlite3', ['-readonly', '-cmd', '.timeout 5000', db,
         "SELECT e.id, e.booking_id, e.datum, e.uren FROM entry e JOIN employee m ON m.id = e.employee_id "
         + "WHERE m.login = 'jan' AND e.datum >= '2026-12-14' ORDER BY e.booking_id, e.datum, e.id"], { encoding: 'utf8' });
     return rows.split('\n').filter(Boolean).map((line) => {
@@ -220,7 +220,7 @@ test('an entry changed on the server meanwhile: the user is asked, nothing is wr
         click(at(panel, SAVE));
         await statusSays(panel, SAVED_LOCALLY);
         // Meanwhile the entry is changed on the server, as the web application does it.
-        execFileSync('sqlite3', [scene.db, `UPDATE entry SET uren = ${theirs} WHERE id = 9020`]);
+        execFileSync('sqlite3', ['-cmd', '.timeout 5000', scene.db, `UPDATE entry SET uren = ${theirs} WHERE id = 9020`]);
         await scene.relay.up();
         click(at(panel, DAY(4))); // the week read again: Friday
         const box = await waitFor('the question', () => windowsOf(scene.program.pid).find((w) => w.title === 'Confirm'));

@@ -7,6 +7,7 @@
 #include "foundation/ProgramDialogs.h"
 #include "l10n/Translations.h"
 #include "mainwindow/Notices.h"
+#include "platform/SessionBus.h"
 #include "service/Webservice.h"
 #include "support/ScratchHome.h"
 #include "support/TestSupport.h"
@@ -62,9 +63,10 @@ protected:
     Webservice service_{table_};
     ResourceHolder images_;
     SystemClock clock_;
-    ProgramNotices notices_{table_, texts_};
+    SessionBus bus_;
+    ProgramNotices notices_{table_, texts_, bus_};
     RecordingDialogs dialogs_;
-    ProgramContext context_{table_, service_, texts_, images_, clock_, notices_, dialogs_};
+    ProgramContext context_{table_, service_, texts_, images_, clock_, notices_, dialogs_, bus_};
 };
 
 // Bottom-right of a window's outer rectangle on the screen.

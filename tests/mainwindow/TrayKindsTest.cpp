@@ -88,6 +88,16 @@ TEST_F(TrayKindsTest, WithAWatcherTheItemCarriesTheMenuInTheCurrentLanguage) {
                                          "2 Afsluiten"};
     EXPECT_EQ(labels(watcher.openMenu(item)), dutch);
     EXPECT_FALSE(frame->IsShown());
+
+    // While the server does not answer the tooltip says so, and no more once it answers.
+    frame->setOffline(true);
+    EXPECT_EQ(watcher.tooltipTitle(item), "Horalux Desktop - offline: de server antwoordt niet");
+    texts_.selectLanguage("en");
+    frame->setOffline(false);
+    frame->setOffline(true);
+    EXPECT_EQ(watcher.tooltipTitle(item), "Horalux Desktop - offline: the server does not answer");
+    frame->setOffline(false);
+    EXPECT_EQ(watcher.tooltipTitle(item), "Horalux Desktop");
 }
 
 TEST_F(TrayKindsTest, ActivationOpensTheWindowAndTheMenuDoesWhatTheToolkitMenuDoes) {

@@ -4,6 +4,7 @@
 // and only the actions of our own notices come back.
 #include "support/DesktopBus.h"
 #include "platform/DesktopNotifications.h"
+#include "platform/SessionBus.h"
 #include "platform/SessionBusAddress.h"
 #include "platform/StatusNotifierItem.h"
 #include "support/ScratchHome.h"
@@ -35,13 +36,15 @@ bool pumpUntil(const std::function<bool()>& condition) {
 class DesktopBusTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(hltest::sharedSessionBus().ok()); }
+
+    SessionBus bus_; // the program's one connection, for the item and the notices alike
 };
 
 class StatusNotifierItemTest : public DesktopBusTest {
 protected:
-    StatusNotifierItem item_{StatusNotifierEvents{[this] { return menu_; },
-                                                  [this](int id) { chosen_.push_back(id); },
-                                                  [this] { ++activations_; }}};
+    StatusNotifierItem item_{bus_, StatusNotifierEvents{[this] { return menu_; },
+                                                        [this](int id) { chosen_.push_back(id); },
+                                                        [this] { ++activations_; }}};
     std::vector<TrayMenuEntry> menu_{{1, "Open Horalux"}, {0, ""}, {2, "Exit"}};
     std::vector<int> chosen_;
     int activations_ = 0;
@@ -50,7 +53,7 @@ protected:
 TEST_F(StatusNotifierItemTest, RegistersWithTheWatcherAndShowsItsMenuIconAndTooltip) {
     hltest::TestStatusNotifierWatcher watcher;
     ASSERT_TRUE(watcher.ok());
-    ASSERT_TRUE(StatusNotifierItem::watcherPresent());
+    ASSERT_TRUE(StatusNotifierItem::watcherPresent(bus_));
     ASSERT_TRUE(item_.start("horalux-desktop", "Horalux Desktop"));
     TrayPixmap icon{2, 1, {255, 1, 2, 3, 128, 4, 5, 6}};
     item_.setIcon(icon, "Horalux Desktop");
@@ -118,6 +121,21 @@ TEST_F(StatusNotifierItemTest, PassesOnChoicesAndActivationAfterAnswering) {
     EXPECT_EQ(chosen_, std::vector<int>{2});
 }
 
+TEST_F(StatusNotifierItemTest, TheItemAndTheNoticesShareOneConnection) {
+    hltest::TestStatusNotifierWatcher watcher;
+    hltest::TestNotificationServer server;
+    ASSERT_TRUE(watcher.ok());
+    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(item_.start("horalux-desktop", "Horalux Desktop"));
+    DesktopNotifications notifications(bus_, nullptr);
+    ASSERT_NE(notifications.notify({"Horalux Desktop", "", "T", "M", {}, ""}), 0u);
+    ASSERT_EQ(server.notices().size(), 1u);
+    const std::string connection = bus_.uniqueName();
+    ASSERT_FALSE(connection.empty());
+    EXPECT_EQ(server.notices()[0].sender, connection);
+    EXPECT_TRUE(pumpUntil([&] { return !watcher.items().empty(); }));
+}
+
 TEST_F(StatusNotifierItemTest, RegistersAgainWhenTheWatcherComesBack) {
     auto watcher = std::make_unique<hltest::TestStatusNotifierWatcher>();
     ASSERT_TRUE(item_.start("horalux-desktop", "Horalux Desktop"));
@@ -129,17 +147,18 @@ TEST_F(StatusNotifierItemTest, RegistersAgainWhenTheWatcherComesBack) {
 }
 
 TEST_F(DesktopBusTest, NoWatcherOrAWatcherWithoutHostIsNoPlaceForTheIcon) {
-    EXPECT_FALSE(StatusNotifierItem::watcherPresent());
+    EXPECT_FALSE(StatusNotifierItem::watcherPresent(bus_));
     hltest::TestStatusNotifierWatcher withoutHost(false);
     ASSERT_TRUE(withoutHost.ok());
-    EXPECT_FALSE(StatusNotifierItem::watcherPresent());
+    EXPECT_FALSE(StatusNotifierItem::watcherPresent(bus_));
 }
 
 TEST_F(DesktopBusTest, NoticesArriveWithTheirTextsAndActions) {
-    EXPECT_FALSE(DesktopNotifications::serviceAvailable());
+    EXPECT_FALSE(DesktopNotifications::serviceAvailable(bus_));
     std::vector<std::pair<std::uint32_t, std::string>> invoked;
-    DesktopNotifications notifications(
-        [&](std::uint32_t id, const std::string& action) { invoked.emplace_back(id, action); });
+    DesktopNotifications notifications(bus_, [&](std::uint32_t id, const std::string& action) {
+        invoked.emplace_back(id, action);
+    });
     DesktopNotice notice{"Horalux Desktop",          "/opt/hl.png",
                          "Horalux - Week overviews", "Employee 'A & B' <submitted>",
                          {{"go", "Week overviews"}}, "horalux-desktop"};
@@ -147,7 +166,7 @@ TEST_F(DesktopBusTest, NoticesArriveWithTheirTextsAndActions) {
 
     hltest::TestNotificationServer server;
     ASSERT_TRUE(server.ok());
-    EXPECT_TRUE(DesktopNotifications::serviceAvailable());
+    EXPECT_TRUE(DesktopNotifications::serviceAvailable(bus_));
     const std::uint32_t id = notifications.notify(notice);
     ASSERT_NE(id, 0u);
     ASSERT_EQ(server.notices().size(), 1u);
@@ -173,7 +192,7 @@ TEST_F(DesktopBusTest, NoticesArriveWithTheirTextsAndActions) {
 TEST_F(DesktopBusTest, AServiceThatReadsMarkupGetsTheMessageEscaped) {
     hltest::TestNotificationServer server(true);
     ASSERT_TRUE(server.ok());
-    DesktopNotifications notifications(nullptr);
+    DesktopNotifications notifications(bus_, nullptr);
     ASSERT_NE(notifications.notify({"Horalux Desktop", "", "T", "A & B <b>", {}, ""}), 0u);
     ASSERT_EQ(server.notices().size(), 1u);
     EXPECT_EQ(server.notices()[0].body, "A &amp; B &lt;b&gt;");
@@ -211,8 +230,10 @@ TEST(SessionBusAddress, IsTheAddressOrTheUserBusSocket) {
         home.set("XDG_RUNTIME_DIR", c.runtime);
         EXPECT_EQ(sessionBusAnnounced(), c.announced) << c.name;
         if (!c.announced) {
-            EXPECT_FALSE(StatusNotifierItem::watcherPresent()) << c.name;
-            EXPECT_FALSE(DesktopNotifications::serviceAvailable()) << c.name;
+            SessionBus bus;
+            EXPECT_FALSE(StatusNotifierItem::watcherPresent(bus)) << c.name;
+            EXPECT_FALSE(DesktopNotifications::serviceAvailable(bus)) << c.name;
+            EXPECT_EQ(bus.uniqueName(), "") << c.name;
         }
     }
     ::close(fd);

@@ -462,7 +462,7 @@ struct TestNotificationServer::Impl {
             g_dbus_node_info_unref(node);
     }
 
-    static void call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+    static void call(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
                      const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
                      gpointer data) {
         auto* self = static_cast<Impl*>(data);
@@ -477,6 +477,7 @@ struct TestNotificationServer::Impl {
                 invocation, g_variant_new("(ssss)", "test", "test", "1", "1.2"));
         } else if (name == "Notify") {
             SeenNotice notice;
+            notice.sender = sender != nullptr ? sender : "";
             const gchar *app = nullptr, *icon = nullptr, *title = nullptr, *body = nullptr;
             guint32 replaces = 0;
             GVariantIter* actions = nullptr;

@@ -93,6 +93,7 @@ struct SeenNotice {
     // Pairs of action name and label.
     std::vector<std::pair<std::string, std::string>> actions;
     std::vector<std::string> hints;
+    std::string sender; // the unique name of the connection that sent it
 };
 
 class TestNotificationServer {

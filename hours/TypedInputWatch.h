@@ -1,17 +1,14 @@
 #pragma once
 // Watches the typing in a window's fields (text and choices below it) and has the typed input
-// kept: at most every half second while the user types, and at once when another field below it
-// gets the focus. The window calls keepNow() where the input must be kept before it goes on (a
-// date change, the window going).
+// kept as soon as the event loop has handled the key (several keys in one turn of the loop are
+// kept together), so a program killed right after a key finds it on disk. The window calls
+// keepNow() where the input must be kept before it goes on (a date change, the window going).
 #include <wx/event.h>
-#include <wx/timer.h>
 
 #include <functional>
 
 class TypedInputWatch : public wxEvtHandler {
 public:
-    static constexpr int kDelayMs = 500;
-
     // `keep` writes the input as the fields hold it now.
     TypedInputWatch(wxWindow* window, std::function<void()> keep);
     ~TypedInputWatch() override;
@@ -25,10 +22,8 @@ public:
 private:
     void typed(wxCommandEvent& event);
     void focusMoved(wxChildFocusEvent& event);
-    void timerRan(wxTimerEvent& event);
 
     wxWindow* window_; // not owned; outlives the watch
     std::function<void()> keep_;
-    wxTimer timer_;
     bool pending_ = false; // typed since the input was last kept
 };

@@ -136,7 +136,7 @@ public:
     bool retryKept();
 
     // The rows' unsaved input of the selected date kept on this computer (the window calls it as
-    // the user types, at most every half second, and when a field loses the focus or the window
+    // the user types, after each key, and when a field loses the focus or the window
     // goes); input of the date that is saved or gone leaves it. False when it was not written.
     bool keepTypedInput();
     // The marked row's input from an earlier run is dropped once the user confirms: the row

@@ -156,6 +156,10 @@ test('the service away for a day: hours saved in two weeks arrive once it is bac
     click(at(panel, PREVIOUS_WEEK));
     await rowShows(panel, BACKEND, 4);
     const before = scene.entries();
+    // The panel's first try of kept work comes 5 s after it is made and reads the week again when
+    // the server is away; the next comes a minute later. The service goes after the first, so no
+    // retry lands between the save and the reading of its status line.
+    await sleep(6000);
 
     await scene.stopService();
     typeHours(panel, SUPPORT, '1.5'); // a new entry

@@ -16,6 +16,9 @@ PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev \
 	xvfb xauth trayer openbox xdotool x11-apps imagemagick libx11-dev fonts-dejavu-core \
 	clang-format nginx-light php-cli php-soap php-sqlite3 sqlite3 libglib2.0-bin chromium nodejs \
 	dpkg-dev desktop-file-utils libxss-dev libxtst-dev tesseract-ocr libglib2.0-dev dbus-daemon weston
+# The formatter of format and format-check: 15 is the first with InsertBraces (.clang-format).
+PACKAGES += clang-format-15
+CLANG_FORMAT := clang-format-15
 # The high-contrast theme of the contrast test (Adwaita:dark is the toolkit's own).
 PACKAGES += gnome-themes-extra
 # The desktop shells the shell tests start, installed without their recommends (with them GNOME
@@ -112,10 +115,10 @@ demo: deps
 # Every tracked C++ file as the root .clang-format makes it; format-check fails on any difference,
 # and on a header whose purpose comment does not follow #pragma once.
 format: deps
-	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+	git ls-files -z '*.cpp' '*.h' | xargs -0 $(CLANG_FORMAT) -i
 
 format-check: deps
-	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+	git ls-files -z '*.cpp' '*.h' | xargs -0 $(CLANG_FORMAT) --dry-run -Werror
 	scripts/check-headers
 
 # Every include of a project library names a header of its own or of a library its

@@ -87,8 +87,9 @@ private:
 
 std::vector<std::string> commandLine(const wxCmdLineArgsArray& argv) {
     std::vector<std::string> arguments;
-    for (const wxString& argument : argv.GetArguments())
+    for (const wxString& argument : argv.GetArguments()) {
         arguments.push_back(argument.utf8_string());
+    }
     return arguments; // with the program name first
 }
 
@@ -100,11 +101,13 @@ HLApp::~HLApp() = default;
 bool HLApp::OnInit() {
     // A second start in the same session shows the running program's window and ends.
     singleInstance_ = std::make_unique<SingleInstance>();
-    if (singleInstance_->anotherIsRunning())
+    if (singleInstance_->anotherIsRunning()) {
         endProcess();
+    }
     singleInstance_->listen([this] {
-        if (MainFrame* frame = mainFrame_.get())
+        if (MainFrame* frame = mainFrame_.get()) {
             frame->showForSecondStart();
+        }
     });
 
     initialiseTlsLibrary();
@@ -118,8 +121,9 @@ bool HLApp::OnInit() {
         settings = runSettingsPhase(perUserStore, arguments, settings_, &keyring_);
     }
     // A settings store that others may change is not used; say why, then go on without it.
-    if (!settings.storeProblem.empty())
+    if (!settings.storeProblem.empty()) {
         dialogs_.showMessage(kProductName, settings.storeProblem, ProgramDialogs::Icon::Warning);
+    }
     // The password given with -p is read; other local users no longer see it.
     if (processArgv != nullptr) {
         wipePasswordArguments(processArgc, processArgv);
@@ -136,8 +140,9 @@ bool HLApp::OnInit() {
                            messages,
                            [](const std::string& folder) { wxSetWorkingDirectory(wxString::FromUTF8(folder)); }};
     StartupOutcome outcome = runStartupSequence(settings, context);
-    if (!outcome.panel)
+    if (!outcome.panel) {
         endProcess();
+    }
 
     wxInitAllImageHandlers();
     images_.load();
@@ -182,11 +187,13 @@ bool HLApp::OnInit() {
                                TableValues::userId(settings_).value_or(0)};
     });
     // The tray's tooltip says when the server does not answer, and no more once it does.
-    if (startedOffline)
+    if (startedOffline) {
         journaledHours_->startOffline();
+    }
     journaledHours_->setOfflineListener([this](bool offline) {
-        if (MainFrame* shown = mainFrame_.get())
+        if (MainFrame* shown = mainFrame_.get()) {
             shown->setOffline(offline);
+        }
     });
     settingsService_ = std::make_unique<WebserviceSettingsService>(service_, texts_);
     settingsEnvironment_ = std::make_unique<SettingsEnvironment>(SettingsEnvironment::forProgram(
@@ -211,11 +218,12 @@ bool HLApp::OnInit() {
     };
     periodic.checkWeekStates = [this](MainFrame& frame) {
         // Made at the first check, so that only a manager's program has the file.
-        if (weekStates_ == nullptr)
+        if (weekStates_ == nullptr) {
             weekStates_ = std::make_unique<WeekStateMonitor>(
                 WeekStateMonitor::programFilePath(
                     [this](const std::string& key) { reportDataFolderFailure(key); }),
                 texts_, service_, settings_);
+        }
         weekStates_->checkWeekStates(frame);
     };
 
@@ -224,18 +232,21 @@ bool HLApp::OnInit() {
     const TestHooks hooks = readTestHooks(std::time(nullptr));
     clock_.offset = hooks.clockOffset;
     periodic.delayDivisor = hooks.delayDivisor;
-    if (!hooks.noticeLog.empty())
+    if (!hooks.noticeLog.empty()) {
         frame = new LoggingMainFrame(*context_, "Horalux", startPanel, panels, periodic,
                                      hooks.noticeLog);
+    }
 #endif
-    if (frame == nullptr)
+    if (frame == nullptr) {
         frame = new MainFrame(*context_, "Horalux", startPanel, panels, periodic);
+    }
     mainFrame_ = frame;
     frame->setOffline(journaledHours_->offline());
     if (outcome == StartupOutcome::HoursMode) {
         const std::string userName = TableValues::userName(settings_);
-        if (!userName.empty())
+        if (!userName.empty()) {
             frame->setSubtitle(wxString::FromUTF8(userName));
+        }
     }
     // From here on the windows keep painting while a call waits on the network.
     paintWhileWaiting_ = std::make_unique<PaintWhileWaiting>();
@@ -263,25 +274,29 @@ void HLApp::handOverInstance() {
     // Balloons would keep the program alive for their life (up to 20 s) after the main window
     // closed; the lock would then turn the new version away.
     for (wxWindow* window : wxTopLevelWindows) {
-        if (window != mainFrame_.get())
+        if (window != mainFrame_.get()) {
             window->Destroy();
+        }
     }
     singleInstance_.reset();
 }
 
 void HLApp::endOnSignal(int) {
     auto* app = dynamic_cast<HLApp*>(wxTheApp);
-    if (app == nullptr)
+    if (app == nullptr) {
         return;
-    if (MainFrame* frame = app->mainFrame_.get())
+    }
+    if (MainFrame* frame = app->mainFrame_.get()) {
         trayMenuChosen(*frame, kTrayExitItem);
-    else
+    } else {
         app->ExitMainLoop();
+    }
 }
 
 int HLApp::OnExit() {
-    if (settingsEnvironment_ != nullptr)
+    if (settingsEnvironment_ != nullptr) {
         settingsEnvironment_->keyring = nullptr;
+    }
     idleQuestion_.reset();
     sessionIdle_.reset();
     paintWhileWaiting_.reset();

@@ -11,14 +11,18 @@ namespace {
 enum class Switch { None, Debug, Server, UserName, Password };
 
 Switch switchOf(const std::string& argument) {
-    if (argument == "-debug" || argument == "-DEBUG")
+    if (argument == "-debug" || argument == "-DEBUG") {
         return Switch::Debug;
-    if (argument == "-s" || argument == "-S")
+    }
+    if (argument == "-s" || argument == "-S") {
         return Switch::Server;
-    if (argument == "-u" || argument == "-U")
+    }
+    if (argument == "-u" || argument == "-U") {
         return Switch::UserName;
-    if (argument == "-p" || argument == "-P")
+    }
+    if (argument == "-p" || argument == "-P") {
         return Switch::Password;
+    }
     return Switch::None;
 }
 
@@ -47,8 +51,9 @@ void applyCommandLine(const std::vector<std::string>& arguments, StartupSettings
             settings.debugFlag = 1;
             continue;
         }
-        if (i + 1 == arguments.size())
+        if (i + 1 == arguments.size()) {
             break; // a value switch without a value
+        }
         const std::string& value = arguments[i + 1];
         switch (found) {
         case Switch::Server:
@@ -81,8 +86,9 @@ StartupSettings runSettingsPhase(ValueWriter& perUserStore,
     perUserStore.readString(UserSettings::kServer, settings.server);
     perUserStore.readString(UserSettings::kUserName, settings.userName);
     perUserStore.readString(UserSettings::kLanguage, settings.languageCode);
-    for (const IntField& entry : kIntFields)
+    for (const IntField& entry : kIntFields) {
         perUserStore.readInt(entry.setting.name, settings.*entry.field);
+    }
 
     settings.userName = unscrambleUserName(settings.userName);
     settings.password = loadPassword(perUserStore, keyring, settings.server, settings.userName);
@@ -93,8 +99,9 @@ StartupSettings runSettingsPhase(ValueWriter& perUserStore,
     TableValues::setDebugMode(table, settings.debugFlag);
     table.setString(UserSettings::kUserName, settings.userName);
     table.setString(UserSettings::kPassword, settings.password);
-    for (const IntField& entry : kIntFields)
+    for (const IntField& entry : kIntFields) {
         table.setInt(entry.setting.name, settings.*entry.field);
+    }
 
     perUserStore.closeKey();
     return settings;
@@ -102,8 +109,9 @@ StartupSettings runSettingsPhase(ValueWriter& perUserStore,
 
 std::vector<std::string> argumentsAfterProgramName(int argc, const char* const* argv) {
     std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    }
     return arguments;
 }
 
@@ -112,14 +120,17 @@ void wipePasswordArguments(int argc, char** argv) {
     // a switch whose value is a password too, as applyCommandLine reads it.
     std::vector<int> passwords;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (argv[i] != nullptr && switchOf(argv[i]) == Switch::Password)
+        if (argv[i] != nullptr && switchOf(argv[i]) == Switch::Password) {
             passwords.push_back(i + 1);
+        }
     }
     for (int index : passwords) {
-        if (argv[index] == nullptr)
+        if (argv[index] == nullptr) {
             continue;
+        }
         // volatile: the bytes are never read again, so a plain memset could be dropped.
-        for (volatile char* c = argv[index]; *c != '\0'; ++c)
+        for (volatile char* c = argv[index]; *c != '\0'; ++c) {
             *c = '\0';
+        }
     }
 }

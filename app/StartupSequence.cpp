@@ -60,8 +60,9 @@ StartupOutcome runStartupSequence(const StartupSettings& settings, StartupContex
         return StartupOutcome::EndProcess;
     }
     std::string folder;
-    if (machine.readString(machineSettingName(MachineSetting::InstallationFolder), folder))
+    if (machine.readString(machineSettingName(MachineSetting::InstallationFolder), folder)) {
         context.changeDirectory(folder);
+    }
     machine.closeKey();
 
     Translations& translations = context.translations;
@@ -74,8 +75,9 @@ StartupOutcome runStartupSequence(const StartupSettings& settings, StartupContex
         context.messages.show(noLanguagesMessage());
         return StartupOutcome::EndProcess;
     case LanguageResult::DefaultUsed:
-        if (!settings.languageCode.empty())
+        if (!settings.languageCode.empty()) {
             context.messages.show(unknownLanguageMessage(settings.languageCode));
+        }
         break;
     case LanguageResult::Selected:
         break;

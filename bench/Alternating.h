@@ -30,8 +30,9 @@ struct PairRounds {
     std::string error;
 
     static double median(std::vector<double> values) {
-        if (values.empty())
+        if (values.empty()) {
             return 0;
+        }
         std::sort(values.begin(), values.end());
         const std::size_t n = values.size();
         return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
@@ -41,8 +42,9 @@ struct PairRounds {
     }
     std::vector<double> ratios() const {
         std::vector<double> out;
-        for (std::size_t i = 0; i < ours.size() && i < reference.size(); ++i)
+        for (std::size_t i = 0; i < ours.size() && i < reference.size(); ++i) {
             out.push_back(reference[i] > 0 ? ours[i] / reference[i] : 0);
+        }
         return out;
     }
 };
@@ -74,8 +76,9 @@ inline void reportLine(const std::string& line) {
 
 // Prints one line per pair run so far: the ratios ours / reference and their spread.
 inline void printPairSummaries() {
-    if (pairSummaries().empty())
+    if (pairSummaries().empty()) {
         return;
+    }
     std::printf("\n");
     reportLine("ours / reference, alternating rounds (fastest; median of rounds [lowest, "
                "highest]):");
@@ -110,8 +113,9 @@ inline double timeBlock(const TimedPairCall& call, int block, std::string& error
     double total = 0;
     for (int i = 0; i < block; ++i) {
         double seconds = 0;
-        if (!call(error, seconds))
+        if (!call(error, seconds)) {
             return -1;
+        }
         total += seconds;
     }
     return total / block;
@@ -184,8 +188,9 @@ inline void registerAlternatingPair(const std::string& name, TimedPairCall ours,
             state.counters["ratio_low"] = summary.low;
             state.counters["ratio_high"] = summary.high;
             state.counters["calls_per_round"] = block;
-            for (const auto& [key, value] : options.counters)
+            for (const auto& [key, value] : options.counters) {
                 state.counters[key] = value;
+            }
             pairSummaries().push_back(summary);
         })
         ->UseManualTime()

@@ -11,9 +11,10 @@ namespace {
 std::string xmlText(std::size_t size) {
     std::string text;
     text.reserve(size + 64);
-    for (unsigned i = 0; text.size() < size; ++i)
+    for (unsigned i = 0; text.size() < size; ++i) {
         text += "<UREN project=\"" + std::to_string(i * 7919u % 100003u) + "\">" +
                 std::to_string(i % 24) + ".5</UREN>\n";
+    }
     text.resize(size);
     return text;
 }
@@ -42,8 +43,9 @@ Loopback::Loopback() {
     options.certFile = certificates.valid.cert;
     options.keyFile = certificates.valid.key;
     tls = std::make_unique<hltest::NginxServer>(options);
-    if (!plain->ok() || !tls->ok())
+    if (!plain->ok() || !tls->ok()) {
         error = "nginx did not start: " + plain->errorLog() + tls->errorLog();
+    }
 }
 
 Loopback& Loopback::instance() {
@@ -69,8 +71,9 @@ std::shared_ptr<void> enterInstallDir() {
 
 bool ourExchange(bool tls, const char* path, std::size_t size) {
     Loopback& loopback = Loopback::instance();
-    if (!loopback.error.empty())
+    if (!loopback.error.empty()) {
         return false;
+    }
     HttpConnection connection;
     HttpResponse response;
     ConnectionResult code =
@@ -78,8 +81,9 @@ bool ourExchange(bool tls, const char* path, std::size_t size) {
     if (code == ConnectionResult::Ok) {
         HttpRequest request("localhost", HttpRequest::Get, path);
         code = connection.send(request);
-        if (code == ConnectionResult::Ok)
+        if (code == ConnectionResult::Ok) {
             code = connection.receive(response);
+        }
     }
     connection.disconnect();
     return code == ConnectionResult::Ok && response.body().size() == size;
@@ -88,8 +92,9 @@ bool ourExchange(bool tls, const char* path, std::size_t size) {
 std::string enterProgramState() {
     static const std::string outcome = [] {
         Loopback& loopback = Loopback::instance();
-        if (!loopback.error.empty())
+        if (!loopback.error.empty()) {
             return loopback.error;
+        }
         hltest::ScopedWorkingDirectory cwd(loopback.installDir.path());
         return ourExchange(true, "/4m", body4m().size()) ? std::string()
                                                          : std::string("TLS exchange failed");

@@ -24,8 +24,9 @@ public:
         for (const Run& run : runs) {
             // Alternating pairs carry their own ratios (printPairSummaries).
             if (run.error_occurred || run.run_type != Run::RT_Iteration ||
-                run.counters.count("ratio") != 0)
+                run.counters.count("ratio") != 0) {
                 continue;
+            }
             const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
             times_[run.benchmark_name()] = {run.GetAdjustedRealTime() / unit,
                                             run.GetAdjustedCPUTime() / unit};
@@ -37,13 +38,15 @@ public:
         bool first = true;
         for (const auto& [name, ours] : times_) {
             const std::size_t side = name.find("/ours");
-            if (side == std::string::npos)
+            if (side == std::string::npos) {
                 continue;
+            }
             const auto reference =
                 times_.find(name.substr(0, side) + "/reference" + name.substr(side + 5));
             if (reference == times_.end() || reference->second.wall <= 0 ||
-                reference->second.cpu <= 0)
+                reference->second.cpu <= 0) {
                 continue;
+            }
             if (first) {
                 std::printf("\n");
                 reportLine("ours / reference, one side after the other (wall time, CPU time):");

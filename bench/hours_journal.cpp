@@ -38,8 +38,9 @@ struct DemoForSaves {
                              }};
     bool ok = false;
     DemoForSaves() {
-        if (!demo.ok())
+        if (!demo.ok()) {
             return;
+        }
         address = demo.address();
         service.setServer(address);
         service.userName = "demo";
@@ -75,8 +76,9 @@ bool saveOnce(HoursService& service, std::string& what) {
     update.RECORD.extraFields = {{"ACTIVITEIT", "3"}};
     update.RECORD.UREN = ++round % 2 ? 2.5 : 2;
     ChangeResult result;
-    if (service.updateUur(update, result) == CallResult::Ok)
+    if (service.updateUur(update, result) == CallResult::Ok) {
         return true;
+    }
     what = "the update failed";
     return false;
 }
@@ -84,8 +86,9 @@ bool saveOnce(HoursService& service, std::string& what) {
 // Alternating rounds: the load of the shared machine (and the disk's other writers) falls on both.
 const bool registered = [] {
     auto ready = [](std::string& what) {
-        if (demo().ok)
+        if (demo().ok) {
             return true;
+        }
         what = "no demo service";
         return false;
     };

@@ -75,10 +75,12 @@ void Search5000_reference(benchmark::State& state) {
         for (const auto& path : paths) {
             for (const PathItem& item : path) {
                 std::string code = item.code, name = item.name;
-                for (char& ch : code)
+                for (char& ch : code) {
                     ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-                for (char& ch : name)
+                }
+                for (char& ch : name) {
                     ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                }
                 if (code.find(needle) != std::string::npos ||
                     name.find(needle) != std::string::npos) {
                     ++matched;
@@ -151,8 +153,9 @@ struct BigService {
     int userId = 0;
     bool ok = false;
     BigService() {
-        if (!demo.ok())
+        if (!demo.ok()) {
             return;
+        }
         service.setServer("http://127.0.0.1:" + std::to_string(demo.port()) + "/");
         service.userName = "big";
         service.userPassword = "big";

@@ -65,8 +65,9 @@ struct Floor {
 
     int dial() const {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
+        if (fd < 0) {
             return -1;
+        }
         int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
@@ -79,8 +80,9 @@ struct Floor {
     // Bytes read until the server closed; -1 on any failure.
     long plain() {
         const int fd = dial();
-        if (fd < 0)
+        if (fd < 0) {
             return -1;
+        }
         long total = -1;
         if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
             static_cast<ssize_t>(request.size())) {
@@ -100,8 +102,9 @@ struct Floor {
 
     long secure() {
         const int fd = dial();
-        if (fd < 0)
+        if (fd < 0) {
             return -1;
+        }
         SSL* ssl = SSL_new(context.get());
         long total = -1;
         SSL_set_hostflags(ssl, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT |
@@ -113,8 +116,9 @@ struct Floor {
             if (SSL_write_ex(ssl, request.data(), request.size(), &written) == 1) {
                 total = 0;
                 std::size_t got = 0;
-                while (SSL_read_ex(ssl, buffer.data() + total, buffer.size() - total, &got) == 1)
+                while (SSL_read_ex(ssl, buffer.data() + total, buffer.size() - total, &got) == 1) {
                     total += static_cast<long>(got);
+                }
                 SSL_shutdown(ssl);
             }
         }
@@ -139,9 +143,10 @@ const bool registered = [] {
                 what = loopback.error;
                 return false;
             }
-            if (!*floor)
+            if (!*floor) {
                 *floor = std::make_unique<Floor>(c, (c.tls ? loopback.tls : loopback.plain)->port(),
                                                  loopback.installDir.file("cacert.pem"));
+            }
             // The response's header block comes before the body.
             const long got = c.tls ? (*floor)->secure() : (*floor)->plain();
             if (got <= static_cast<long>(c.size)) {

@@ -16,10 +16,11 @@ namespace {
 std::string field(const std::string& name, const std::string& type, bool withOptions) {
     std::string text = "<item><NAAM>" + name + "</NAAM><DESC>" + name + " description</DESC>" +
                        "<ABBRV>" + name.substr(0, 3) + "</ABBRV><TYPE>" + type + "</TYPE>";
-    if (withOptions)
+    if (withOptions) {
         text += "<SELECT><OPTION><item><NAME>Analyse</NAME><VALUE>1</VALUE></item>"
                 "<item><NAME>Bouw</NAME><VALUE>2</VALUE></item>"
                 "<item><NAME>Test</NAME><VALUE>3</VALUE></item></OPTION></SELECT>";
+    }
     return text + "<VERPLICHT>0</VERPLICHT></item>";
 }
 
@@ -82,8 +83,9 @@ long minorFaults() {
 // Brings the process into the program's state; false (the case skipped) when that failed.
 bool prepare(benchmark::State& state) {
     const std::string error = benchsupport::enterProgramState();
-    if (!error.empty())
+    if (!error.empty()) {
         state.SkipWithError(error.c_str());
+    }
     return error.empty();
 }
 
@@ -94,15 +96,17 @@ void countFaults(benchmark::State& state, long before) {
 
 void ReadProjectdataOurs(benchmark::State& state) {
     const std::string& bytes = answer();
-    if (!prepare(state))
+    if (!prepare(state)) {
         return;
+    }
     const long faults = minorFaults();
     for (auto _ : state) {
         ProjectdataResult result;
         KeptFault kept;
         bool ok = readGetUrenschrijvenProjectdataResponse(bytes, result, kept);
-        if (!ok || result.rows.size() != 40)
+        if (!ok || result.rows.size() != 40) {
             state.SkipWithError("the answer was not read");
+        }
         benchmark::DoNotOptimize(result);
     }
     countFaults(state, faults);
@@ -111,8 +115,9 @@ void ReadProjectdataOurs(benchmark::State& state) {
 
 void ReadProjectdataReference(benchmark::State& state) {
     const std::string& bytes = answer();
-    if (!prepare(state))
+    if (!prepare(state)) {
         return;
+    }
     const long faults = minorFaults();
     for (auto _ : state) {
         TiXmlDocument document;

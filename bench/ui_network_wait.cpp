@@ -44,11 +44,13 @@ bool waitOnSilentServer(benchmark::State& state) {
     const double cpuBefore = threadCpuSeconds();
     ConnectionResult code = connection.connect("127.0.0.1", server.port(), false);
     HttpRequest request("127.0.0.1", HttpRequest::Post, "/webservice/hlwsdl.php");
-    if (code == ConnectionResult::Ok)
+    if (code == ConnectionResult::Ok) {
         code = connection.send(request);
+    }
     HttpResponse response;
-    if (code == ConnectionResult::Ok)
+    if (code == ConnectionResult::Ok) {
         code = connection.receive(response);
+    }
     connection.disconnect();
     const double cpu = threadCpuSeconds() - cpuBefore;
     const double wall =
@@ -60,8 +62,9 @@ bool waitOnSilentServer(benchmark::State& state) {
 
 void NetworkWait_reference(benchmark::State& state) {
     for (auto _ : state) {
-        if (!waitOnSilentServer(state))
+        if (!waitOnSilentServer(state)) {
             state.SkipWithError("the silent exchange did not time out");
+        }
     }
 }
 BENCHMARK(NetworkWait_reference)
@@ -97,8 +100,9 @@ void NetworkWait_ours(benchmark::State& state) {
             loop.Exit();
         });
         loop.Run();
-        if (!timedOut)
+        if (!timedOut) {
             state.SkipWithError("the silent exchange did not time out");
+        }
     }
     frame->Destroy();
 }

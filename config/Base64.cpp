@@ -7,16 +7,21 @@ namespace {
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 int sextetOf(unsigned char c) {
-    if (c >= 'A' && c <= 'Z')
+    if (c >= 'A' && c <= 'Z') {
         return c - 'A';
-    if (c >= 'a' && c <= 'z')
+    }
+    if (c >= 'a' && c <= 'z') {
         return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
+    }
+    if (c >= '0' && c <= '9') {
         return c - '0' + 52;
-    if (c == '+')
+    }
+    if (c == '+') {
         return 62;
-    if (c == '/')
+    }
+    if (c == '/') {
         return 63;
+    }
     return -1;
 }
 
@@ -38,8 +43,9 @@ std::string base64Encode(const std::string& bytes) {
     size_t rest = bytes.size() - i;
     if (rest > 0) {
         uint32_t group = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-        if (rest == 2)
+        if (rest == 2) {
             group |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        }
         out += kAlphabet[group >> 18 & 63];
         out += kAlphabet[group >> 12 & 63];
         out += rest == 2 ? kAlphabet[group >> 6 & 63] : '=';
@@ -55,8 +61,9 @@ std::string base64Decode(const std::string& text) {
     int count = 0;
     for (char c : text) {
         int sextet = sextetOf(static_cast<unsigned char>(c));
-        if (sextet < 0)
+        if (sextet < 0) {
             break; // "=" or a stray character ends the data
+        }
         group = group << 6 | static_cast<uint32_t>(sextet);
         if (++count == 4) {
             out += static_cast<char>(group >> 16 & 0xFF);

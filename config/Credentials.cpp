@@ -16,8 +16,9 @@ constexpr size_t kPadLength = 6;
 constexpr size_t kTagLength = 4;
 
 Constants constantsOf(CredentialKind kind) {
-    if (kind == CredentialKind::UserName)
+    if (kind == CredentialKind::UserName) {
         return {"hlpu", "Qm7tZa", "x3RbK9", MachineSetting::UserNameScramblingKey};
+    }
     return {"hlpp", "Jv2pWe", "n8HcY4", MachineSetting::PasswordScramblingKey};
 }
 
@@ -27,8 +28,9 @@ std::string effectiveKey(const Constants& constants, const std::string& key) {
 
 // Its own inverse. The key is normally 16 bytes; any non-empty key works the same way.
 void xorWithKey(std::string& bytes, const std::string& key) {
-    for (size_t i = 0; i < bytes.size(); ++i)
+    for (size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<char>(bytes[i] ^ key[i % key.size()]);
+    }
 }
 
 std::string fromLegacyForm(const std::string& stored) {
@@ -36,8 +38,9 @@ std::string fromLegacyForm(const std::string& stored) {
     plain.reserve(stored.size());
     for (char c : stored) {
         unsigned char byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 && byte <= 0x80 + kLegacyCredentialOffset)
+        if (byte >= 0x80 && byte <= 0x80 + kLegacyCredentialOffset) {
             continue;
+        }
         plain += static_cast<char>(static_cast<unsigned char>(byte - kLegacyCredentialOffset));
     }
     return plain;
@@ -60,14 +63,17 @@ std::string scrambleCredential(CredentialKind kind, const std::string& plain,
 std::string unscrambleCredential(CredentialKind kind, const std::string& stored,
                                  const std::string& key) {
     Constants constants = constantsOf(kind);
-    if (stored.compare(0, kTagLength, constants.tag) != 0 || stored.size() < kTagLength)
+    if (stored.compare(0, kTagLength, constants.tag) != 0 || stored.size() < kTagLength) {
         return fromLegacyForm(stored);
+    }
     std::string bytes = base64Decode(stored.substr(kTagLength));
     xorWithKey(bytes, effectiveKey(constants, key));
-    if (bytes.size() > kPadLength - 1)
+    if (bytes.size() > kPadLength - 1) {
         bytes.erase(0, kPadLength);
-    if (bytes.size() > kPadLength - 1)
+    }
+    if (bytes.size() > kPadLength - 1) {
         bytes.erase(bytes.size() - kPadLength);
+    }
     return bytes;
 }
 

@@ -35,12 +35,15 @@ std::string cutAtNul(const std::string& text) {
 StoreRefusal trustOf(const std::string& path, bool rootMayOwn, StoreRefusal otherUser,
                      StoreRefusal writable) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    if (::stat(path.c_str(), &info) != 0) {
         return StoreRefusal::None;
-    if (info.st_uid != ::geteuid() && !(rootMayOwn && info.st_uid == 0))
+    }
+    if (info.st_uid != ::geteuid() && !(rootMayOwn && info.st_uid == 0)) {
         return otherUser;
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         return writable;
+    }
     return StoreRefusal::None;
 }
 
@@ -92,8 +95,9 @@ std::string FileValueWriter::problem() const {
 StoreRefusal FileValueWriter::checkOwnership() const {
     refusal_ = StoreRefusal::None;
     refusedPath_.clear();
-    if (filePath_.empty())
+    if (filePath_.empty()) {
         return StoreRefusal::None;
+    }
     const bool perUser = store_ == ValueStore::PerUser;
     const std::string folder = parentFolder(filePath_);
     StoreRefusal found = perUser
@@ -122,9 +126,11 @@ std::string FileValueWriter::defaultFilePath(ValueStore store) {
         return base.empty() ? std::string() : base + kStoreFile;
     }
     std::vector<std::string> dirs = xdgConfigDirs();
-    for (const std::string& dir : dirs)
-        if (fileExists(dir + kStoreFile))
+    for (const std::string& dir : dirs) {
+        if (fileExists(dir + kStoreFile)) {
             return dir + kStoreFile;
+        }
+    }
     // None holds it yet: an installation creates it in the first folder.
     return dirs.front() + kStoreFile;
 }
@@ -141,20 +147,23 @@ std::unique_ptr<FileLock> FileValueWriter::lockForChange() const {
     // we may not write) the write that follows fails anyway.
     std::string folder = parentFolder(filePath_);
     if (filePath_.empty() || checkOwnership() != StoreRefusal::None ||
-        !makeFolders(folder, folderMode(store_)) || checkOwnership() != StoreRefusal::None)
+        !makeFolders(folder, folderMode(store_)) || checkOwnership() != StoreRefusal::None) {
         return nullptr;
+    }
     const std::string lockPath = folder + "/.settings.lock";
     auto lock = std::make_unique<FileLock>(lockPath, fileMode(store_));
-    if (lock->locked())
+    if (lock->locked()) {
         return lock;
+    }
     refusal_ = lock->isLink() ? StoreRefusal::LockFileIsALink : StoreRefusal::LockUnavailable;
     refusedPath_ = lockPath;
     return nullptr;
 }
 
 bool FileValueWriter::load(StoreDocument& document) const {
-    if (filePath_.empty() || checkOwnership() != StoreRefusal::None)
+    if (filePath_.empty() || checkOwnership() != StoreRefusal::None) {
         return false;
+    }
     std::string bytes;
     switch (readWholeFile(filePath_, bytes)) {
     case FileReadResult::Ok:
@@ -176,18 +185,21 @@ bool FileValueWriter::save(const StoreDocument& document) const {
 }
 
 template <typename Change> bool FileValueWriter::change(Change&& applyChange) {
-    if (!isOpen_ || access_ != Access::Write)
+    if (!isOpen_ || access_ != Access::Write) {
         return false;
+    }
     // Without the lock a concurrent writer could lose this change, or this one its change,
     // while both are told they succeeded: no lock, no write.
     auto lock = lockForChange();
     StoreDocument document;
-    if (!lock || !load(document))
+    if (!lock || !load(document)) {
         return false;
+    }
     StoreKey* key = document.find(heldKey_);
     // A key deleted behind our back stays deleted, as a registry key handle would.
-    if (key == nullptr || !applyChange(*key))
+    if (key == nullptr || !applyChange(*key)) {
         return false;
+    }
     return save(document);
 }
 
@@ -196,12 +208,14 @@ bool FileValueWriter::createKey(const std::string& name) {
     heldKey_.clear();
     auto lock = lockForChange();
     StoreDocument document;
-    if (!lock || !load(document))
+    if (!lock || !load(document)) {
         return false;
+    }
     if (document.find(name) == nullptr) {
         document.findOrAdd(name);
-        if (!save(document))
+        if (!save(document)) {
             return false;
+        }
     }
     access_ = Access::Write;
     heldKey_ = name;
@@ -209,12 +223,14 @@ bool FileValueWriter::createKey(const std::string& name) {
 }
 
 bool FileValueWriter::deleteKey(const std::string& name) {
-    if (isOpen_ && keyName_ == name)
+    if (isOpen_ && keyName_ == name) {
         closeKey();
+    }
     auto lock = lockForChange();
     StoreDocument document;
-    if (!lock || !load(document) || !document.remove(name) || !save(document))
+    if (!lock || !load(document) || !document.remove(name) || !save(document)) {
         return false;
+    }
     access_ = Access::None;
     heldKey_.clear();
     return true;
@@ -224,8 +240,9 @@ bool FileValueWriter::openWith(const std::string& name, Access access) {
     access_ = Access::None;
     heldKey_.clear();
     StoreDocument document;
-    if (!load(document) || document.find(name) == nullptr)
+    if (!load(document) || document.find(name) == nullptr) {
         return false;
+    }
     access_ = access;
     heldKey_ = name;
     isOpen_ = true;
@@ -242,16 +259,18 @@ bool FileValueWriter::openKeyReadOnly(const std::string& name) {
 }
 
 bool FileValueWriter::openOrCreateKey(const std::string& name) {
-    if (openKey(name))
+    if (openKey(name)) {
         return true;
+    }
     // Open again whatever createKey says: another process may have made the key meanwhile.
     createKey(name);
     return openKey(name);
 }
 
 bool FileValueWriter::closeKey() {
-    if (!isOpen_)
+    if (!isOpen_) {
         return true;
+    }
     isOpen_ = false;
     keyName_.clear();
     access_ = Access::None;
@@ -261,8 +280,9 @@ bool FileValueWriter::closeKey() {
 
 const StoreValue* FileValueWriter::findValue(const std::string& valueName,
                                              StoreDocument& document) const {
-    if (!isOpen_ || access_ == Access::None || !load(document))
+    if (!isOpen_ || access_ == Access::None || !load(document)) {
         return nullptr;
+    }
     const StoreKey* key = document.find(heldKey_);
     return key ? key->find(valueName) : nullptr;
 }
@@ -270,8 +290,9 @@ const StoreValue* FileValueWriter::findValue(const std::string& valueName,
 bool FileValueWriter::readString(const std::string& valueName, std::string& out) {
     StoreDocument document;
     const StoreValue* value = findValue(valueName, document);
-    if (value == nullptr || value->kind != StoreValue::Kind::String)
+    if (value == nullptr || value->kind != StoreValue::Kind::String) {
         return false;
+    }
     out = cutAtNul(value->text);
     return true;
 }
@@ -279,8 +300,9 @@ bool FileValueWriter::readString(const std::string& valueName, std::string& out)
 bool FileValueWriter::readInt(const std::string& valueName, int& out) {
     StoreDocument document;
     const StoreValue* value = findValue(valueName, document);
-    if (value == nullptr || value->kind != StoreValue::Kind::Integer)
+    if (value == nullptr || value->kind != StoreValue::Kind::Integer) {
         return false;
+    }
     out = value->number;
     return true;
 }

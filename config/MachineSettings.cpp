@@ -41,13 +41,15 @@ const char* machineSettingDefault(MachineSetting setting) {
 
 bool readMachineSetting(MachineSetting setting, std::string& out) {
     FileValueWriter store(ValueStore::MachineWide);
-    if (!store.openKeyReadOnly(kHoraluxKey))
+    if (!store.openKeyReadOnly(kHoraluxKey)) {
         return false;
+    }
     std::string value;
     bool found = store.readString(machineSettingName(setting), value) && !value.empty();
     store.closeKey();
-    if (found)
+    if (found) {
         out = value;
+    }
     return found;
 }
 
@@ -61,12 +63,14 @@ namespace {
 
 // Decimal digits only, 1 to 65535; 0 otherwise.
 int portFromText(const std::string& text) {
-    if (text.empty() || text.size() > 5)
+    if (text.empty() || text.size() > 5) {
         return 0;
+    }
     int port = 0;
     for (char c : text) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9') {
             return 0;
+        }
         port = port * 10 + (c - '0');
     }
     return port <= 65535 ? port : 0;
@@ -81,10 +85,11 @@ int machineSettingPort(MachineSetting setting) {
         // A hand-written "updatePort=8080" is stored as an integer, a quoted one as text.
         int number = 0;
         std::string text;
-        if (store.readInt(machineSettingName(setting), number))
+        if (store.readInt(machineSettingName(setting), number)) {
             port = number >= 1 && number <= 65535 ? number : 0;
-        else if (store.readString(machineSettingName(setting), text))
+        } else if (store.readString(machineSettingName(setting), text)) {
             port = portFromText(text);
+        }
         store.closeKey();
     }
     return port != 0 ? port : portFromText(machineSettingDefault(setting));

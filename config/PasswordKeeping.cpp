@@ -16,8 +16,9 @@ bool keyringAvailable(SecretStore* keyring) {
 // The store's password value, unscrambled; false when there is none.
 bool storedPassword(ValueWriter& store, std::string& plain) {
     std::string scrambled;
-    if (!store.readString(UserSettings::kPassword, scrambled))
+    if (!store.readString(UserSettings::kPassword, scrambled)) {
         return false;
+    }
     plain = unscramblePassword(scrambled);
     return true;
 }
@@ -25,8 +26,9 @@ bool storedPassword(ValueWriter& store, std::string& plain) {
 // Removes the store's password; true when none is left (a store that cannot be read may still
 // hold one).
 bool removeStoredPassword(ValueWriter& store) {
-    if (store.deleteValue(UserSettings::kPassword))
+    if (store.deleteValue(UserSettings::kPassword)) {
         return true;
+    }
     std::string left;
     return !store.readString(UserSettings::kPassword, left) && store.problem().empty();
 }
@@ -37,17 +39,20 @@ std::string loadPassword(ValueWriter& store, SecretStore* keyring, const std::st
                          const std::string& user) {
     std::string plain;
     const bool inStore = storedPassword(store, plain);
-    if (!keyringAvailable(keyring))
+    if (!keyringAvailable(keyring)) {
         return plain;
+    }
     if (inStore && !plain.empty()) {
         // Written by a run without a keyring, so newer than what the keyring holds.
-        if (keyring->store(server, user, plain) == SecretResult::Ok)
+        if (keyring->store(server, user, plain) == SecretResult::Ok) {
             removeStoredPassword(store);
+        }
         return plain;
     }
     std::string kept;
-    if (keyring->lookup(server, user, kept) == SecretResult::Ok)
+    if (keyring->lookup(server, user, kept) == SecretResult::Ok) {
         return kept;
+    }
     return {};
 }
 
@@ -61,8 +66,9 @@ KeepResult keepPassword(ValueWriter& store, SecretStore* keyring, const std::str
     // An emptied field forgets the password rather than keeping an empty one.
     const SecretResult kept =
         password.empty() ? keyring->remove(server, user) : keyring->store(server, user, password);
-    if (kept != SecretResult::Ok)
+    if (kept != SecretResult::Ok) {
         return KeepResult::KeyringRefused;
+    }
     // An older password left in the store would be moved over this one at the next start.
     return removeStoredPassword(store) ? KeepResult::InKeyring : KeepResult::StoreFailed;
 }

@@ -12,31 +12,36 @@ bool contains(const std::string& text, const char* part) {
 
 void cutAtFirst(std::string& text, const char* part) {
     size_t at = text.find(part);
-    if (at != std::string::npos)
+    if (at != std::string::npos) {
         text.erase(at);
+    }
 }
 
 } // namespace
 
 std::string normaliseServerAddress(const std::string& address) {
     std::string result = address;
-    if (!contains(result, "http://") && !contains(result, "https://"))
+    if (!contains(result, "http://") && !contains(result, "https://")) {
         result = "http://" + result;
-    if (contains(result, "main.php"))
+    }
+    if (contains(result, "main.php")) {
         cutAtFirst(result, "main.php");
-    else
+    } else {
         cutAtFirst(result, "index.php");
+    }
     cutAtFirst(result, kScriptName);
-    if (result.empty() || result.back() != '/')
+    if (result.empty() || result.back() != '/') {
         result += '/';
+    }
     return result;
 }
 
 std::string serverHost(const std::string& address) {
     std::string host = address;
     size_t slashes = host.find("//");
-    if (slashes != std::string::npos)
+    if (slashes != std::string::npos) {
         host.erase(0, slashes + 2);
+    }
     cutAtFirst(host, "/");
     cutAtFirst(host, ":");
     return host;
@@ -44,8 +49,9 @@ std::string serverHost(const std::string& address) {
 
 uint16_t serverPort(const std::string& address) {
     size_t colon = address.find(':', 6);
-    if (colon == std::string::npos)
+    if (colon == std::string::npos) {
         return contains(address, "https://") ? 443 : 80;
+    }
     size_t end = address.find('/', colon + 1);
     std::string digits =
         address.substr(colon + 1, end == std::string::npos ? end : end - colon - 1);
@@ -60,8 +66,9 @@ std::string serverScriptPath(const std::string& address) {
     size_t dot = address.find('.');
     if (dot != std::string::npos) {
         size_t slash = address.find('/', dot);
-        if (slash != std::string::npos)
+        if (slash != std::string::npos) {
             return path.substr(slash);
+        }
     }
     return path;
 }

@@ -15,12 +15,15 @@ void appendHexEscape(std::string& out, unsigned char c) {
 }
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
         return c - '0';
-    if (c >= 'a' && c <= 'f')
+    }
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
+    }
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
+    }
     return -1;
 }
 
@@ -29,10 +32,12 @@ bool isBlank(char c) {
 }
 
 std::string trimmed(const std::string& text, size_t begin, size_t end) {
-    while (begin < end && isBlank(text[begin]))
+    while (begin < end && isBlank(text[begin])) {
         ++begin;
-    while (end > begin && isBlank(text[end - 1]))
+    }
+    while (end > begin && isBlank(text[end - 1])) {
         --end;
+    }
     return text.substr(begin, end - begin);
 }
 
@@ -44,13 +49,15 @@ bool nameNeedsEscape(unsigned char c) {
 std::string escapeName(const std::string& name) {
     std::string out;
     for (char c : name) {
-        if (c == '\0')
+        if (c == '\0') {
             break;
+        }
         unsigned char byte = static_cast<unsigned char>(c);
-        if (nameNeedsEscape(byte))
+        if (nameNeedsEscape(byte)) {
             appendHexEscape(out, byte);
-        else
+        } else {
             out += c;
+        }
     }
     return out;
 }
@@ -80,10 +87,11 @@ std::string quoteText(const std::string& text) {
             out += "\\t";
             break;
         default:
-            if (byte < 0x20 || byte == 0x7F)
+            if (byte < 0x20 || byte == 0x7F) {
                 appendHexEscape(out, byte);
-            else
+            } else {
                 out += c;
+            }
         }
     }
     return out + '"';
@@ -103,15 +111,17 @@ bool unescape(const std::string& text, size_t begin, size_t end, char stop, std:
             next = i;
             return true;
         }
-        if (c == '\0')
+        if (c == '\0') {
             return false;
+        }
         if (c != '\\') {
             out += c;
             ++i;
             continue;
         }
-        if (i + 1 >= end)
+        if (i + 1 >= end) {
             return false;
+        }
         char kind = text[i + 1];
         switch (kind) {
         case '\\':
@@ -132,12 +142,14 @@ bool unescape(const std::string& text, size_t begin, size_t end, char stop, std:
             i += 2;
             break;
         case 'x': {
-            if (i + 3 >= end)
+            if (i + 3 >= end) {
                 return false;
+            }
             int high = hexValue(text[i + 2]);
             int low = hexValue(text[i + 3]);
-            if (high < 0 || low < 0 || (high == 0 && low == 0))
+            if (high < 0 || low < 0 || (high == 0 && low == 0)) {
                 return false;
+            }
             out += static_cast<char>(high * 16 + low);
             i += 4;
             break;
@@ -153,22 +165,28 @@ bool unescape(const std::string& text, size_t begin, size_t end, char stop, std:
 bool parseInteger(const std::string& text, int& out) {
     size_t i = 0;
     bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
         negative = text[i++] == '-';
-    if (i == text.size())
+    }
+    if (i == text.size()) {
         return false;
+    }
     int64_t value = 0;
     for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9')
+        if (text[i] < '0' || text[i] > '9') {
             return false;
+        }
         value = value * 10 + (text[i] - '0');
-        if (value > int64_t{std::numeric_limits<int>::max()} + 1)
+        if (value > int64_t{std::numeric_limits<int>::max()} + 1) {
             return false;
+        }
     }
-    if (negative)
+    if (negative) {
         value = -value;
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+    }
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) {
         return false;
+    }
     out = static_cast<int>(value);
     return true;
 }
@@ -184,8 +202,9 @@ bool parseKeyLine(const std::string& line, std::string& name) {
     // line starts with "[" (the caller removed the blanks before it)
     size_t close = 0;
     std::string ignored;
-    if (!unescape(line, 1, line.size(), ']', ignored, close))
+    if (!unescape(line, 1, line.size(), ']', ignored, close)) {
         return false;
+    }
     return trimmed(line, close + 1, line.size()).empty() && parseName(line, 1, close, name);
 }
 
@@ -193,21 +212,25 @@ bool parseValueLine(const std::string& line, StoreValue& value) {
     size_t equals = 0;
     std::string ignored;
     if (!unescape(line, 0, line.size(), '=', ignored, equals) ||
-        !parseName(line, 0, equals, value.name))
+        !parseName(line, 0, equals, value.name)) {
         return false;
+    }
 
     std::string rest = trimmed(line, equals + 1, line.size());
     if (!rest.empty() && rest[0] == '"') {
         size_t closeQuote = 0;
-        if (!unescape(rest, 1, rest.size(), '"', value.text, closeQuote))
+        if (!unescape(rest, 1, rest.size(), '"', value.text, closeQuote)) {
             return false;
-        if (!trimmed(rest, closeQuote + 1, rest.size()).empty())
+        }
+        if (!trimmed(rest, closeQuote + 1, rest.size()).empty()) {
             return false;
+        }
         value.kind = StoreValue::Kind::String;
         return true;
     }
-    if (rest.find('\0') != std::string::npos)
+    if (rest.find('\0') != std::string::npos) {
         return false;
+    }
     if (parseInteger(rest, value.number)) {
         value.kind = StoreValue::Kind::Integer;
         return true;
@@ -226,8 +249,9 @@ auto namedIn(Items& items, const std::string& name) -> decltype(&items.front()) 
 }
 
 template <typename Item> Item& namedOrAdded(std::vector<Item>& items, const std::string& name) {
-    if (Item* found = namedIn(items, name))
+    if (Item* found = namedIn(items, name)) {
         return *found;
+    }
     items.emplace_back();
     items.back().name = name;
     return items.back();
@@ -235,8 +259,9 @@ template <typename Item> Item& namedOrAdded(std::vector<Item>& items, const std:
 
 template <typename Item> bool removeNamed(std::vector<Item>& items, const std::string& name) {
     Item* found = namedIn(items, name);
-    if (found == nullptr)
+    if (found == nullptr) {
         return false;
+    }
     items.erase(items.begin() + (found - items.data()));
     return true;
 }
@@ -277,16 +302,19 @@ StoreParseResult parseStoreFile(const std::string& bytes) {
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             end = bytes.size();
+        }
         size_t stop = end;
-        if (stop > start && bytes[stop - 1] == '\r')
+        if (stop > start && bytes[stop - 1] == '\r') {
             --stop; // a file edited with CRLF line ends
+        }
         std::string line = trimmed(bytes, start, stop);
         start = end + 1;
 
-        if (line.empty() || line[0] == '#' || line[0] == ';')
+        if (line.empty() || line[0] == '#' || line[0] == ';') {
             continue;
+        }
         if (line[0] == '[') {
             std::string name;
             if (parseKeyLine(line, name)) {
@@ -311,16 +339,18 @@ StoreParseResult parseStoreFile(const std::string& bytes) {
 std::string printStoreFile(const StoreDocument& document) {
     std::string out;
     for (const StoreKey& key : document.keys) {
-        if (!out.empty())
+        if (!out.empty()) {
             out += '\n';
+        }
         out += '[' + escapeName(key.name) + "]\n";
         for (const StoreValue& value : key.values) {
             out += escapeName(value.name);
             out += '=';
-            if (value.kind == StoreValue::Kind::Integer)
+            if (value.kind == StoreValue::Kind::Integer) {
                 out += std::to_string(value.number);
-            else
+            } else {
                 out += quoteText(value.text);
+            }
             out += '\n';
         }
     }

@@ -68,8 +68,9 @@ inline std::string text(const ValueTable& table, const char* name) {
 }
 inline std::optional<int> number(const ValueTable& table, const char* name) {
     int value = 0;
-    if (!table.getInt(name, value))
+    if (!table.getInt(name, value)) {
         return std::nullopt;
+    }
     return value;
 }
 
@@ -110,8 +111,9 @@ inline void setUserId(ValueTable& table, int userId) {
 // nullopt before the first login of the run.
 inline std::optional<bool> validLogin(const ValueTable& table) {
     const std::optional<int> value = number(table, RunValues::kValidLogin);
-    if (!value)
+    if (!value) {
         return std::nullopt;
+    }
     return *value != 0;
 }
 inline void setValidLogin(ValueTable& table, bool valid) {
@@ -120,8 +122,9 @@ inline void setValidLogin(ValueTable& table, bool valid) {
 
 inline std::optional<CallResult> loginError(const ValueTable& table) {
     const std::optional<int> value = number(table, RunValues::kLoginError);
-    if (!value)
+    if (!value) {
         return std::nullopt;
+    }
     return static_cast<CallResult>(*value);
 }
 inline void setLoginError(ValueTable& table, CallResult error) {

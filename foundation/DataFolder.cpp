@@ -9,11 +9,13 @@ std::string dataFolder(const FailureReporter& report) {
 std::string dataFolderBelow(const std::string& dataHome, const FailureReporter& report) {
     std::string base = dataHome;
     if (base.empty()) {
-        if (report)
+        if (report) {
             report("e_data_folder_not_retrieved");
+        }
         return {};
     }
-    while (base.size() > 1 && base.back() == '/')
+    while (base.size() > 1 && base.back() == '/') {
         base.pop_back();
+    }
     return (base == "/" ? std::string() : base) + "/Horalux";
 }

@@ -14,21 +14,24 @@ std::string versionFromResourceText(const std::string& resourceText) {
     std::string out;
     out.reserve(resourceText.size());
     for (char c : resourceText) {
-        if (c == ' ')
+        if (c == ' ') {
             continue;
+        }
         out.push_back(c == ',' ? '.' : c);
     }
     return out;
 }
 
 std::string productVersion() {
-    if (kProductVersionResource == nullptr || *kProductVersionResource == '\0')
+    if (kProductVersionResource == nullptr || *kProductVersionResource == '\0') {
         return "0.0.0";
+    }
     return versionFromResourceText(kProductVersionResource);
 }
 
 std::string productNameAndVersion() {
-    if (kProductName == nullptr || *kProductName == '\0')
+    if (kProductName == nullptr || *kProductName == '\0') {
         return "Horalux Desktop";
+    }
     return std::string(kProductName) + " " + productVersion();
 }

@@ -31,8 +31,9 @@ void IdleQuestion::check() {
     settings_.getInt(UserSettings::kIdleMinutes.name, minutes);
     const IdleWatch::Action action =
         watch_.check(idle_.idleMs(), timers_.size() > 0, minutes, clock_.monotonicMs());
-    if (action != IdleWatch::Action::Ask)
+    if (action != IdleWatch::Action::Ask) {
         return;
+    }
     const std::uint64_t idleMinutes = watch_.idleMs() / 60000;
     wxMessageDialog ask(
         parent_ ? parent_() : nullptr,
@@ -42,7 +43,8 @@ void IdleQuestion::check() {
                        wxString::FromUTF8(texts_.translate("idle_take_off")));
     const int answer = ask.ShowModal();
     // The idle time is known when asked; the time the question stood open is work time again.
-    if (answer == wxID_NO)
+    if (answer == wxID_NO) {
         timers_.takeOff(watch_.idleMs(), clock_.monotonicMs());
+    }
     watch_.answered();
 }

@@ -18,11 +18,13 @@ IdleWatch::Action IdleWatch::check(std::int64_t sessionIdleMs, bool timersRunnin
         return Action::None;
     }
     // Still away while the idle time keeps growing; an input starts it again from zero.
-    if (sessionIdleMs >= lastIdle)
+    if (sessionIdleMs >= lastIdle) {
         return Action::None;
+    }
     away_ = false;
-    if (!timersRunning || idle > nowMs || nowMs - idle <= awaySinceMs_)
+    if (!timersRunning || idle > nowMs || nowMs - idle <= awaySinceMs_) {
         return Action::None;
+    }
     idleMs_ = nowMs - idle - awaySinceMs_;
     asking_ = true;
     return Action::Ask;

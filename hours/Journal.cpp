@@ -36,31 +36,37 @@ std::uint64_t frameCheck(const char* bytes, std::size_t size) {
 // The frame at `at` (its journal's bytes, and `at` moved past it), or false when none is whole
 // there.
 bool readFrame(const std::string& bytes, std::size_t& at, std::string& body) {
-    if (bytes.compare(at, 6, kFrame) != 0)
+    if (bytes.compare(at, 6, kFrame) != 0) {
         return false;
+    }
     const std::size_t lineEnd = bytes.find('\n', at);
-    if (lineEnd == std::string::npos || lineEnd - at >= kFrameHeadMax)
+    if (lineEnd == std::string::npos || lineEnd - at >= kFrameHeadMax) {
         return false;
+    }
     const std::string head = bytes.substr(at + 6, lineEnd - at - 6);
     const std::size_t blank = head.find(' ');
     if (blank == std::string::npos || blank == 0 || blank > 8 || head.size() - blank - 1 != 16 ||
         head.find_first_not_of("0123456789") != blank ||
-        head.find_first_not_of("0123456789abcdef", blank + 1) != std::string::npos)
+        head.find_first_not_of("0123456789abcdef", blank + 1) != std::string::npos) {
         return false;
+    }
     const std::size_t length = std::strtoul(head.substr(0, blank).c_str(), nullptr, 10);
-    if (length > kJournalMaxBytes || bytes.size() - lineEnd - 1 < length)
+    if (length > kJournalMaxBytes || bytes.size() - lineEnd - 1 < length) {
         return false;
+    }
     const char* start = bytes.data() + lineEnd + 1;
-    if (frameCheck(start, length) != std::strtoull(head.c_str() + blank + 1, nullptr, 16))
+    if (frameCheck(start, length) != std::strtoull(head.c_str() + blank + 1, nullptr, 16)) {
         return false;
+    }
     body.assign(start, length);
     at = lineEnd + 1 + length;
     return true;
 }
 
 bool readBool(const std::string& text, bool& value) {
-    if (text != "0" && text != "1")
+    if (text != "0" && text != "1") {
         return false;
+    }
     value = text == "1";
     return true;
 }
@@ -82,37 +88,43 @@ bool fieldCount(const RecordLine& line, std::size_t count) {
 
 std::vector<std::string> JournalContents::weeks() const {
     std::set<std::string> mondays;
-    for (const JournalInput& input : inputs)
+    for (const JournalInput& input : inputs) {
         mondays.insert(mondayOfDate(input.date));
-    for (const JournalCall& call : calls)
+    }
+    for (const JournalCall& call : calls) {
         mondays.insert(mondayOfDate(call.date));
+    }
     return {mondays.begin(), mondays.end()};
 }
 
 bool JournalContents::holdsWeek(const std::string& date) const {
     const std::string monday = mondayOfDate(date);
-    if (monday.empty())
+    if (monday.empty()) {
         return false;
+    }
     const std::vector<std::string> held = weeks();
     return std::find(held.begin(), held.end(), monday) != held.end();
 }
 
 std::uint64_t JournalContents::nextCallId() const {
     std::uint64_t next = 1;
-    for (const JournalCall& call : calls)
+    for (const JournalCall& call : calls) {
         next = std::max(next, call.id + 1);
+    }
     return next;
 }
 
 std::optional<JournalContents> parseJournal(const std::string& bytes) {
-    if (bytes.size() > kJournalMaxBytes)
+    if (bytes.size() > kJournalMaxBytes) {
         return std::nullopt;
+    }
     std::vector<RecordLine> lines;
     if (!readRecordLines(bytes, kMaxLines, lines) || lines.size() < 4 ||
         lines[0] != RecordLine{kFirstLine} || lines.back() != RecordLine{"end"} ||
         lines[1].size() != 2 || lines[1][0] != "user" || lines[2].size() != 2 ||
-        lines[2][0] != "server")
+        lines[2][0] != "server") {
         return std::nullopt;
+    }
     JournalContents contents;
     contents.user = lines[1][1];
     contents.server = lines[2][1];
@@ -126,8 +138,9 @@ std::optional<JournalContents> parseJournal(const std::string& bytes) {
             JournalInput input;
             if (!readPositive(line[1], input.bookingId) || !isDateText(line[2]) ||
                 !readBool(line[3], input.input.hasDayField) ||
-                !inputRows.emplace(input.bookingId, line[2]).second)
+                !inputRows.emplace(input.bookingId, line[2]).second) {
                 return std::nullopt;
+            }
             input.date = line[2];
             input.input.dayText = line[4];
             contents.inputs.push_back(std::move(input));
@@ -135,8 +148,9 @@ std::optional<JournalContents> parseJournal(const std::string& bytes) {
         } else if (kind == "page" && fieldCount(line, 2) &&
                    (last == Last::Input || last == Last::Page)) {
             int entryId = 0;
-            if (!readNonNegative(line[1], entryId))
+            if (!readNonNegative(line[1], entryId)) {
                 return std::nullopt;
+            }
             JournalInput& input = contents.inputs.back();
             input.pageEntryIds.push_back(entryId);
             input.input.pages.push_back({line[2], {}});
@@ -146,8 +160,9 @@ std::optional<JournalContents> parseJournal(const std::string& bytes) {
             control.name = line[1];
             control.text = line[3];
             if (!readBool(line[2], control.isChoice) || !readIntField(line[4], control.selection) ||
-                control.selection < -1)
+                control.selection < -1) {
                 return std::nullopt;
+            }
             contents.inputs.back().input.pages.back().controls.push_back(std::move(control));
         } else if (kind == "call" && fieldCount(line, 6)) {
             JournalCall call;
@@ -157,35 +172,41 @@ std::optional<JournalContents> parseJournal(const std::string& bytes) {
                 state < 0 || state > 1 || !readIntField(line[3], callKind) || callKind < 0 ||
                 callKind > 2 || !readPositive(line[4], call.bookingId) || !isDateText(line[5]) ||
                 !readIntField(line[6], call.entryId) ||
-                !callIds.insert(static_cast<std::uint64_t>(id)).second)
+                !callIds.insert(static_cast<std::uint64_t>(id)).second) {
                 return std::nullopt;
+            }
             call.id = static_cast<std::uint64_t>(id);
             call.state = static_cast<JournalCallState>(state);
             call.kind = static_cast<SaveOpKind>(callKind);
             call.date = line[5];
-            if ((call.kind == SaveOpKind::Insert) != (call.entryId == 0))
+            if ((call.kind == SaveOpKind::Insert) != (call.entryId == 0)) {
                 return std::nullopt;
+            }
             // Updates and inserts carry the entry they send on the next line.
             if (call.kind != SaveOpKind::Delete) {
-                if (i + 2 >= lines.size())
+                if (i + 2 >= lines.size()) {
                     return std::nullopt;
+                }
                 const RecordLine& sent = lines[++i];
-                if (sent[0] != "sent" || !readHourEntry(sent, 1, call.sent))
+                if (sent[0] != "sent" || !readHourEntry(sent, 1, call.sent)) {
                     return std::nullopt;
+                }
             }
             contents.calls.push_back(std::move(call));
             last = Last::Call;
         } else if (kind == "before" && last == Last::Call) {
             HourEntry entry;
-            if (!readHourEntry(line, 1, entry))
+            if (!readHourEntry(line, 1, entry)) {
                 return std::nullopt;
+            }
             contents.calls.back().before.push_back(std::move(entry));
         } else {
             return std::nullopt;
         }
     }
-    if (contents.weeks().size() > kJournalMaxWeeks)
+    if (contents.weeks().size() > kJournalMaxWeeks) {
         return std::nullopt;
+    }
     return contents;
 }
 
@@ -199,9 +220,10 @@ std::string printJournal(const JournalContents& contents) {
             const PageInput& page = input.input.pages[p];
             const int entryId = p < input.pageEntryIds.size() ? input.pageEntryIds[p] : 0;
             text += printRecordLine({"page", intField(entryId), page.hoursText});
-            for (const ControlInput& control : page.controls)
+            for (const ControlInput& control : page.controls) {
                 text += printRecordLine({"control", control.name, control.isChoice ? "1" : "0",
                                          control.text, intField(control.selection)});
+            }
         }
     }
     for (const JournalCall& call : contents.calls) {
@@ -224,15 +246,18 @@ std::string printJournal(const JournalContents& contents) {
 }
 
 std::optional<JournalContents> parseJournalFile(const std::string& bytes) {
-    if (bytes.compare(0, 6, kFrame) != 0)
+    if (bytes.compare(0, 6, kFrame) != 0) {
         return parseJournal(bytes);
+    }
     std::string last;
     std::size_t at = 0;
     std::string body;
-    while (readFrame(bytes, at, body))
+    while (readFrame(bytes, at, body)) {
         last.swap(body);
-    if (at == 0)
+    }
+    if (at == 0) {
         return std::nullopt;
+    }
     return parseJournal(last);
 }
 
@@ -272,8 +297,9 @@ JournalLoad Journal::load() {
         if (bytes.empty()) {
             struct stat info {};
             if (::stat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                static_cast<std::size_t>(info.st_size) > kJournalMaxBytes)
+                static_cast<std::size_t>(info.st_size) > kJournalMaxBytes) {
                 break;
+            }
         }
         writable_ = false;
         return JournalLoad::Unreadable;
@@ -298,22 +324,27 @@ JournalLoad Journal::load() {
 JournalWrite Journal::replace(JournalContents next, bool durable) {
     next.user = contents_.user;
     next.server = contents_.server;
-    if (next.weeks().size() > kJournalMaxWeeks)
+    if (next.weeks().size() > kJournalMaxWeeks) {
         return JournalWrite::TooLarge;
+    }
     const std::string text = printJournal(next);
-    if (text.size() > kJournalMaxBytes)
+    if (text.size() > kJournalMaxBytes) {
         return JournalWrite::TooLarge;
-    if (!writable_)
+    }
+    if (!writable_) {
         return JournalWrite::Failed;
-    for (const JournalCall& call : next.calls)
+    }
+    for (const JournalCall& call : next.calls) {
         lastCallId_ = std::max(lastCallId_, call.id);
+    }
     if (!durable) {
         contents_ = std::move(next);
         pending_ = true;
         return JournalWrite::Written;
     }
-    if (!makeFolders(folder_, kFolderMode) || !store(text))
+    if (!makeFolders(folder_, kFolderMode) || !store(text)) {
         return JournalWrite::Failed;
+    }
     contents_ = std::move(next);
     pending_ = false;
     return JournalWrite::Written;
@@ -334,8 +365,9 @@ bool Journal::store(const std::string& printed) {
     fileBytes_ = 0;
     fileRoom_ = room <= kJournalAppendBytes ? room : frame.size();
     if (!replaceFileAtomically(path_, frame + std::string(fileRoom_ - frame.size(), '\0'),
-                               kFileMode))
+                               kFileMode)) {
         return false;
+    }
     fileBytes_ = frame.size();
     return true;
 }
@@ -345,8 +377,9 @@ std::uint64_t Journal::nextCallId() const {
 }
 
 bool Journal::flush() {
-    if (!pending_)
+    if (!pending_) {
         return true;
+    }
     return replace(contents_) == JournalWrite::Written;
 }
 

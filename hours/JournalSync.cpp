@@ -6,34 +6,42 @@
 namespace {
 
 JournalCall* findCall(JournalContents& contents, std::uint64_t id) {
-    for (JournalCall& call : contents.calls)
-        if (call.id == id)
+    for (JournalCall& call : contents.calls) {
+        if (call.id == id) {
             return &call;
+        }
+    }
     return nullptr;
 }
 
 CallOutcome outcomeOf(CallResult result, const HoursService& service) {
-    if (result == CallResult::Ok)
+    if (result == CallResult::Ok) {
         return {};
+    }
     return {result, service.lastDelivery(), service.lastStatus()};
 }
 
 void collectEntries(const RecordList<ProjectData>& tree, int bookingId, const std::string& date,
                     std::vector<HourEntry>& out) {
     for (const auto& node : tree) {
-        if (node->TYPE.empty() && node->ID == bookingId)
-            for (const auto& entry : node->UURDATA)
-                if (entry->DATUM == date)
+        if (node->TYPE.empty() && node->ID == bookingId) {
+            for (const auto& entry : node->UURDATA) {
+                if (entry->DATUM == date) {
                     out.push_back(*entry);
+                }
+            }
+        }
         collectEntries(node->DATA, bookingId, date, out);
     }
 }
 
 // Drops the typed input of a row and date once none of its calls is left.
 void dropSettledInput(JournalContents& contents, int bookingId, const std::string& date) {
-    for (const JournalCall& call : contents.calls)
-        if (call.bookingId == bookingId && call.date == date)
+    for (const JournalCall& call : contents.calls) {
+        if (call.bookingId == bookingId && call.date == date) {
             return;
+        }
+    }
     contents.inputs.erase(std::remove_if(contents.inputs.begin(), contents.inputs.end(),
                                          [&](const JournalInput& input) {
                                              return input.bookingId == bookingId &&
@@ -61,8 +69,9 @@ CallResult callService(HoursService& service, const JournalCall& call, JournalSe
         request.RECORD = call.sent;
         ChangeResult result;
         const CallResult r = service.updateUur(request, result);
-        if (r == CallResult::Ok)
+        if (r == CallResult::Ok) {
             sent.warnings = result.warnings;
+        }
         return r;
     }
     case SaveOpKind::Delete: {
@@ -85,10 +94,12 @@ bool addJournalCalls(Journal& journal, std::vector<JournalCall> calls,
         given.push_back(call.id);
         next.calls.push_back(std::move(call));
     }
-    if (journal.replace(std::move(next)) != JournalWrite::Written)
+    if (journal.replace(std::move(next)) != JournalWrite::Written) {
         return false;
-    if (ids)
+    }
+    if (ids) {
         ids->insert(ids->end(), given.begin(), given.end());
+    }
     return true;
 }
 
@@ -112,8 +123,9 @@ JournalSend sendJournalCall(Journal& journal, HoursService& service, std::uint64
     const CallResult r = callService(service, going, sent);
     sent.outcome = outcomeOf(r, service);
     next = journal.contents();
-    if (r != CallResult::Ok && isUncertain(sent.outcome))
+    if (r != CallResult::Ok && isUncertain(sent.outcome)) {
         return sent; // stays Sending: settled when the server answers again
+    }
     if (r != CallResult::Ok && r != CallResult::ServiceError) {
         // Not delivered (no connection, credentials refused, ...): it waits for the next try.
         findCall(next, callId)->state = JournalCallState::Queued;
@@ -122,13 +134,15 @@ JournalSend sendJournalCall(Journal& journal, HoursService& service, std::uint64
         next.calls.erase(std::remove_if(next.calls.begin(), next.calls.end(),
                                         [&](const JournalCall& c) { return c.id == callId; }),
                          next.calls.end());
-        if (r == CallResult::Ok)
+        if (r == CallResult::Ok) {
             dropSettledInput(next, going.bookingId, going.date);
+        }
     }
     // A call the server took may leave the journal on disk later: found again after a crash, it
     // is settled as done without being sent.
-    if (journal.replace(std::move(next), r != CallResult::Ok) != JournalWrite::Written)
+    if (journal.replace(std::move(next), r != CallResult::Ok) != JournalWrite::Written) {
         sent.journalFailed = true;
+    }
     return sent;
 }
 
@@ -173,11 +187,12 @@ void applyCallTo(const JournalCall& call, int newId, std::vector<HourEntry>& ser
         break;
     }
     case SaveOpKind::Update:
-        for (HourEntry& entry : server)
+        for (HourEntry& entry : server) {
             if (entry.ID == call.entryId) {
                 entry = call.sent;
                 entry.ID = call.entryId;
             }
+        }
         break;
     case SaveOpKind::Delete:
         server.erase(std::remove_if(server.begin(), server.end(),
@@ -191,8 +206,9 @@ SyncReport syncJournal(Journal& journal, HoursService& service, int userId) {
     SyncReport report;
     std::map<std::string, ProjectdataResult> days;
     for (const JournalCall& call : journal.contents().calls) {
-        if (days.count(call.date))
+        if (days.count(call.date)) {
             continue;
+        }
         const CallResult r = readDay(service, userId, call.date, days[call.date]);
         if (r != CallResult::Ok) {
             report.stopped = outcomeOf(r, service);
@@ -211,16 +227,20 @@ SyncReport syncJournal(Journal& journal, HoursService& service, int userId) {
     const std::vector<JournalCall> calls = journal.contents().calls;
     for (JournalCall call : calls) {
         const RowDate key{call.bookingId, call.date};
-        if (!model.count(key))
+        if (!model.count(key)) {
             model[key] = bookingEntriesOn(days[call.date].rows, call.bookingId, call.date);
+        }
         std::vector<HourEntry>& server = model[key];
         if (call.entryId < 0) {
             const auto real = realIds.find(call.entryId);
-            if (real == realIds.end())
+            if (real == realIds.end()) {
                 continue; // its insert has not gone (a conflict, a refusal): it waits too
-            for (HourEntry& entry : call.before)
-                if (entry.ID == call.entryId)
+            }
+            for (HourEntry& entry : call.before) {
+                if (entry.ID == call.entryId) {
                     entry.ID = real->second;
+                }
+            }
             call.entryId = real->second;
             call.sent.ID = real->second;
             JournalContents next = journal.contents();
@@ -236,8 +256,9 @@ SyncReport syncJournal(Journal& journal, HoursService& service, int userId) {
             continue;
         }
         if (settlement.settled == Settled::Done) {
-            if (call.kind == SaveOpKind::Insert)
+            if (call.kind == SaveOpKind::Insert) {
                 realIds[-static_cast<int>(call.id)] = settlement.entryId;
+            }
             JournalContents next = journal.contents();
             removeCall(next, call.id);
             dropSettledInput(next, call.bookingId, call.date);
@@ -321,7 +342,8 @@ JournalSend settleConflict(Journal& journal, HoursService& service, int userId,
     } else {
         dropSettledInput(next, was.bookingId, was.date);
     }
-    if (journal.replace(std::move(next)) != JournalWrite::Written)
+    if (journal.replace(std::move(next)) != JournalWrite::Written) {
         sent.journalFailed = true;
+    }
     return sent;
 }

@@ -19,8 +19,9 @@ namespace {
 // Every booking line of a project tree, depth first.
 template <typename Visit> void forEachBookingLine(RecordList<ProjectData>& tree, Visit visit) {
     for (auto& node : tree) {
-        if (node->TYPE.empty())
+        if (node->TYPE.empty()) {
             visit(*node);
+        }
         forEachBookingLine(node->DATA, visit);
     }
 }
@@ -29,23 +30,28 @@ template <typename Visit> void forEachBookingLine(RecordList<ProjectData>& tree,
 void overlayCalls(ProjectdataResult& week, const JournalContents& contents) {
     forEachBookingLine(week.rows, [&](ProjectData& line) {
         for (const JournalCall& call : contents.calls) {
-            if (call.bookingId != line.ID)
+            if (call.bookingId != line.ID) {
                 continue;
+            }
             std::vector<HourEntry> entries;
-            for (const auto& entry : line.UURDATA)
+            for (const auto& entry : line.UURDATA) {
                 entries.push_back(*entry);
+            }
             applyCallTo(call, -static_cast<int>(call.id), entries);
             line.UURDATA.clear();
-            for (const HourEntry& entry : entries)
+            for (const HourEntry& entry : entries) {
                 line.UURDATA.push_back(std::make_unique<HourEntry>(entry));
+            }
         }
     });
 }
 
 const JournalCall* findCall(const JournalContents& contents, std::uint64_t id) {
-    for (const JournalCall& call : contents.calls)
-        if (call.id == id)
+    for (const JournalCall& call : contents.calls) {
+        if (call.id == id) {
             return &call;
+        }
+    }
     return nullptr;
 }
 
@@ -59,11 +65,13 @@ JournaledHours::JournaledHours(HoursService& inner, const Translations& texts,
 JournaledHours::~JournaledHours() = default;
 
 JournaledHours::Store* JournaledHours::store() {
-    if (dataFolder_.empty())
+    if (dataFolder_.empty()) {
         return nullptr;
+    }
     const JournalIdentity who = identity_();
-    if (who.user.empty() || who.server.empty())
+    if (who.user.empty() || who.server.empty()) {
         return nullptr;
+    }
     if (!store_ || store_->who.user != who.user || store_->who.server != who.server) {
         store_ = std::make_unique<Store>(dataFolder_, who);
         store_->journal.load();
@@ -86,13 +94,15 @@ void JournaledHours::noteOutcome(CallResult result) {
         offline_ = isOffline({result, inner_.lastDelivery(), inner_.lastStatus()});
         // No connection at all (which may take the whole connect time to find out) makes the
         // calls right after it keep to this computer; a cut connection is tried again at once.
-        if (offline_)
+        if (offline_) {
             lastFailure_ = inner_.lastDelivery() == CallDelivery::NoConnection
                                ? std::chrono::steady_clock::now()
                                : std::chrono::steady_clock::time_point{};
+        }
     }
-    if (offline_ != was && offlineListener_)
+    if (offline_ != was && offlineListener_) {
         offlineListener_(offline_);
+    }
 }
 
 void JournaledHours::startOffline() {
@@ -120,13 +130,15 @@ const SoapFault& JournaledHours::fault() const {
 
 bool JournaledHours::retry(bool force) {
     Store* s = store();
-    if (!s || s->journal.contents().calls.empty() || (!force && !shouldTry()))
+    if (!s || s->journal.contents().calls.empty() || (!force && !shouldTry())) {
         return false;
+    }
     const SyncReport report = syncJournal(s->journal, inner_, s->who.userId);
     conflicts_ = report.conflicts;
     refused_ = report.refused;
-    for (const auto& [provisional, real] : report.realIds)
+    for (const auto& [provisional, real] : report.realIds) {
         realIds_[provisional] = real;
+    }
     noteOutcome(report.stopped.result);
     return report.done + report.sent > 0;
 }
@@ -156,11 +168,12 @@ std::vector<KeptConflict> JournaledHours::keptConflicts() const {
         k.mineDeletes = conflict.call.kind == SaveOpKind::Delete;
         k.mine = conflict.call.sent.UREN;
         k.serverGone = true;
-        for (const HourEntry& entry : conflict.server)
+        for (const HourEntry& entry : conflict.server) {
             if (entry.ID == conflict.call.entryId) {
                 k.serverGone = false;
                 k.server = entry.UREN;
             }
+        }
         kept.push_back(k);
     }
     return kept;
@@ -199,8 +212,9 @@ CallResult JournaledHours::getWeekstatus(const GetWeekstateRequest& request, Wee
     fromCache_ = false;
     reloadDate_ = request.DATUM;
     Store* s = store();
-    if (s)
+    if (s) {
         s->journal.flush(); // what a save left to follow reaches the disk once it is over
+    }
     bool tried = false;
     if (s && !s->journal.contents().calls.empty()) {
         retry(true); // what waits is settled before the week is read again
@@ -216,8 +230,9 @@ CallResult JournaledHours::getWeekstatus(const GetWeekstateRequest& request, Wee
         return r;
     }
     CachedWeek week;
-    if (s->cache.read(request.DATUM, week) != CacheRead::Found)
+    if (s->cache.read(request.DATUM, week) != CacheRead::Found) {
         return r;
+    }
     state = week.state;
     reloadState_ = state;
     fromCache_ = true;
@@ -233,16 +248,18 @@ CallResult JournaledHours::getUrenschrijvenProjectdata(const ProjectdataRequest&
     CallResult r = CallResult::ConnectionFailed;
     if (fromCache_ && s) {
         CachedWeek week;
-        if (s->cache.read(date, week) != CacheRead::Found)
+        if (s->cache.read(date, week) != CacheRead::Found) {
             return r;
+        }
         result = std::move(week.projects);
         overlayCalls(result, s->journal.contents());
         r = CallResult::Ok;
     } else {
         r = inner_.getUrenschrijvenProjectdata(request, result);
         noteOutcome(r);
-        if (r != CallResult::Ok)
+        if (r != CallResult::Ok) {
             return r;
+        }
         if (s && isDateText(date)) {
             CachedWeek week;
             week.date = date;
@@ -255,8 +272,9 @@ CallResult JournaledHours::getUrenschrijvenProjectdata(const ProjectdataRequest&
     }
     shown_.clear();
     forEachBookingLine(result.rows, [&](ProjectData& line) {
-        for (const auto& entry : line.UURDATA)
+        for (const auto& entry : line.UURDATA) {
             shown_[{line.ID, entry->DATUM}].push_back(*entry);
+        }
     });
     return r;
 }
@@ -276,8 +294,9 @@ CallResult JournaledHours::searchUrenschrijvenProjectdata(const SearchRequest& r
 CallResult JournaledHours::write(JournalCall call, int& newId, std::vector<std::string>& warnings) {
     ownFault_ = false;
     Store* s = store();
-    if (s && !s->journal.contents().calls.empty())
+    if (s && !s->journal.contents().calls.empty()) {
         retry(false); // lost answers are settled before anything goes out again
+    }
     if (s && call.entryId < 0) {
         // An entry made while the server was away.
         const JournalCall* insert =
@@ -297,8 +316,9 @@ CallResult JournaledHours::write(JournalCall call, int& newId, std::vector<std::
                 at->sent = call.sent;
                 at->sent.ID = 0;
             }
-            if (s->journal.replace(std::move(next)) != JournalWrite::Written)
+            if (s->journal.replace(std::move(next)) != JournalWrite::Written) {
                 return CallResult::ConnectionFailed;
+            }
             newId = call.entryId;
             ++kept_;
             return CallResult::Ok;
@@ -409,12 +429,14 @@ CallResult JournaledHours::deleteUur(int id, ChangeResult& result) {
     call.kind = SaveOpKind::Delete;
     call.entryId = id;
     // The row and date of the entry, from what the last reload showed.
-    for (const auto& [rowDate, entries] : shown_)
-        for (const HourEntry& entry : entries)
+    for (const auto& [rowDate, entries] : shown_) {
+        for (const HourEntry& entry : entries) {
             if (entry.ID == id) {
                 call.bookingId = rowDate.first;
                 call.date = rowDate.second;
             }
+        }
+    }
     if (call.bookingId == 0) {
         // Not shown here: nothing to settle it against later, so it goes straight through.
         const CallResult r = inner_.deleteUur(id, result);
@@ -424,16 +446,18 @@ CallResult JournaledHours::deleteUur(int id, ChangeResult& result) {
     int newId = 0;
     std::vector<std::string> warnings;
     const CallResult r = write(call, newId, warnings);
-    if (r == CallResult::Ok)
+    if (r == CallResult::Ok) {
         result.RESULT = 1;
+    }
     return r;
 }
 
 CallResult JournaledHours::setWeekstatus(const SetWeekstateRequest& request, ChangeResult& result) {
     ownFault_ = false;
     Store* s = store();
-    if (s && !s->journal.contents().calls.empty())
+    if (s && !s->journal.contents().calls.empty()) {
         retry(true);
+    }
     if (s && s->journal.contents().holdsWeek(request.DATUM)) {
         refuse(texts_.translate("hw_submit_waiting"));
         return CallResult::ServiceError;
@@ -446,7 +470,8 @@ CallResult JournaledHours::setWeekstatus(const SetWeekstateRequest& request, Cha
 int offlineStartUserId(CallResult login, CallDelivery delivery, int status,
                        const std::string& dataFolder, const std::string& user,
                        const std::string& server) {
-    if (!isOffline({login, delivery, status}) || dataFolder.empty() || user.empty())
+    if (!isOffline({login, delivery, status}) || dataFolder.empty() || user.empty()) {
         return 0;
+    }
     return WeekCache(dataFolder, user, server).lastUserId();
 }

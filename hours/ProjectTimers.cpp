@@ -6,8 +6,9 @@
 #include <cstdio>
 
 void ProjectTimers::start(int bookingId, std::uint64_t nowMs, std::int64_t wallNow) {
-    if (timers_.emplace(bookingId, Timer{static_cast<std::int64_t>(nowMs), wallNow}).second)
+    if (timers_.emplace(bookingId, Timer{static_cast<std::int64_t>(nowMs), wallNow}).second) {
         changed();
+    }
 }
 
 void ProjectTimers::resume(int bookingId, std::uint64_t nowMs, std::int64_t wallStart,
@@ -22,13 +23,15 @@ void ProjectTimers::resume(int bookingId, std::uint64_t nowMs, std::int64_t wall
 }
 
 void ProjectTimers::stop(int bookingId) {
-    if (timers_.erase(bookingId) != 0)
+    if (timers_.erase(bookingId) != 0) {
         changed();
+    }
 }
 
 void ProjectTimers::takeOff(std::uint64_t ms, std::uint64_t nowMs) {
-    if (timers_.empty())
+    if (timers_.empty()) {
         return;
+    }
     for (auto& [id, timer] : timers_) {
         const std::int64_t off = static_cast<std::int64_t>(std::min(ms, elapsedMs(id, nowMs)));
         timer.startMs += off;
@@ -63,8 +66,9 @@ std::vector<int> ProjectTimers::bookingIds() const {
 }
 
 void ProjectTimers::changed() const {
-    if (onChange_)
+    if (onChange_) {
         onChange_();
+    }
 }
 
 std::string elapsedText(std::uint64_t elapsedMs) {

@@ -10,24 +10,29 @@ bool isGatewayFailure(int status) {
 }
 
 const std::string* fieldValue(const HourEntry& entry, const std::string& name) {
-    for (const auto& [fieldName, value] : entry.extraFields)
-        if (fieldName == name)
+    for (const auto& [fieldName, value] : entry.extraFields) {
+        if (fieldName == name) {
             return &value;
+        }
+    }
     return nullptr;
 }
 
 const HourEntry* findEntry(const std::vector<HourEntry>& entries, int id) {
-    for (const HourEntry& entry : entries)
-        if (entry.ID == id)
+    for (const HourEntry& entry : entries) {
+        if (entry.ID == id) {
             return &entry;
+        }
+    }
     return nullptr;
 }
 
 } // namespace
 
 bool isOffline(const CallOutcome& outcome) {
-    if (outcome.result != CallResult::ConnectionFailed)
+    if (outcome.result != CallResult::ConnectionFailed) {
         return false;
+    }
     switch (outcome.delivery) {
     case CallDelivery::NoConnection:
     case CallDelivery::AnswerLost:
@@ -41,8 +46,9 @@ bool isOffline(const CallOutcome& outcome) {
 }
 
 bool isUncertain(const CallOutcome& outcome) {
-    if (outcome.result != CallResult::ConnectionFailed)
+    if (outcome.result != CallResult::ConnectionFailed) {
         return false;
+    }
     return outcome.delivery == CallDelivery::AnswerLost ||
            (outcome.delivery == CallDelivery::Answered && isGatewayFailure(outcome.status));
 }
@@ -51,13 +57,15 @@ bool entryValuesMatch(const HourEntry& wanted, const HourEntry& server) {
     // Hours travel as decimal text with two decimals; a difference below half a hundredth is the
     // same hours.
     if (wanted.RESOURCEID != server.RESOURCEID || wanted.DATUM != server.DATUM ||
-        std::fabs(wanted.UREN - server.UREN) >= 0.005)
+        std::fabs(wanted.UREN - server.UREN) >= 0.005) {
         return false;
+    }
     static const std::string kEmpty;
     for (const auto& [name, value] : wanted.extraFields) {
         const std::string* held = fieldValue(server, name);
-        if (choiceValueChanged(value, held ? *held : kEmpty))
+        if (choiceValueChanged(value, held ? *held : kEmpty)) {
             return false;
+        }
     }
     return true;
 }
@@ -68,8 +76,9 @@ Settlement settleCall(const JournalCall& call, const std::vector<HourEntry>& ser
     case SaveOpKind::Insert:
         for (const HourEntry& entry : server) {
             if (findEntry(call.before, entry.ID) || claimed.count(entry.ID) ||
-                !entryValuesMatch(call.sent, entry))
+                !entryValuesMatch(call.sent, entry)) {
                 continue;
+            }
             claimed.insert(entry.ID);
             return {Settled::Done, entry.ID};
         }
@@ -77,21 +86,26 @@ Settlement settleCall(const JournalCall& call, const std::vector<HourEntry>& ser
     case SaveOpKind::Update: {
         const HourEntry* now = findEntry(server, call.entryId);
         const HourEntry* was = findEntry(call.before, call.entryId);
-        if (!now)
+        if (!now) {
             return {Settled::Conflict, 0}; // deleted on the server meanwhile
-        if (entryValuesMatch(call.sent, *now))
+        }
+        if (entryValuesMatch(call.sent, *now)) {
             return {Settled::Done, call.entryId};
-        if (was && entryValuesMatch(*was, *now) && entryValuesMatch(*now, *was))
+        }
+        if (was && entryValuesMatch(*was, *now) && entryValuesMatch(*now, *was)) {
             return {Settled::Send, call.entryId};
+        }
         return {Settled::Conflict, call.entryId};
     }
     case SaveOpKind::Delete: {
         const HourEntry* now = findEntry(server, call.entryId);
         const HourEntry* was = findEntry(call.before, call.entryId);
-        if (!now)
+        if (!now) {
             return {Settled::Done, call.entryId};
-        if (was && entryValuesMatch(*was, *now) && entryValuesMatch(*now, *was))
+        }
+        if (was && entryValuesMatch(*was, *now) && entryValuesMatch(*now, *was)) {
             return {Settled::Send, call.entryId};
+        }
         return {Settled::Conflict, call.entryId};
     }
     }
@@ -103,8 +117,9 @@ std::optional<SaveOp> keepMine(const JournalCall& call, const std::vector<HourEn
     SaveOp op;
     switch (call.kind) {
     case SaveOpKind::Delete:
-        if (!now)
+        if (!now) {
             return std::nullopt;
+        }
         op.kind = SaveOpKind::Delete;
         op.entryId = call.entryId;
         return op;
@@ -126,8 +141,10 @@ std::optional<SaveOp> keepMine(const JournalCall& call, const std::vector<HourEn
 
 std::vector<HourEntry> serverEntriesOn(const ProjectData& row, const std::string& date) {
     std::vector<HourEntry> entries;
-    for (const auto& entry : row.UURDATA)
-        if (entry && entry->DATUM == date)
+    for (const auto& entry : row.UURDATA) {
+        if (entry && entry->DATUM == date) {
             entries.push_back(*entry);
+        }
+    }
     return entries;
 }

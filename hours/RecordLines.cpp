@@ -35,17 +35,21 @@ void civilFromDays(long long z, int& y, unsigned& m, unsigned& d) {
 }
 
 bool readDate(const std::string& date, int& y, unsigned& m, unsigned& d) {
-    if (date.size() != 10 || date[4] != '-' || date[7] != '-')
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-') {
         return false;
-    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (date[i] < '0' || date[i] > '9')
+    }
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (date[i] < '0' || date[i] > '9') {
             return false;
+        }
+    }
     y = std::stoi(date.substr(0, 4));
     m = static_cast<unsigned>(std::stoi(date.substr(5, 2)));
     d = static_cast<unsigned>(std::stoi(date.substr(8, 2)));
     static const unsigned kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1])
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1]) {
         return false;
+    }
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     return !(m == 2 && d == 29 && !leap);
 }
@@ -55,8 +59,9 @@ bool readDate(const std::string& date, int& y, unsigned& m, unsigned& d) {
 std::string printRecordLine(const RecordLine& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             line += '\t';
+        }
         for (char c : fields[i]) {
             switch (c) {
             case '\\':
@@ -87,15 +92,17 @@ bool readRecordLines(const std::string& bytes, std::size_t maxLines,
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
         if (c == '\n') {
-            if (read.size() == maxLines)
+            if (read.size() == maxLines) {
                 return false;
+            }
             read.push_back(std::move(line));
             line.assign(1, std::string());
         } else if (c == '\t') {
             line.emplace_back();
         } else if (c == '\\') {
-            if (++i == bytes.size())
+            if (++i == bytes.size()) {
                 return false;
+            }
             switch (bytes[i]) {
             case '\\':
                 line.back() += '\\';
@@ -118,8 +125,9 @@ bool readRecordLines(const std::string& bytes, std::size_t maxLines,
             line.back() += c;
         }
     }
-    if (line.size() != 1 || !line[0].empty())
+    if (line.size() != 1 || !line[0].empty()) {
         return false; // the last line has no line feed: the file was cut
+    }
     lines = std::move(read);
     return true;
 }
@@ -137,19 +145,22 @@ std::string realField(double value) {
 bool readIntField(const std::string& text, long long min, long long max, long long& value) {
     long long read = 0;
     const char* end = text.data() + text.size();
-    if (text.empty() || text[0] == '+')
+    if (text.empty() || text[0] == '+') {
         return false;
+    }
     const auto result = std::from_chars(text.data(), end, read);
-    if (result.ec != std::errc() || result.ptr != end || read < min || read > max)
+    if (result.ec != std::errc() || result.ptr != end || read < min || read > max) {
         return false;
+    }
     value = read;
     return true;
 }
 
 bool readIntField(const std::string& text, int& value) {
     long long read = 0;
-    if (!readIntField(text, INT32_MIN, INT32_MAX, read))
+    if (!readIntField(text, INT32_MIN, INT32_MAX, read)) {
         return false;
+    }
     value = static_cast<int>(read);
     return true;
 }
@@ -157,11 +168,13 @@ bool readIntField(const std::string& text, int& value) {
 bool readRealField(const std::string& text, double& value) {
     double read = 0;
     const char* end = text.data() + text.size();
-    if (text.empty() || text[0] == '+')
+    if (text.empty() || text[0] == '+') {
         return false;
+    }
     const auto result = std::from_chars(text.data(), end, read);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(read))
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(read)) {
         return false;
+    }
     value = read;
     return true;
 }
@@ -179,18 +192,21 @@ void appendHourEntry(const HourEntry& entry, RecordLine& line) {
 
 bool readHourEntry(const RecordLine& line, std::size_t first, HourEntry& entry) {
     constexpr std::size_t kFixed = 8;
-    if (line.size() < first + kFixed || (line.size() - first - kFixed) % 2 != 0)
+    if (line.size() < first + kFixed || (line.size() - first - kFixed) % 2 != 0) {
         return false;
+    }
     HourEntry read;
     const std::string* f = line.data() + first;
     if (!readIntField(f[0], read.ID) || !readIntField(f[1], read.RESOURCEID) ||
         !readRealField(f[3], read.UREN) || !readRealField(f[4], read.UREN_DREMPEL) ||
         !readRealField(f[5], read.UREN_GESCHREVEN) || !readIntField(f[6], read.EENHEDEN) ||
-        !readIntField(f[7], read.FACTUURNR))
+        !readIntField(f[7], read.FACTUURNR)) {
         return false;
+    }
     read.DATUM = f[2];
-    for (std::size_t i = first + kFixed; i < line.size(); i += 2)
+    for (std::size_t i = first + kFixed; i < line.size(); i += 2) {
         read.extraFields.emplace_back(line[i], line[i + 1]);
+    }
     entry = std::move(read);
     return true;
 }
@@ -204,16 +220,18 @@ bool isDateText(const std::string& date) {
 int daysBetween(const std::string& from, const std::string& to) {
     int y1 = 0, y2 = 0;
     unsigned m1 = 0, d1 = 0, m2 = 0, d2 = 0;
-    if (!readDate(from, y1, m1, d1) || !readDate(to, y2, m2, d2))
+    if (!readDate(from, y1, m1, d1) || !readDate(to, y2, m2, d2)) {
         return 0;
+    }
     return static_cast<int>(daysFromCivil(y2, m2, d2) - daysFromCivil(y1, m1, d1));
 }
 
 std::string mondayOfDate(const std::string& date) {
     int y = 0;
     unsigned m = 0, d = 0;
-    if (!readDate(date, y, m, d))
+    if (!readDate(date, y, m, d)) {
         return {};
+    }
     const long long days = daysFromCivil(y, m, d);
     // 1970-01-01 was a Thursday: weekday from Monday is (days + 3) mod 7.
     const long long fromMonday = ((days + 3) % 7 + 7) % 7;
@@ -231,8 +249,9 @@ std::string setDamagedFileAside(const std::string& path) {
             ::unlink(path.c_str());
             return target;
         }
-        if (errno != EEXIST)
+        if (errno != EEXIST) {
             break;
+        }
     }
     return {};
 }

@@ -29,11 +29,12 @@ void printRows(const RecordList<ProjectData>& rows, int depth, std::string& text
                             field->TYPE,
                             intField(field->VERPLICHT),
                             field->options ? "1" : "0"};
-            if (field->options)
+            if (field->options) {
                 for (const auto& [name, value] : *field->options) {
                     line.push_back(name);
                     line.push_back(value);
                 }
+            }
             text += printRecordLine(line);
         }
         for (const auto& entry : row->UURDATA) {
@@ -56,16 +57,18 @@ bool readState(const RecordLine& line, Weekstate& state) {
 
 bool readField(const RecordLine& line, FieldInfo& field) {
     if (line.size() < 7 || (line.size() - 7) % 2 != 0 || (line[6] != "0" && line[6] != "1") ||
-        (line[6] == "0" && line.size() != 7) || !readIntField(line[5], field.VERPLICHT))
+        (line[6] == "0" && line.size() != 7) || !readIntField(line[5], field.VERPLICHT)) {
         return false;
+    }
     field.NAAM = line[1];
     field.DESC = line[2];
     field.ABBRV = line[3];
     field.TYPE = line[4];
     if (line[6] == "1") {
         field.options.emplace();
-        for (std::size_t i = 7; i < line.size(); i += 2)
+        for (std::size_t i = 7; i < line.size(); i += 2) {
             field.options->emplace_back(line[i], line[i + 1]);
+        }
     }
     return true;
 }
@@ -73,24 +76,29 @@ bool readField(const RecordLine& line, FieldInfo& field) {
 } // namespace
 
 std::optional<CachedWeek> parseCachedWeek(const std::string& bytes) {
-    if (bytes.size() > kCacheMaxBytes)
+    if (bytes.size() > kCacheMaxBytes) {
         return std::nullopt;
+    }
     std::vector<RecordLine> lines;
     if (!readRecordLines(bytes, kMaxLines, lines) || lines.size() < 7 ||
-        lines[0] != RecordLine{kFirstLine} || lines.back() != RecordLine{"end"})
+        lines[0] != RecordLine{kFirstLine} || lines.back() != RecordLine{"end"}) {
         return std::nullopt;
+    }
     const char* kHead[] = {"user", "server", "date"};
-    for (int i = 0; i < 3; ++i)
-        if (lines[1 + i].size() != 2 || lines[1 + i][0] != kHead[i])
+    for (int i = 0; i < 3; ++i) {
+        if (lines[1 + i].size() != 2 || lines[1 + i][0] != kHead[i]) {
             return std::nullopt;
+        }
+    }
     CachedWeek week;
     week.user = lines[1][1];
     week.server = lines[2][1];
     week.date = lines[3][1];
     if (!isDateText(week.date) || lines[4].size() != 2 || lines[4][0] != "userid" ||
         !readIntField(lines[4][1], week.userId) || lines[5][0] != "state" ||
-        !readState(lines[5], week.state))
+        !readState(lines[5], week.state)) {
         return std::nullopt;
+    }
     // The open rows from the top level down to the last one read.
     std::vector<ProjectData*> open;
     for (std::size_t i = 6; i + 1 < lines.size(); ++i) {
@@ -100,8 +108,9 @@ std::optional<CachedWeek> parseCachedWeek(const std::string& bytes) {
             auto row = std::make_unique<ProjectData>();
             if (!readIntField(line[1], depth) || depth < 0 || depth > kCacheMaxDepth ||
                 static_cast<std::size_t>(depth) > open.size() || !readIntField(line[2], row->ID) ||
-                !readIntField(line[3], row->PAR))
+                !readIntField(line[3], row->PAR)) {
                 return std::nullopt;
+            }
             row->NAAM = line[4];
             row->CODE = line[5];
             row->TYPE = line[6];
@@ -113,13 +122,15 @@ std::optional<CachedWeek> parseCachedWeek(const std::string& bytes) {
             open.push_back(siblings.back().get());
         } else if (line[0] == "field" && !open.empty()) {
             auto field = std::make_unique<FieldInfo>();
-            if (!readField(line, *field))
+            if (!readField(line, *field)) {
                 return std::nullopt;
+            }
             open.back()->FIELDS.push_back(std::move(field));
         } else if (line[0] == "entry" && !open.empty()) {
             auto entry = std::make_unique<HourEntry>();
-            if (!readHourEntry(line, 1, *entry))
+            if (!readHourEntry(line, 1, *entry)) {
                 return std::nullopt;
+            }
             open.back()->UURDATA.push_back(std::move(entry));
         } else if (line[0] == "warning" && line.size() == 2) {
             week.projects.warnings.push_back(line[1]);
@@ -134,8 +145,9 @@ namespace {
 
 std::string printWeekAs(const std::string& user, const std::string& server,
                         const CachedWeek& week) {
-    if (!isDateText(week.date))
+    if (!isDateText(week.date)) {
         return {};
+    }
     const Weekstate& s = week.state;
     std::string text =
         printRecordLine({kFirstLine}) + printRecordLine({"user", user}) +
@@ -145,8 +157,9 @@ std::string printWeekAs(const std::string& user, const std::string& server,
                          s.STATUS, s.OPMERKING, intField(s.BEHEERDERID), s.LASTMUTATION,
                          intField(s.RUSER), s.RTIME, intField(s.GUSER), s.GTIME});
     printRows(week.projects.rows, 0, text);
-    for (const std::string& warning : week.projects.warnings)
+    for (const std::string& warning : week.projects.warnings) {
         text += printRecordLine({"warning", warning});
+    }
     return text + printRecordLine({"end"});
 }
 
@@ -167,64 +180,77 @@ std::string WeekCache::fileFor(const std::string& date) const {
 std::vector<std::string> WeekCache::files() const {
     std::vector<std::pair<struct timespec, std::string>> found;
     DIR* dir = ::opendir(folder_.c_str());
-    if (!dir)
+    if (!dir) {
         return {};
+    }
     while (const dirent* item = ::readdir(dir)) {
         const std::string name = item->d_name;
         // <prefix><YYYY-MM-DD>.txt, nothing else (set-aside files end differently).
         if (name.size() != prefix_.size() + 14 || name.compare(0, prefix_.size(), prefix_) != 0 ||
-            name.compare(name.size() - 4, 4, ".txt") != 0)
+            name.compare(name.size() - 4, 4, ".txt") != 0) {
             continue;
+        }
         struct stat info {};
         const std::string path = folder_ + "/" + name;
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
             found.emplace_back(info.st_mtim, path);
+        }
     }
     ::closedir(dir);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        if (a.first.tv_sec != b.first.tv_sec)
+        if (a.first.tv_sec != b.first.tv_sec) {
             return a.first.tv_sec > b.first.tv_sec;
-        if (a.first.tv_nsec != b.first.tv_nsec)
+        }
+        if (a.first.tv_nsec != b.first.tv_nsec) {
             return a.first.tv_nsec > b.first.tv_nsec;
+        }
         return a.second > b.second;
     });
     std::vector<std::string> paths;
-    for (auto& item : found)
+    for (auto& item : found) {
         paths.push_back(std::move(item.second));
+    }
     return paths;
 }
 
 bool WeekCache::store(const CachedWeek& week) {
     const std::string text = printWeekAs(user_, server_, week);
-    if (text.empty())
+    if (text.empty()) {
         return false;
+    }
     if (text.size() > kCacheMaxBytes || !makeFolders(folder_, kFolderMode) ||
-        !replaceFileAtomically(fileFor(week.date), text, kFileMode))
+        !replaceFileAtomically(fileFor(week.date), text, kFileMode)) {
         return false;
+    }
     std::size_t bytes = 0;
     std::size_t count = 0;
     for (const std::string& path : files()) {
         struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0)
+        if (::lstat(path.c_str(), &info) != 0) {
             continue;
+        }
         bytes += static_cast<std::size_t>(info.st_size);
-        if (++count > kCacheMaxWeeks || bytes > kCacheMaxBytes)
+        if (++count > kCacheMaxWeeks || bytes > kCacheMaxBytes) {
             ::unlink(path.c_str());
+        }
     }
     return true;
 }
 
 CacheRead WeekCache::read(const std::string& date, CachedWeek& week) {
     const std::string path = fileFor(date);
-    if (mondayOfDate(date).empty())
+    if (mondayOfDate(date).empty()) {
         return CacheRead::Missing;
+    }
     std::string bytes;
     const FileReadResult result = readWholeFile(path, bytes, kCacheMaxBytes);
-    if (result == FileReadResult::Missing)
+    if (result == FileReadResult::Missing) {
         return CacheRead::Missing;
+    }
     std::optional<CachedWeek> read;
-    if (result == FileReadResult::Ok)
+    if (result == FileReadResult::Ok) {
         read = parseCachedWeek(bytes);
+    }
     if (read && read->user == user_ && read->server == server_ &&
         mondayOfDate(read->date) == mondayOfDate(date)) {
         week = std::move(*read);
@@ -237,16 +263,18 @@ CacheRead WeekCache::read(const std::string& date, CachedWeek& week) {
 int WeekCache::lastUserId() const {
     const std::vector<std::string> kept = files();
     std::string bytes;
-    if (kept.empty() || readWholeFile(kept.front(), bytes, kCacheMaxBytes) != FileReadResult::Ok)
+    if (kept.empty() || readWholeFile(kept.front(), bytes, kCacheMaxBytes) != FileReadResult::Ok) {
         return 0;
+    }
     const std::optional<CachedWeek> week = parseCachedWeek(bytes);
     return week && week->user == user_ && week->server == server_ ? week->userId : 0;
 }
 
 std::string WeekCache::lastDate() const {
     const std::vector<std::string> kept = files();
-    if (kept.empty())
+    if (kept.empty()) {
         return {};
+    }
     const std::string& newest = kept.front();
     return newest.substr(newest.size() - 14, 10);
 }

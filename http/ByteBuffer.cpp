@@ -39,12 +39,14 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
 }
 
 bool ByteBuffer::reserve(std::size_t capacity) {
-    if (capacity <= capacity_)
+    if (capacity <= capacity_) {
         return true;
+    }
     if (capacity <= kHeapLimit) {
         void* grown = std::realloc(data_, capacity);
-        if (grown == nullptr)
+        if (grown == nullptr) {
             return false;
+        }
         data_ = static_cast<char*>(grown);
         capacity_ = capacity;
         return true;
@@ -52,18 +54,21 @@ bool ByteBuffer::reserve(std::size_t capacity) {
     capacity = roundUpToPages(capacity);
     if (mapped_) {
         void* moved = mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
-        if (moved == MAP_FAILED)
+        if (moved == MAP_FAILED) {
             return false;
+        }
         data_ = static_cast<char*>(moved);
         capacity_ = capacity;
         return true;
     }
     void* mapped =
         mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
+    if (mapped == MAP_FAILED) {
         return false;
-    if (size_ > 0)
+    }
+    if (size_ > 0) {
         std::memcpy(mapped, data_, size_);
+    }
     std::free(data_);
     data_ = static_cast<char*>(mapped);
     capacity_ = capacity;
@@ -73,26 +78,30 @@ bool ByteBuffer::reserve(std::size_t capacity) {
 
 bool ByteBuffer::resize(std::size_t size) {
     // Doubling keeps repeated small growth steps cheap; unused mapped pages cost no memory.
-    if (size > capacity_ && !reserve(capacity_ > size / 2 ? capacity_ * 2 : size))
+    if (size > capacity_ && !reserve(capacity_ > size / 2 ? capacity_ * 2 : size)) {
         return false;
+    }
     size_ = size;
     return true;
 }
 
 bool ByteBuffer::assign(std::string_view bytes) {
     size_ = 0; // nothing to keep when growing
-    if (!resize(bytes.size()))
+    if (!resize(bytes.size())) {
         return false;
-    if (!bytes.empty())
+    }
+    if (!bytes.empty()) {
         std::memcpy(data_, bytes.data(), bytes.size());
+    }
     return true;
 }
 
 void ByteBuffer::clear() {
-    if (mapped_)
+    if (mapped_) {
         munmap(data_, capacity_);
-    else
+    } else {
         std::free(data_);
+    }
     data_ = nullptr;
     size_ = 0;
     capacity_ = 0;

@@ -58,8 +58,9 @@ public:
         return fd;
     }
     void reset() {
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
             ::close(fd_);
+        }
         fd_ = -1;
     }
 
@@ -106,25 +107,31 @@ private:
 // A TCP connection to host:port, left in non-blocking mode; invalid on any failure or when the
 // connection is not accepted before `deadline`.
 Socket openTcp(const std::string& host, int port, Clock::time_point deadline) {
-    if (port <= 0 || port > 65535)
+    if (port <= 0 || port > 65535) {
         return Socket();
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
-    if (lookUpIPv4(host, deadline, address.sin_addr) != NameLookup::Found)
+    if (lookUpIPv4(host, deadline, address.sin_addr) != NameLookup::Found) {
         return Socket();
+    }
     Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!socket.valid())
+    if (!socket.valid()) {
         return Socket();
+    }
     if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
-        errno != EINPROGRESS)
+        errno != EINPROGRESS) {
         return Socket();
-    if (waitUntilReady(socket.get(), POLLOUT, deadline) != 1)
+    }
+    if (waitUntilReady(socket.get(), POLLOUT, deadline) != 1) {
         return Socket();
+    }
     int error = 0;
     socklen_t size = sizeof error;
-    if (getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+    if (getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
         return Socket();
+    }
     // Each request goes out in one write; after a TLS handshake, Nagle's algorithm would hold
     // it back until the server acknowledges the handshake's last message.
     int on = 1;
@@ -144,8 +151,9 @@ constexpr std::size_t kBufferLimit = HttpConnection::kMaxResponseBytes + 1;
 // Doubles the reading buffer when it is full, so each read may take all the socket holds. False
 // when the cap has been passed or memory ran out.
 bool makeRoom(ByteBuffer& buffer, std::size_t used) {
-    if (used < buffer.size())
+    if (used < buffer.size()) {
         return true;
+    }
     return buffer.size() < kBufferLimit &&
            buffer.resize(std::min(std::max(buffer.size() * 2, kReadStep), kBufferLimit));
 }
@@ -158,10 +166,12 @@ bool fitAnnouncedSize(ByteBuffer& buffer, std::size_t used, std::size_t& searche
     const HttpResponse::AnnouncedSize announced = HttpResponse::announcedSize(
         std::string_view(buffer.data(), used), searched > 3 ? searched - 3 : 0);
     searched = used;
-    if (!announced.headerBlockEnded)
+    if (!announced.headerBlockEnded) {
         return used > HttpResponse::kMaxHeaderBlockBytes;
-    if (announced.total && *announced.total >= buffer.size())
+    }
+    if (announced.total && *announced.total >= buffer.size()) {
         buffer.resize(std::min(*announced.total + 1, kBufferLimit)); // else it grows by doubling
+    }
     return true;
 }
 
@@ -213,8 +223,9 @@ struct HttpConnection::Impl {
     void release();
     ConnectionResult connect(const std::string& host, int port);
     void endExchange() {
-        if (watcher)
+        if (watcher) {
             watcher->exchangeEnds();
+        }
         watcher = nullptr;
     }
 };
@@ -227,10 +238,11 @@ bool HttpConnection::Impl::waitForSocket(short events, Clock::time_point lastPro
 bool HttpConnection::Impl::waitForTls(int callResult, Clock::time_point& lastProgress) {
     const int error = SSL_get_error(tls.get(), callResult);
     short events = 0;
-    if (error == SSL_ERROR_WANT_READ)
+    if (error == SSL_ERROR_WANT_READ) {
         events = POLLIN;
-    else if (error == SSL_ERROR_WANT_WRITE)
+    } else if (error == SSL_ERROR_WANT_WRITE) {
         events = POLLOUT;
+    }
     if (events == 0 || !waitForSocket(events, lastProgress)) {
         tlsBroken = true;
         return false;
@@ -246,46 +258,54 @@ bool HttpConnection::Impl::openRoute(const std::string& host, int port, bool tun
         return socket.valid();
     }
     socket = openTcp(route.proxy.host, route.proxy.port, connectDeadline);
-    if (socket.valid() && tunnel && !openTunnel(host, port))
+    if (socket.valid() && tunnel && !openTunnel(host, port)) {
         socket.reset();
+    }
     return socket.valid();
 }
 
 bool HttpConnection::Impl::openTunnel(const std::string& host, int port) {
     for (char c : host) {
         const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7F)
+        if (byte <= 0x20 || byte == 0x7F) {
             return false; // would end the request line
+        }
     }
     const bool bracket = host.find(':') != std::string::npos && host.front() != '[';
     const std::string authority = (bracket ? "[" + host + "]" : host) + ":" + std::to_string(port);
     std::string text = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority +
                        "\r\nUser-Agent: " + productNameAndVersion() + "\r\n";
-    if (route.proxy.hasCredentials())
+    if (route.proxy.hasCredentials()) {
         text += "Proxy-Authorization: " + route.proxy.authorization() + "\r\n";
+    }
     text += "\r\n";
-    if (!writePlain(text))
+    if (!writePlain(text)) {
         return false;
+    }
     // One byte at a time: the proxy's header block must be read to its end and not a byte
     // further, where the server's TLS bytes begin.
     std::string received;
     for (;;) {
         char byte = 0;
         std::size_t got = 0;
-        if (readPlain(&byte, 1, got) != ReadOutcome::Data)
+        if (readPlain(&byte, 1, got) != ReadOutcome::Data) {
             return false;
+        }
         received += byte;
         const ConnectReply reply = readConnectReply(received);
-        if (reply.state == ConnectReply::State::Malformed)
+        if (reply.state == ConnectReply::State::Malformed) {
             return false;
-        if (reply.state == ConnectReply::State::Complete)
+        }
+        if (reply.state == ConnectReply::State::Complete) {
             return reply.status >= 200 && reply.status < 300;
+        }
     }
 }
 
 ConnectionResult HttpConnection::Impl::connectPlain(const std::string& host, int port) {
-    if (!openRoute(host, port, false))
+    if (!openRoute(host, port, false)) {
         return ConnectionResult::Failed;
+    }
     connected = true;
     return ConnectionResult::Ok;
 }
@@ -330,8 +350,9 @@ ConnectionResult HttpConnection::Impl::connectTls(const std::string& host, int p
     for (;;) {
         ERR_clear_error();
         const int result = SSL_connect(tls.get());
-        if (result == 1)
+        if (result == 1) {
             break;
+        }
         if (!waitForTls(result, lastProgress)) {
             release();
             return ConnectionResult::Failed;
@@ -357,11 +378,13 @@ bool HttpConnection::Impl::writePlain(const std::string& text) {
             lastProgress = Clock::now();
             continue;
         }
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
             continue;
+        }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitForSocket(POLLOUT, lastProgress))
+            if (!waitForSocket(POLLOUT, lastProgress)) {
                 return false;
+            }
             continue;
         }
         return false;
@@ -397,15 +420,19 @@ HttpConnection::Impl::ReadOutcome HttpConnection::Impl::readPlain(char* into, st
             got = static_cast<std::size_t>(n);
             return ReadOutcome::Data;
         }
-        if (n == 0)
+        if (n == 0) {
             return ReadOutcome::End;
-        if (errno == EINTR)
+        }
+        if (errno == EINTR) {
             continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
             return ReadOutcome::Error;
+        }
         // Wait for the socket, not the clock: poll returns as soon as bytes arrive.
-        if (!waitForSocket(POLLIN, lastProgress))
+        if (!waitForSocket(POLLIN, lastProgress)) {
             return ReadOutcome::Error;
+        }
     }
 }
 
@@ -415,13 +442,16 @@ HttpConnection::Impl::ReadOutcome HttpConnection::Impl::readTls(char* into, std:
     for (;;) {
         ERR_clear_error();
         const int result = SSL_read_ex(tls.get(), into, room, &got);
-        if (result == 1)
+        if (result == 1) {
             return ReadOutcome::Data;
-        if (SSL_get_error(tls.get(), result) == SSL_ERROR_ZERO_RETURN)
+        }
+        if (SSL_get_error(tls.get(), result) == SSL_ERROR_ZERO_RETURN) {
             return ReadOutcome::End;
+        }
         // A fatal error, or no byte within the receive time-out or before the deadline.
-        if (!waitForTls(result, lastProgress))
+        if (!waitForTls(result, lastProgress)) {
             return ReadOutcome::Error;
+        }
     }
 }
 
@@ -446,16 +476,19 @@ HttpConnection::~HttpConnection() {
 }
 
 ConnectionResult HttpConnection::connect(const std::string& host, int port, bool wantTls) {
-    if (impl_->connected)
+    if (impl_->connected) {
         return ConnectionResult::Failed;
+    }
     impl_->secure = port == 443 || wantTls;
     impl_->deadline = Clock::now() + impl_->exchangeTimeout;
     impl_->watcher = networkWaitWatcher();
-    if (impl_->watcher)
+    if (impl_->watcher) {
         impl_->watcher->exchangeBegins();
+    }
     const ConnectionResult result = impl_->connect(host, port);
-    if (result != ConnectionResult::Ok)
+    if (result != ConnectionResult::Ok) {
         impl_->endExchange();
+    }
     return result;
 }
 
@@ -463,8 +496,9 @@ ConnectionResult HttpConnection::Impl::connect(const std::string& host, int port
     route = chooseProxy(host, secure);
     targetHost = host;
     targetPort = port;
-    if (route.route == ProxyChoice::Route::Unusable)
+    if (route.route == ProxyChoice::Route::Unusable) {
         return ConnectionResult::Failed;
+    }
     // The dial overrides stand in for the server's address; a proxy is dialled by its own.
     const int dialled =
         dialPort != 0 && route.route == ProxyChoice::Route::Direct ? dialPort : port;
@@ -472,17 +506,20 @@ ConnectionResult HttpConnection::Impl::connect(const std::string& host, int port
 }
 
 ConnectionResult HttpConnection::send(HttpRequest& request) {
-    if (!impl_->connected)
+    if (!impl_->connected) {
         return ConnectionResult::Failed;
-    if (impl_->acceptGzip)
+    }
+    if (impl_->acceptGzip) {
         request.setHeader("Accept-Encoding", "gzip");
+    }
     if (impl_->route.route == ProxyChoice::Route::Proxy && !impl_->secure) {
         // Plain HTTP goes to the proxy whole, with the server's address on the request line.
         request.setOrigin(
             "http://" + impl_->targetHost +
             (impl_->targetPort == 80 ? std::string() : ":" + std::to_string(impl_->targetPort)));
-        if (impl_->route.proxy.hasCredentials())
+        if (impl_->route.proxy.hasCredentials()) {
             request.setHeader("Proxy-Authorization", impl_->route.proxy.authorization());
+        }
     }
     const std::string& text = request.compose();
     bool written = impl_->secure ? impl_->writeTls(text) : impl_->writePlain(text);
@@ -494,38 +531,44 @@ ConnectionResult HttpConnection::send(HttpRequest& request) {
 }
 
 ConnectionResult HttpConnection::receive(HttpResponse& response) {
-    if (!impl_->connected)
+    if (!impl_->connected) {
         return ConnectionResult::Closed;
+    }
     impl_->location.clear();
     // TLS reads may write too (alerts, key updates) to a server that has gone.
     std::optional<SigpipeGuard> guard;
-    if (impl_->secure)
+    if (impl_->secure) {
         guard.emplace();
+    }
 
     ByteBuffer buffer;
     std::size_t used = 0;
     bool sized = false; // the announced size has been read from the header block
     std::size_t searched = 0;
     for (;;) {
-        if (!makeRoom(buffer, used))
+        if (!makeRoom(buffer, used)) {
             return ConnectionResult::Failed; // more than the cap, or out of memory: what was read
                                              // is dropped
+        }
         std::size_t got = 0;
         Impl::ReadOutcome outcome =
             impl_->secure ? impl_->readTls(buffer.data() + used, buffer.size() - used, got)
                           : impl_->readPlain(buffer.data() + used, buffer.size() - used, got);
-        if (outcome == Impl::ReadOutcome::End)
+        if (outcome == Impl::ReadOutcome::End) {
             break;
+        }
         if (outcome == Impl::ReadOutcome::Error) {
             disconnect();
             return ConnectionResult::Closed;
         }
         used += got;
-        if (!sized)
+        if (!sized) {
             sized = fitAnnouncedSize(buffer, used, searched);
+        }
     }
-    if (used == 0)
+    if (used == 0) {
         return ConnectionResult::Failed;
+    }
     buffer.resize(used);
     response.setData(std::move(buffer));
     if (!response.parse()) {
@@ -554,8 +597,9 @@ ConnectionResult HttpConnection::receive(HttpResponse& response) {
 }
 
 bool HttpConnection::disconnect() {
-    if (!impl_->connected)
+    if (!impl_->connected) {
         return true;
+    }
     impl_->release();
     impl_->connected = false;
     impl_->endExchange();

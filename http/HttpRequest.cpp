@@ -29,8 +29,9 @@ void appendTarget(std::string& text, const std::string& path) {
 void appendHeaderText(std::string& text, const std::string& part, bool isValue) {
     for (char c : part) {
         const unsigned char byte = static_cast<unsigned char>(c);
-        if (!isControl(byte) || (isValue && byte == '\t'))
+        if (!isControl(byte) || (isValue && byte == '\t')) {
             text += c;
+        }
     }
 }
 
@@ -65,22 +66,25 @@ void HttpRequest::setOrigin(const std::string& origin) {
 }
 
 const std::string& HttpRequest::compose() {
-    if (!composeNeeded_)
+    if (!composeNeeded_) {
         return wireText_;
+    }
     if (method_ == Post && !body_.empty()) {
         setHeader("Content-Type", "text/xml; charset=utf-8");
         setHeader("Content-Length", std::to_string(body_.size()));
     }
     std::size_t size = 3 * (origin_.size() + path_.size()) + body_.size() + 32;
-    for (const Header& header : headers_)
+    for (const Header& header : headers_) {
         size += header.first.size() + header.second.size() + 4;
+    }
 
     std::string text;
     text.reserve(size);
-    if (method_ == Get)
+    if (method_ == Get) {
         text += "GET ";
-    else if (method_ == Post)
+    } else if (method_ == Post) {
         text += "POST ";
+    }
     appendTarget(text, origin_);
     appendTarget(text, path_);
     text += " HTTP/1.1\r\n";

@@ -13,29 +13,35 @@ constexpr std::string_view kCrLf = "\r\n";
 // than three characters after it. Reading stops at the first non-digit.
 std::uint16_t statusCodeOf(std::string_view statusLine) {
     std::size_t blank = statusLine.find(' ');
-    if (blank == std::string_view::npos || blank + 3 >= statusLine.size())
+    if (blank == std::string_view::npos || blank + 3 >= statusLine.size()) {
         return 0;
+    }
     std::uint16_t code = 0;
     for (std::size_t i = blank + 1; i <= blank + 3; ++i) {
         char c = statusLine[i];
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9') {
             break;
+        }
         code = static_cast<std::uint16_t>(code * 10 + (c - '0'));
     }
     return code;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
+        if (x >= 'A' && x <= 'Z') {
             x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
+        }
+        if (y >= 'A' && y <= 'Z') {
             y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
+        }
+        if (x != y) {
             return false;
+        }
     }
     return true;
 }
@@ -43,16 +49,20 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 // A "Content-Length" value: decimal digits, blanks or tabs around them allowed. False for
 // anything else, and for numbers beyond any answer the connection would take.
 bool readLength(std::string_view value, std::size_t& length) {
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
         value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+    }
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) {
         value.remove_suffix(1);
-    if (value.empty() || value.size() > 18)
+    }
+    if (value.empty() || value.size() > 18) {
         return false;
+    }
     length = 0;
     for (char c : value) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9') {
             return false;
+        }
         length = length * 10 + static_cast<std::size_t>(c - '0');
     }
     return true;
@@ -84,8 +94,9 @@ HttpResponse::AnnouncedSize HttpResponse::announcedSize(std::string_view receive
     AnnouncedSize announced;
     const std::string_view head = received.substr(0, kMaxHeaderBlockBytes);
     const std::size_t blockEnd = head.find("\r\n\r\n", searchFrom);
-    if (blockEnd == std::string_view::npos)
+    if (blockEnd == std::string_view::npos) {
         return announced;
+    }
     announced.headerBlockEnded = true;
     // The status line ends at the first line end, which is at most the block's own.
     for (std::size_t pos = head.find(kCrLf) + 2; pos < blockEnd;) {
@@ -96,8 +107,9 @@ HttpResponse::AnnouncedSize HttpResponse::announcedSize(std::string_view receive
         std::size_t length = 0;
         if (separator != std::string_view::npos &&
             equalsIgnoringCase(line.substr(0, separator), "Content-Length")) {
-            if (readLength(line.substr(separator + 2), length))
+            if (readLength(line.substr(separator + 2), length)) {
                 announced.total = blockEnd + 4 + length;
+            }
             break;
         }
     }
@@ -137,8 +149,9 @@ bool HttpResponse::parse() {
     if (length != 1) {
         std::size_t end = head.find(kCrLf);
         if (end == std::string_view::npos && data.size() > head.size() &&
-            data.find(kCrLf, head.size() - 1) != std::string_view::npos)
+            data.find(kCrLf, head.size() - 1) != std::string_view::npos) {
             return tooLarge(); // a status line beyond the bound
+        }
         if (end != std::string_view::npos) {
             statusLine_.assign(data.substr(0, end));
             statusCode_ = statusCodeOf(statusLine_);
@@ -150,28 +163,34 @@ bool HttpResponse::parse() {
     bool lengthGiven = false;
     std::size_t announcedLength = 0;
     for (std::size_t lines = 1;; ++lines) {
-        if (pos + 1 >= length)
+        if (pos + 1 >= length) {
             break; // reached the last byte (or the end): the header block ends here
+        }
         std::size_t end = head.find(kCrLf, pos);
         if (end == std::string_view::npos) {
             if (data.size() > head.size() &&
-                data.find(kCrLf, std::max(pos, head.size() - 1)) != std::string_view::npos)
+                data.find(kCrLf, std::max(pos, head.size() - 1)) != std::string_view::npos) {
                 return tooLarge(); // a line ends beyond the bound
+            }
             break;
         }
-        if (lines >= kMaxHeaderLines)
+        if (lines >= kMaxHeaderLines) {
             return tooLarge();
+        }
         std::string_view line = data.substr(pos, end - pos);
         pos = end + 2;
         std::size_t separator = line.find(": ");
-        if (separator == std::string_view::npos)
+        if (separator == std::string_view::npos) {
             break; // normally the empty line after the headers
+        }
         std::string_view name = line.substr(0, separator);
         std::string_view value = line.substr(separator + 2);
-        if (name == "Set-Cookie")
+        if (name == "Set-Cookie") {
             continue;
-        if (name == "Content-Encoding" && value == "gzip")
+        }
+        if (name == "Content-Encoding" && value == "gzip") {
             gzipCoded = true;
+        }
         if (equalsIgnoringCase(name, "Content-Length")) {
             std::size_t announced = 0;
             if (!readLength(value, announced) || (lengthGiven && announced != announcedLength)) {
@@ -189,8 +208,9 @@ bool HttpResponse::parse() {
         return false;
     }
 
-    if (!gzipCoded)
+    if (!gzipCoded) {
         return true;
+    }
     ByteBuffer decoded;
     if (!gunzipBody(body(), decoded)) {
         fault_ = ResponseFault::BadGzip;

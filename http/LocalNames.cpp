@@ -7,12 +7,14 @@
 namespace {
 
 bool endsWithIgnoringCase(const std::string& text, const std::string& suffix) {
-    if (text.size() < suffix.size())
+    if (text.size() < suffix.size()) {
         return false;
+    }
     const std::size_t offset = text.size() - suffix.size();
     for (std::size_t i = 0; i < suffix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[offset + i])) != suffix[i])
+        if (std::tolower(static_cast<unsigned char>(text[offset + i])) != suffix[i]) {
             return false;
+        }
     }
     return true;
 }
@@ -21,13 +23,15 @@ bool endsWithIgnoringCase(const std::string& text, const std::string& suffix) {
 
 bool loopbackName(const std::string& host, in_addr& address) {
     std::string name = host;
-    if (!name.empty() && name.back() == '.')
+    if (!name.empty() && name.back() == '.') {
         name.pop_back();
+    }
     const bool local = (name.size() == 9 && endsWithIgnoringCase(name, "localhost")) ||
                        (name.size() > 10 && endsWithIgnoringCase(name, ".localhost") &&
                         name.find("..") == std::string::npos);
-    if (!local)
+    if (!local) {
         return false;
+    }
     address.s_addr = htonl(INADDR_LOOPBACK);
     return true;
 }

@@ -27,10 +27,12 @@ struct Lookup {
     int writeEnd = -1; // the worker's
 
     ~Lookup() {
-        if (readEnd >= 0)
+        if (readEnd >= 0) {
             ::close(readEnd);
-        if (writeEnd >= 0)
+        }
+        if (writeEnd >= 0) {
             ::close(writeEnd);
+        }
     }
 };
 
@@ -44,11 +46,13 @@ void resolve(const std::shared_ptr<Lookup>& lookup) {
     {
         std::lock_guard<std::mutex> hold(lookup->mutex);
         lookup->found = found;
-        if (found)
+        if (found) {
             lookup->address = reinterpret_cast<const sockaddr_in*>(answers->ai_addr)->sin_addr;
+        }
     }
-    if (answers != nullptr)
+    if (answers != nullptr) {
         freeaddrinfo(answers);
+    }
     const char done = 1;
     // The pipe holds this one byte: the write cannot block, and a caller gone already is fine.
     [[maybe_unused]] ssize_t written = ::write(lookup->writeEnd, &done, 1);
@@ -65,13 +69,15 @@ NameLookup lookUpIPv4(const std::string& host, std::chrono::steady_clock::time_p
         return NameLookup::Found;
     }
     // Nor does this machine's own name.
-    if (loopbackName(host, address))
+    if (loopbackName(host, address)) {
         return NameLookup::Found;
+    }
     auto lookup = std::make_shared<Lookup>();
     lookup->host = host;
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
         return NameLookup::NotFound;
+    }
     lookup->readEnd = ends[0];
     lookup->writeEnd = ends[1];
     try {
@@ -79,11 +85,13 @@ NameLookup lookUpIPv4(const std::string& host, std::chrono::steady_clock::time_p
     } catch (const std::system_error&) {
         return NameLookup::NotFound; // no thread to be had: as a failed lookup
     }
-    if (waitUntilReady(lookup->readEnd, POLLIN, deadline) != 1)
+    if (waitUntilReady(lookup->readEnd, POLLIN, deadline) != 1) {
         return NameLookup::TimedOut;
+    }
     std::lock_guard<std::mutex> hold(lookup->mutex);
-    if (!lookup->found)
+    if (!lookup->found) {
         return NameLookup::NotFound;
+    }
     address = lookup->address;
     return NameLookup::Found;
 }

@@ -41,13 +41,17 @@ int waitUntilReady(int fd, short events, std::chrono::steady_clock::time_point u
             watcher ? std::min(left, static_cast<int>(kNetworkWaitSlice.count())) : left;
         pollfd p{fd, events, 0};
         const int ready = ::poll(&p, 1, slice);
-        if (ready > 0)
+        if (ready > 0) {
             return 1;
-        if (ready < 0 && errno != EINTR)
+        }
+        if (ready < 0 && errno != EINTR) {
             return -1;
-        if (ready == 0 && slice == left)
+        }
+        if (ready == 0 && slice == left) {
             return 0;
-        if (watcher)
+        }
+        if (watcher) {
             watcher->stillWaiting();
+        }
     }
 }

@@ -14,17 +14,20 @@
 namespace {
 
 std::string lowerCase(std::string text) {
-    for (char& c : text)
+    for (char& c : text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     return text;
 }
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
         return c - '0';
+    }
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (c >= 'a' && c <= 'f')
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
+    }
     return -1;
 }
 
@@ -51,13 +54,16 @@ bool validHostCharacter(char c) {
 // "localhost", a name below it, 127.0.0.0/8 and ::1.
 bool isLoopback(const std::string& host) {
     std::string name = lowerCase(host);
-    if (!name.empty() && name.front() == '[' && name.back() == ']')
+    if (!name.empty() && name.front() == '[' && name.back() == ']') {
         name = name.substr(1, name.size() - 2);
+    }
     in_addr v4{};
-    if (loopbackName(name, v4))
+    if (loopbackName(name, v4)) {
         return true;
-    if (inet_pton(AF_INET, name.c_str(), &v4) == 1)
+    }
+    if (inet_pton(AF_INET, name.c_str(), &v4) == 1) {
         return (ntohl(v4.s_addr) >> 24) == 127;
+    }
     in6_addr v6{};
     if (inet_pton(AF_INET6, name.c_str(), &v6) == 1) {
         static const in6_addr kLoopback = IN6ADDR_LOOPBACK_INIT;
@@ -70,8 +76,9 @@ bool isLoopback(const std::string& host) {
 std::string firstSet(const EnvironmentLookup& lookup, std::initializer_list<const char*> names) {
     for (const char* name : names) {
         std::string value = lookup(name);
-        if (!value.empty())
+        if (!value.empty()) {
             return value;
+        }
     }
     return {};
 }
@@ -97,8 +104,9 @@ std::optional<ProxyAddress> parseProxyAddress(const std::string& text) {
     std::string rest = text;
     const std::size_t scheme = rest.find("://");
     if (scheme != std::string::npos) {
-        if (lowerCase(rest.substr(0, scheme)) != "http")
+        if (lowerCase(rest.substr(0, scheme)) != "http") {
             return std::nullopt;
+        }
         rest = rest.substr(scheme + 3);
     }
     rest = rest.substr(0, rest.find_first_of("/?#"));
@@ -109,49 +117,59 @@ std::optional<ProxyAddress> parseProxyAddress(const std::string& text) {
         const std::string userInfo = rest.substr(0, at);
         const std::size_t colon = userInfo.find(':');
         address.user = percentDecode(userInfo.substr(0, colon));
-        if (colon != std::string::npos)
+        if (colon != std::string::npos) {
             address.password = percentDecode(userInfo.substr(colon + 1));
+        }
         rest = rest.substr(at + 1);
     }
 
     std::string port;
     if (!rest.empty() && rest.front() == '[') {
         const std::size_t close = rest.find(']');
-        if (close == std::string::npos)
+        if (close == std::string::npos) {
             return std::nullopt;
+        }
         address.host = rest.substr(0, close + 1);
         in6_addr v6{};
-        if (inet_pton(AF_INET6, rest.substr(1, close - 1).c_str(), &v6) != 1)
+        if (inet_pton(AF_INET6, rest.substr(1, close - 1).c_str(), &v6) != 1) {
             return std::nullopt;
+        }
         rest = rest.substr(close + 1);
         if (!rest.empty()) {
-            if (rest.front() != ':')
+            if (rest.front() != ':') {
                 return std::nullopt;
+            }
             port = rest.substr(1);
         }
     } else {
         const std::size_t colon = rest.find(':');
         address.host = rest.substr(0, colon);
-        if (colon != std::string::npos)
+        if (colon != std::string::npos) {
             port = rest.substr(colon + 1);
-        if (address.host.empty())
+        }
+        if (address.host.empty()) {
             return std::nullopt;
+        }
         for (char c : address.host) {
-            if (!validHostCharacter(c))
+            if (!validHostCharacter(c)) {
                 return std::nullopt;
+            }
         }
     }
     if (!port.empty()) {
-        if (port.size() > 5)
+        if (port.size() > 5) {
             return std::nullopt;
+        }
         int value = 0;
         for (char c : port) {
-            if (c < '0' || c > '9')
+            if (c < '0' || c > '9') {
                 return std::nullopt;
+            }
             value = value * 10 + (c - '0');
         }
-        if (value < 1 || value > 65535)
+        if (value < 1 || value > 65535) {
             return std::nullopt;
+        }
         address.port = value;
     }
     return address;
@@ -159,29 +177,37 @@ std::optional<ProxyAddress> parseProxyAddress(const std::string& text) {
 
 bool noProxyNames(const std::string& list, const std::string& host) {
     std::string name = lowerCase(host);
-    if (!name.empty() && name.back() == '.')
+    if (!name.empty() && name.back() == '.') {
         name.pop_back();
+    }
     std::size_t start = 0;
     while (start < list.size()) {
         std::size_t end = list.find_first_of(", \t", start);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             end = list.size();
+        }
         std::string entry = lowerCase(list.substr(start, end - start));
         start = end + 1;
-        if (entry == "*")
+        if (entry == "*") {
             return true;
-        while (!entry.empty() && entry.front() == '.')
+        }
+        while (!entry.empty() && entry.front() == '.') {
             entry.erase(0, 1);
-        if (!entry.empty() && entry.back() == '.')
+        }
+        if (!entry.empty() && entry.back() == '.') {
             entry.pop_back();
-        if (entry.empty())
+        }
+        if (entry.empty()) {
             continue;
-        if (name == entry)
+        }
+        if (name == entry) {
             return true;
+        }
         if (name.size() > entry.size() &&
             name.compare(name.size() - entry.size(), entry.size(), entry) == 0 &&
-            name[name.size() - entry.size() - 1] == '.')
+            name[name.size() - entry.size() - 1] == '.') {
             return true;
+        }
     }
     return false;
 }
@@ -191,8 +217,9 @@ ProxyChoice chooseProxy(const std::string& host, bool tls, const EnvironmentLook
     const std::string proxy =
         tls ? firstSet(lookup, {"https_proxy", "HTTPS_PROXY"}) : firstSet(lookup, {"http_proxy"});
     if (proxy.empty() || isLoopback(host) ||
-        noProxyNames(firstSet(lookup, {"no_proxy", "NO_PROXY"}), host))
+        noProxyNames(firstSet(lookup, {"no_proxy", "NO_PROXY"}), host)) {
         return choice;
+    }
     std::optional<ProxyAddress> address = parseProxyAddress(proxy);
     if (!address) {
         choice.route = ProxyChoice::Route::Unusable;
@@ -208,10 +235,12 @@ ConnectReply readConnectReply(const std::string& received) {
     const std::size_t crlf = received.find("\r\n\r\n");
     const std::size_t lf = received.find("\n\n");
     std::size_t end = std::string::npos;
-    if (crlf != std::string::npos)
+    if (crlf != std::string::npos) {
         end = crlf + 4;
-    if (lf != std::string::npos && (end == std::string::npos || lf + 2 < end))
+    }
+    if (lf != std::string::npos && (end == std::string::npos || lf + 2 < end)) {
         end = lf + 2;
+    }
 
     // "HTTP/1.x 200": the status line is checked as soon as it is there.
     constexpr std::size_t kStatusEnd = 12;
@@ -220,8 +249,9 @@ ConnectReply readConnectReply(const std::string& received) {
                                std::isdigit(static_cast<unsigned char>(received[7])) &&
                                received[8] == ' ';
         bool digitsOk = true;
-        for (std::size_t i = 9; i < kStatusEnd; ++i)
+        for (std::size_t i = 9; i < kStatusEnd; ++i) {
             digitsOk = digitsOk && std::isdigit(static_cast<unsigned char>(received[i]));
+        }
         if (!versionOk || !digitsOk) {
             reply.state = ConnectReply::State::Malformed;
             return reply;
@@ -229,8 +259,9 @@ ConnectReply readConnectReply(const std::string& received) {
         reply.status = std::atoi(received.substr(9, 3).c_str());
     }
     if (end == std::string::npos || end > ConnectReply::kMaxBytes) {
-        if (received.size() >= ConnectReply::kMaxBytes || end != std::string::npos)
+        if (received.size() >= ConnectReply::kMaxBytes || end != std::string::npos) {
             reply.state = ConnectReply::State::Malformed;
+        }
         reply.status = 0;
         return reply;
     }

@@ -22,8 +22,9 @@ struct BundleIdentity {
     timespec changed{};
 
     bool operator==(const BundleIdentity& other) const {
-        if (exists != other.exists)
+        if (exists != other.exists) {
             return false;
+        }
         return !exists ||
                (device == other.device && inode == other.inode && size == other.size &&
                 modified.tv_sec == other.modified.tv_sec &&
@@ -35,8 +36,9 @@ struct BundleIdentity {
 BundleIdentity identityOf(const char* file) {
     BundleIdentity identity;
     struct stat status {};
-    if (::stat(file, &status) != 0)
+    if (::stat(file, &status) != 0) {
         return identity;
+    }
     identity.exists = true;
     identity.device = status.st_dev;
     identity.inode = status.st_ino;
@@ -58,8 +60,9 @@ bool settled(const BundleIdentity& bundle) {
 
 std::shared_ptr<SSL_CTX> makeContext(const char* caFile) {
     std::shared_ptr<SSL_CTX> context(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
-    if (!context || !SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION))
+    if (!context || !SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION)) {
         return nullptr;
+    }
     // The verification outcome is recorded by the handshake and checked right after it, so a
     // rejected certificate is told apart from a failed connection. Only the bundle is trusted;
     // without it nothing verifies.
@@ -96,8 +99,9 @@ std::shared_ptr<ssl_ctx_st> clientTlsContext(const char* caFile) {
     Kept& cache = kept();
     const BundleIdentity bundle = identityOf(caFile);
     std::lock_guard<std::mutex> hold(cache.lock);
-    if (cache.context && cache.bundle == bundle)
+    if (cache.context && cache.bundle == bundle) {
         return cache.context;
+    }
     std::shared_ptr<SSL_CTX> context = makeContext(caFile);
     // Read after the bundle: a change while it was read makes the next call read it again.
     if (context && settled(bundle) && identityOf(caFile) == bundle) {

@@ -56,8 +56,9 @@ MainFrame::MainFrame(ProgramContext& context, const wxString& title, PanelKind m
             // Some window managers (GNOME Shell's) map a window that asks to start iconic as a
             // normal one: once it is mapped, it is minimised.
             startIconic_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-                if (!IsIconized())
+                if (!IsIconized()) {
                     Iconize(true);
+                }
             });
             startIconic_.StartOnce(kStartIconicCheckMs);
         }
@@ -65,8 +66,9 @@ MainFrame::MainFrame(ProgramContext& context, const wxString& title, PanelKind m
         showAtCorner();
     }
 
-    for (const TimerSchedule& schedule : kTimerSchedules)
+    for (const TimerSchedule& schedule : kTimerSchedules) {
         timerOf(schedule.id).StartOnce(checks_.firstDelayMs(schedule.id));
+    }
 }
 
 MainFrame::~MainFrame() {
@@ -81,10 +83,12 @@ TaskbarIcon* MainFrame::taskbarIcon() const {
 }
 
 wxTimer& MainFrame::timerOf(int id) {
-    if (id == kWeekStateTimerId)
+    if (id == kWeekStateTimerId) {
         return weekStateTimer_;
-    if (id == kReminderTimerId)
+    }
+    if (id == kReminderTimerId) {
         return reminderTimer_;
+    }
     return updateTimer_;
 }
 
@@ -114,14 +118,16 @@ void MainFrame::installPanel(BasePanel* panel) {
 }
 
 void MainFrame::setTrayIcon() {
-    if (tray_ != nullptr && trayAvailable_)
+    if (tray_ != nullptr && trayAvailable_) {
         tray_->setIcon(wxBitmapBundle(icon_), wxString::FromUTF8(trayTooltip(
                                                   context_.texts, title_.utf8_string(), offline_)));
+    }
 }
 
 void MainFrame::setOffline(bool offline) {
-    if (offline == offline_)
+    if (offline == offline_) {
         return;
+    }
     offline_ = offline;
     setTrayIcon();
 }
@@ -130,14 +136,16 @@ void MainFrame::switchPanel(PanelKind kind) {
     GetClientSize(&clientWidth_, &clientHeight_);
     installPanel(makePanel(kind, clientWidth_, clientHeight_));
     mode_ = kind;
-    if (!IsShown())
+    if (!IsShown()) {
         showAtCorner();
+    }
     Refresh(true);
 }
 
 void MainFrame::draw(wxDC& dc) {
-    if (panel_ == nullptr || !panel_->IsShown())
+    if (panel_ == nullptr || !panel_->IsShown()) {
         return;
+    }
     try {
         panel_->draw(dc);
     } catch (const std::exception&) {
@@ -150,10 +158,11 @@ void MainFrame::onClose(wxCloseEvent& event) {
         Destroy();
         return;
     }
-    if (trayAvailable_)
+    if (trayAvailable_) {
         hideToTray();
-    else
+    } else {
         Iconize(true);
+    }
     event.Veto();
 }
 
@@ -166,8 +175,9 @@ bool MainFrame::hideToTray() {
 
 void MainFrame::placeAtCorner() {
     // Under Wayland the window goes where the compositor puts it.
-    if (!cornerPlacementAllowed(runsOnWayland()))
+    if (!cornerPlacementAllowed(runsOnWayland())) {
         return;
+    }
     const wxSize border = GetWindowBorderSize();
     fitIntoWorkArea(this, mainWindowGap(border.x), mainWindowGap(border.y));
     const wxSize size = GetSize();
@@ -198,8 +208,9 @@ void MainFrame::exitFromTray() {
 
 void MainFrame::showFromTray() {
     showAtCorner();
-    if (IsIconized())
+    if (IsIconized()) {
         RequestUserAttention(wxUSER_ATTENTION_INFO);
+    }
     Raise();
 }
 
@@ -215,24 +226,28 @@ void MainFrame::showForSecondStart() {
 void MainFrame::onTimer(wxTimerEvent& event) {
     const int id = event.GetId();
     const int again = checks_.onTimer(id);
-    if (again > 0)
+    if (again > 0) {
         timerOf(id).StartOnce(again);
+    }
 }
 
 const WeekPanelQuestions* MainFrame::weekPanel() const {
-    if (mode_ != PanelKind::Hours)
+    if (mode_ != PanelKind::Hours) {
         return nullptr;
+    }
     return dynamic_cast<const WeekPanelQuestions*>(panel_);
 }
 
 void MainFrame::checkWeekStates() {
-    if (periodic_.checkWeekStates)
+    if (periodic_.checkWeekStates) {
         periodic_.checkWeekStates(*this);
+    }
 }
 
 void MainFrame::checkForUpdates() {
-    if (periodic_.checkForUpdates)
+    if (periodic_.checkForUpdates) {
         periodic_.checkForUpdates(*this);
+    }
 }
 
 void MainFrame::showNotice(const std::string& title, const std::string& message,

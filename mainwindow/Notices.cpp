@@ -15,17 +15,21 @@
 #include <filesystem>
 
 void noticeTextClicked(MainWindowControl* owner, bool hasGoButton) {
-    if (hasGoButton || owner == nullptr)
+    if (hasGoButton || owner == nullptr) {
         return;
-    if (owner->mode() != PanelKind::Hours)
+    }
+    if (owner->mode() != PanelKind::Hours) {
         owner->switchPanel(PanelKind::Hours);
-    if (!owner->window()->IsShown())
+    }
+    if (!owner->window()->IsShown()) {
         owner->showAtCorner();
+    }
 }
 
 void noticeGoClicked(const ValueTable& values, bool hasGoButton) {
-    if (!hasGoButton)
+    if (!hasGoButton) {
         return;
+    }
     openWebAddress(weekOverviewsAddress(TableValues::server(values)));
 }
 
@@ -45,18 +49,20 @@ void ProgramNotices::showNotice(const std::string& title, const std::string& mes
     const NoticeRoute route =
         noticeRoute(runsOnWayland(), nativeNotices, DesktopNotifications::serviceAvailable(bus_));
     if (route == NoticeRoute::Desktop) {
-        if (!desktop_)
+        if (!desktop_) {
             desktop_ = std::make_unique<DesktopNotifications>(
                 bus_,
                 [this](std::uint32_t id, const std::string& action) { onAction(id, action); });
+        }
         DesktopNotice notice;
         notice.appName = kProductName;
         std::error_code error;
         notice.icon = std::filesystem::absolute(kProgramIconFile, error).string();
         notice.title = title;
         notice.message = message;
-        for (const NoticeAction& action : noticeActions(texts_, hasGo))
+        for (const NoticeAction& action : noticeActions(texts_, hasGo)) {
             notice.actions.emplace_back(action.name, action.label);
+        }
         notice.desktopEntry = "horalux-desktop";
         if (const std::uint32_t id = desktop_->notify(notice)) {
             // A service that was restarted counts its ids from the start again.
@@ -65,8 +71,9 @@ void ProgramNotices::showNotice(const std::string& title, const std::string& mes
                         sent_.end());
             sent_.emplace_back(id, hasGo);
             // The service keeps its own list; ours only needs the recent ones.
-            if (sent_.size() > 100)
+            if (sent_.size() > 100) {
                 sent_.erase(sent_.begin());
+            }
             return;
         }
         // The service did not take it: the balloon, wherever it lands.
@@ -77,12 +84,14 @@ void ProgramNotices::showNotice(const std::string& title, const std::string& mes
 
 void ProgramNotices::onAction(std::uint32_t id, const std::string& action) {
     for (const auto& [sentId, hasGo] : sent_) {
-        if (sentId != id)
+        if (sentId != id) {
             continue;
-        if (action == kTextAction)
+        }
+        if (action == kTextAction) {
             noticeTextClicked(owner_.get(), hasGo);
-        else if (action == kGoAction)
+        } else if (action == kGoAction) {
             noticeGoClicked(values_, hasGo);
+        }
         return;
     }
 }

@@ -10,9 +10,11 @@
 namespace {
 
 const TimerSchedule* scheduleOf(int timerId) {
-    for (const TimerSchedule& schedule : kTimerSchedules)
-        if (schedule.id == timerId)
+    for (const TimerSchedule& schedule : kTimerSchedules) {
+        if (schedule.id == timerId) {
             return &schedule;
+        }
+    }
     return nullptr;
 }
 
@@ -46,21 +48,25 @@ int PeriodicChecks::firstDelayMs(int timerId) const {
 
 int PeriodicChecks::onTimer(int timerId) {
     const TimerSchedule* schedule = scheduleOf(timerId);
-    if (schedule == nullptr)
+    if (schedule == nullptr) {
         return 0;
+    }
     switch (timerId) {
     case kWeekStateTimerId:
         // Not while the Settings panel is shown.
-        if (host_.weekPanel() != nullptr && switchedOn(values_, UserSettings::kWeekOverviewPopups))
+        if (host_.weekPanel() != nullptr &&
+            switchedOn(values_, UserSettings::kWeekOverviewPopups)) {
             host_.checkWeekStates();
+        }
         break;
     case kReminderTimerId:
         remindIfDue();
         break;
     case kUpdateTimerId:
         // Also in settings mode.
-        if (switchedOn(values_, UserSettings::kAutomaticUpdates))
+        if (switchedOn(values_, UserSettings::kAutomaticUpdates)) {
             host_.checkForUpdates();
+        }
         break;
     default:
         break;
@@ -70,23 +76,27 @@ int PeriodicChecks::onTimer(int timerId) {
 
 bool PeriodicChecks::reminderDue(std::time_t now) const {
     const WeekPanelQuestions* panel = host_.weekPanel();
-    if (panel == nullptr || !switchedOn(values_, UserSettings::kHourSubmittingPopups))
+    if (panel == nullptr || !switchedOn(values_, UserSettings::kHourSubmittingPopups)) {
         return false;
+    }
     std::tm local = localDate(now);
     // Seconds are not compared: the check runs at least once in every minute.
     if (local.tm_hour != intSetting(values_, UserSettings::kHourSubmittingHour) ||
-        local.tm_min != intSetting(values_, UserSettings::kHourSubmittingMinute))
+        local.tm_min != intSetting(values_, UserSettings::kHourSubmittingMinute)) {
         return false;
+    }
     // The check runs every 59 seconds, so it can run twice within the reminder's minute.
-    if (dayNumber(local) == lastReminderDay_)
+    if (dayNumber(local) == lastReminderDay_) {
         return false;
+    }
     return panel->isSelectedDateToday() && !panel->hasHoursToday();
 }
 
 void PeriodicChecks::remindIfDue() {
     std::time_t now = clock_.now();
-    if (!reminderDue(now))
+    if (!reminderDue(now)) {
         return;
+    }
     lastReminderDay_ = dayNumber(localDate(now));
     host_.showNotice(reminderTitle(texts_), reminderMessage(texts_), std::string());
 }

@@ -18,8 +18,9 @@ ScreenRect workAreaLeftByDocks(int screenWidth, int screenHeight, const ScreenRe
     EdgeReservation widest;
     for (const EdgeReservation& dock : docks) {
         auto take = [](int& kept, int claim, int extent) {
-            if (claim > 0 && claim <= extent / 2)
+            if (claim > 0 && claim <= extent / 2) {
                 kept = std::max(kept, claim);
+            }
         };
         take(widest.left, dock.left, screenWidth);
         take(widest.right, dock.right, screenWidth);
@@ -30,8 +31,9 @@ ScreenRect workAreaLeftByDocks(int screenWidth, int screenHeight, const ScreenRe
     const int top = std::max(monitor.y, widest.top);
     const int right = std::min(monitor.x + monitor.width, screenWidth - widest.right);
     const int bottom = std::min(monitor.y + monitor.height, screenHeight - widest.bottom);
-    if (right <= left || bottom <= top)
+    if (right <= left || bottom <= top) {
         return monitor;
+    }
     return {left, top, right - left, bottom - top};
 }
 

@@ -41,8 +41,9 @@ public:
         : showRequested_(std::move(showRequested)) {}
 
     wxConnectionBase* OnAcceptConnection(const wxString& topic) override {
-        if (topic != kTopic)
+        if (topic != kTopic) {
             return nullptr;
+        }
         return new ShowConnection(showRequested_);
     }
 
@@ -54,8 +55,9 @@ namespace {
 
 std::string runtimeFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/')
+    if (runtime != nullptr && runtime[0] == '/') {
         return runtime;
+    }
     return homeFolder();
 }
 
@@ -71,8 +73,9 @@ bool SingleInstance::anotherIsRunning() {
     wxLogNull quiet; // a lock that cannot be made means: run as if alone
     checker_ = std::make_unique<wxSingleInstanceChecker>();
     if (!checker_->Create("horalux-desktop.lock", wxString::FromUTF8(folder_)) ||
-        !checker_->IsAnotherRunning())
+        !checker_->IsAnotherRunning()) {
         return false;
+    }
 
     wxSocketBase::Initialize();
     wxClient client;

@@ -13,8 +13,9 @@ namespace {
 TrayPixmap pixmapOf(const wxBitmapBundle& bundle) {
     TrayPixmap pixmap;
     const wxBitmap bitmap = bundle.GetBitmap(wxDefaultSize);
-    if (!bitmap.IsOk())
+    if (!bitmap.IsOk()) {
         return pixmap;
+    }
     const wxImage image = bitmap.ConvertToImage();
     pixmap.width = image.GetWidth();
     pixmap.height = image.GetHeight();
@@ -54,10 +55,12 @@ private:
 } // namespace
 
 std::unique_ptr<Tray> makeStatusNotifierTray(MainWindowControl& owner, SessionBus& bus) {
-    if (!StatusNotifierItem::watcherPresent(bus))
+    if (!StatusNotifierItem::watcherPresent(bus)) {
         return nullptr;
+    }
     auto tray = std::make_unique<StatusNotifierTray>(owner, bus);
-    if (!tray->start())
+    if (!tray->start()) {
         return nullptr;
+    }
     return tray;
 }

@@ -64,8 +64,9 @@ TaskbarBaloon::TaskbarBaloon(int hasGoButton, const wxString& title, const wxStr
     wxBell();
 
     // Under Wayland the compositor places the balloon.
-    if (!cornerPlacementAllowed(runsOnWayland()))
+    if (!cornerPlacementAllowed(runsOnWayland())) {
         return;
+    }
     ScreenPoint corner =
         cornerPosition(balloonAreaOf(this), kWidth, kHeight, kBalloonGap, kBalloonGap);
     Move(corner.x, corner.y);
@@ -113,17 +114,20 @@ void TaskbarBaloon::onSize(wxSizeEvent& event) {
 }
 
 void TaskbarBaloon::onTextClick(wxMouseEvent&) {
-    if (hasGoButton_ == 1)
+    if (hasGoButton_ == 1) {
         return;
+    }
     timer_->Stop();
     Destroy();
-    if (clicks_.text)
+    if (clicks_.text) {
         clicks_.text();
+    }
 }
 
 void TaskbarBaloon::onGoClick(wxMouseEvent&) {
-    if (hasGoButton_ == 1 && clicks_.go)
+    if (hasGoButton_ == 1 && clicks_.go) {
         clicks_.go();
+    }
     timer_->Stop();
     Destroy();
 }

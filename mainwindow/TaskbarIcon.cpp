@@ -4,9 +4,11 @@
 
 TaskbarIcon::TaskbarIcon(MainWindowControl* owner) : owner_(owner) {
     Bind(wxEVT_TASKBAR_LEFT_DCLICK, &TaskbarIcon::onDoubleClick, this);
-    for (const TrayMenuEntry& entry : trayMenuEntries(owner_->texts()))
-        if (entry.id != 0)
+    for (const TrayMenuEntry& entry : trayMenuEntries(owner_->texts())) {
+        if (entry.id != 0) {
             Bind(wxEVT_MENU, &TaskbarIcon::onMenu, this, entry.id);
+        }
+    }
 }
 
 bool TaskbarIcon::SetIcon(const wxBitmapBundle& icon, const wxString& tooltip) {
@@ -17,10 +19,11 @@ bool TaskbarIcon::SetIcon(const wxBitmapBundle& icon, const wxString& tooltip) {
 wxMenu* TaskbarIcon::CreatePopupMenu() {
     auto* menu = new wxMenu;
     for (const TrayMenuEntry& entry : trayMenuEntries(owner_->texts())) {
-        if (entry.id == 0)
+        if (entry.id == 0) {
             menu->AppendSeparator();
-        else
+        } else {
             menu->Append(entry.id, wxString::FromUTF8(entry.label));
+        }
     }
     return menu;
 }

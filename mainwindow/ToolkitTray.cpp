@@ -26,7 +26,8 @@ private:
 } // namespace
 
 std::unique_ptr<Tray> makeToolkitTray(MainWindowControl& owner) {
-    if (!wxTaskBarIcon::IsAvailable())
+    if (!wxTaskBarIcon::IsAvailable()) {
         return nullptr;
+    }
     return std::make_unique<ToolkitTray>(owner);
 }

@@ -34,8 +34,9 @@ void trayMenuChosen(MainWindowControl& owner, int id) {
         break;
     }
     case kTraySettingsItem:
-        if (owner.mode() != PanelKind::Settings)
+        if (owner.mode() != PanelKind::Settings) {
             owner.switchPanel(PanelKind::Settings);
+        }
         break;
     case kTrayHelpItem:
         openDocument(kHelpDocument);

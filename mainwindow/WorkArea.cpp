@@ -27,8 +27,9 @@ std::vector<long> cardinals(Display* display, Window window, const char* name, l
         const long* numbers = reinterpret_cast<const long*>(data);
         values.assign(numbers, numbers + count);
     }
-    if (data != nullptr)
+    if (data != nullptr) {
         XFree(data);
+    }
     return values;
 }
 
@@ -38,12 +39,14 @@ std::vector<long> cardinals(Display* display, Window window, const char* name, l
 // then knows only the whole monitor.
 std::optional<ScreenRect> workAreaOfBareDocks(const wxRect& monitor) {
     GdkDisplay* gdkDisplay = gdk_display_get_default();
-    if (gdkDisplay == nullptr || !GDK_IS_X11_DISPLAY(gdkDisplay))
+    if (gdkDisplay == nullptr || !GDK_IS_X11_DISPLAY(gdkDisplay)) {
         return std::nullopt;
+    }
     Display* display = GDK_DISPLAY_XDISPLAY(gdkDisplay);
     const Window root = DefaultRootWindow(display);
-    if (!cardinals(display, root, "_NET_WORKAREA", 4).empty())
+    if (!cardinals(display, root, "_NET_WORKAREA", 4).empty()) {
         return std::nullopt;
+    }
 
     // Docks may go away while they are looked at: their errors are expected, not fatal.
     gdk_x11_display_error_trap_push(gdkDisplay);
@@ -56,21 +59,26 @@ std::optional<ScreenRect> workAreaOfBareDocks(const wxRect& monitor) {
         for (unsigned int i = 0; i < count; ++i) {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
-                attributes.map_state != IsViewable)
+                attributes.map_state != IsViewable) {
                 continue;
+            }
             std::vector<long> strut = cardinals(display, children[i], "_NET_WM_STRUT_PARTIAL", 12);
-            if (strut.size() < 4)
+            if (strut.size() < 4) {
                 strut = cardinals(display, children[i], "_NET_WM_STRUT", 4);
-            if (strut.size() >= 4)
+            }
+            if (strut.size() >= 4) {
                 docks.push_back({static_cast<int>(strut[0]), static_cast<int>(strut[1]),
                                  static_cast<int>(strut[2]), static_cast<int>(strut[3])});
+            }
         }
     }
-    if (children != nullptr)
+    if (children != nullptr) {
         XFree(children);
+    }
     gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
-    if (docks.empty())
+    if (docks.empty()) {
         return std::nullopt;
+    }
 
     // X counts physical pixels, the toolkit scaled ones (GDK_SCALE).
     const int scale = std::max(1, gdk_window_get_scale_factor(gdk_get_default_root_window()));
@@ -102,8 +110,9 @@ ScreenRect balloonAreaOf(const wxWindow* window) {
     const wxDisplay display = displayOf(window);
     const wxRect area = display.GetClientArea();
     if (area == display.GetGeometry()) {
-        if (const std::optional<ScreenRect> docks = workAreaOfBareDocks(area))
+        if (const std::optional<ScreenRect> docks = workAreaOfBareDocks(area)) {
             return *docks;
+        }
     }
     return {area.x, area.y, area.width, area.height};
 }
@@ -114,6 +123,7 @@ void fitIntoWorkArea(wxTopLevelWindow* window, int gapX, int gapY) {
     const ScreenSize fitted =
         sizeWithinWorkArea(workAreaOf(window), {size.x, size.y},
                            {std::max(minimum.x, 0), std::max(minimum.y, 0)}, gapX, gapY);
-    if (fitted.width != size.x || fitted.height != size.y)
+    if (fitted.width != size.x || fitted.height != size.y) {
         window->SetSize(fitted.width, fitted.height);
+    }
 }

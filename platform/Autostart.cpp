@@ -72,8 +72,9 @@ std::string expandFieldCodes(const std::string& argument, bool& hadCode) {
             ++i;
         } else {
             hadCode = true;
-            if (i + 1 < argument.size())
+            if (i + 1 < argument.size()) {
                 ++i;
+            }
         }
     }
     return out;
@@ -83,33 +84,40 @@ std::string expandFieldCodes(const std::string& argument, bool& hadCode) {
 
 std::string autostartFilePath() {
     std::string config = xdgConfigHome();
-    if (config.empty())
+    if (config.empty()) {
         return {};
+    }
     return pathInFolder(pathInFolder(config, "autostart"), kAutostartFileName);
 }
 
 std::string pathInFolder(const std::string& folder, const std::string& name) {
-    if (!folder.empty() && folder.back() == '/')
+    if (!folder.empty() && folder.back() == '/') {
         return folder + name;
+    }
     return folder + "/" + name;
 }
 
 std::string quoteExecArgument(const std::string& argument) {
     bool needsQuotes = argument.empty();
-    for (char c : argument)
-        needsQuotes = needsQuotes || isReserved(c);
-    std::string out;
-    if (needsQuotes)
-        out += '"';
     for (char c : argument) {
-        if (needsQuotes && escapedInQuotes(c))
-            out += '\\';
-        out += c;
-        if (c == '%')
-            out += '%';
+        needsQuotes = needsQuotes || isReserved(c);
     }
-    if (needsQuotes)
+    std::string out;
+    if (needsQuotes) {
         out += '"';
+    }
+    for (char c : argument) {
+        if (needsQuotes && escapedInQuotes(c)) {
+            out += '\\';
+        }
+        out += c;
+        if (c == '%') {
+            out += '%';
+        }
+    }
+    if (needsQuotes) {
+        out += '"';
+    }
     return out;
 }
 
@@ -145,8 +153,9 @@ std::string escapeDesktopString(const std::string& text) {
 std::string execLineValue(const std::vector<std::string>& arguments) {
     std::string line;
     for (const std::string& argument : arguments) {
-        if (!line.empty())
+        if (!line.empty()) {
             line += ' ';
+        }
         line += quoteExecArgument(argument);
     }
     return escapeDesktopString(line);
@@ -169,8 +178,9 @@ bool parseExecLine(const std::string& value, std::vector<std::string>& arguments
             if (line[i] != '"') {
                 size_t start = i;
                 while (i < line.size() && line[i] != '"' && !isBlank(line[i]) && line[i] != '\n' &&
-                       line[i] != '\r')
+                       line[i] != '\r') {
                     ++i;
+                }
                 argument += expandFieldCodes(line.substr(start, i - start), hadCode);
                 continue;
             }
@@ -192,14 +202,16 @@ bool parseExecLine(const std::string& value, std::vector<std::string>& arguments
                 quoted += c;
                 ++i;
             }
-            if (!closed)
+            if (!closed) {
                 return false;
+            }
             wasQuoted = true;
             argument += expandFieldCodes(quoted, hadCode);
         }
         // An argument that was nothing but a field code has nothing to stand for here.
-        if (!(argument.empty() && hadCode && !wasQuoted))
+        if (!(argument.empty() && hadCode && !wasQuoted)) {
             result.push_back(argument);
+        }
     }
     arguments = std::move(result);
     return true;
@@ -211,31 +223,38 @@ std::string desktopEntryExecValue(const std::string& fileText) {
     size_t pos = 0;
     while (pos <= fileText.size()) {
         size_t end = fileText.find('\n', pos);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             end = fileText.size();
+        }
         std::string line = fileText.substr(pos, end - pos);
         pos = end + 1;
-        if (!line.empty() && line.back() == '\r')
+        if (!line.empty() && line.back() == '\r') {
             line.pop_back();
+        }
         size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#')
+        if (first == std::string::npos || line[first] == '#') {
             continue;
+        }
         if (line[first] == '[') {
             size_t close = line.find(']', first);
             inEntryGroup = close != std::string::npos &&
                            line.substr(first + 1, close - first - 1) == "Desktop Entry";
             continue;
         }
-        if (!inEntryGroup)
+        if (!inEntryGroup) {
             continue;
+        }
         size_t equals = line.find('=', first);
-        if (equals == std::string::npos)
+        if (equals == std::string::npos) {
             continue;
+        }
         size_t keyEnd = equals;
-        while (keyEnd > first && isBlank(line[keyEnd - 1]))
+        while (keyEnd > first && isBlank(line[keyEnd - 1])) {
             --keyEnd;
-        if (line.compare(first, keyEnd - first, "Exec") != 0)
+        }
+        if (line.compare(first, keyEnd - first, "Exec") != 0) {
             continue;
+        }
         size_t valueStart = line.find_first_not_of(" \t", equals + 1);
         exec = valueStart == std::string::npos ? std::string() : line.substr(valueStart);
     }
@@ -245,8 +264,9 @@ std::string desktopEntryExecValue(const std::string& fileText) {
 bool autostartIsOn(const std::string& autostartFile) {
     std::string text;
     if (autostartFile.empty() ||
-        readWholeFile(autostartFile, text, 1024 * 1024) != FileReadResult::Ok)
+        readWholeFile(autostartFile, text, 1024 * 1024) != FileReadResult::Ok) {
         return false;
+    }
     return !desktopEntryExecValue(text).empty();
 }
 
@@ -258,13 +278,15 @@ std::string autostartFileText(const std::string& programPath) {
 }
 
 bool writeAutostartFile(const std::string& autostartFile, const std::string& programPath) {
-    if (autostartFile.empty() || !makeFolders(parentFolder(autostartFile), 0700))
+    if (autostartFile.empty() || !makeFolders(parentFolder(autostartFile), 0700)) {
         return false;
+    }
     return replaceFileAtomically(autostartFile, autostartFileText(programPath), 0644);
 }
 
 bool removeAutostartFile(const std::string& autostartFile) {
-    if (autostartFile.empty())
+    if (autostartFile.empty()) {
         return false;
+    }
     return std::remove(autostartFile.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR;
 }

@@ -11,36 +11,43 @@ std::vector<std::string> splitAtBlanks(const std::string& text) {
     std::string word;
     for (char c : text) {
         if (c == ' ' || c == '\t') {
-            if (!word.empty())
+            if (!word.empty()) {
                 words.push_back(word);
+            }
             word.clear();
         } else {
             word += c;
         }
     }
-    if (!word.empty())
+    if (!word.empty()) {
         words.push_back(word);
+    }
     return words;
 }
 
 } // namespace
 
 std::string programOnPath(const std::string& name, const std::string& pathVariable) {
-    if (name.empty())
+    if (name.empty()) {
         return {};
-    if (name.find('/') != std::string::npos)
+    }
+    if (name.find('/') != std::string::npos) {
         return name;
+    }
     std::size_t start = 0;
     while (start <= pathVariable.size()) {
         std::size_t end = pathVariable.find(':', start);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             end = pathVariable.size();
+        }
         std::string folder = pathVariable.substr(start, end - start);
-        if (folder.empty())
+        if (folder.empty()) {
             folder = "."; // an empty entry means the working directory
+        }
         const std::string candidate = folder + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0)
+        if (::access(candidate.c_str(), X_OK) == 0) {
             return candidate;
+        }
         start = end + 1;
     }
     return {};
@@ -51,16 +58,19 @@ std::vector<std::string> browserCommand(const std::string& browserVariable,
     std::size_t start = 0;
     while (start <= browserVariable.size()) {
         std::size_t end = browserVariable.find(':', start);
-        if (end == std::string::npos)
+        if (end == std::string::npos) {
             end = browserVariable.size();
+        }
         std::vector<std::string> words = splitAtBlanks(browserVariable.substr(start, end - start));
         start = end + 1;
-        if (words.empty())
+        if (words.empty()) {
             continue;
+        }
         const char* path = std::getenv("PATH");
         words[0] = programOnPath(words[0], path != nullptr ? path : "/usr/bin:/bin");
-        if (words[0].empty())
+        if (words[0].empty()) {
             continue; // not installed: the next command of the list
+        }
         bool placed = false;
         for (std::size_t i = 1; i < words.size(); ++i) {
             std::size_t at = words[i].find("%s");
@@ -69,8 +79,9 @@ std::vector<std::string> browserCommand(const std::string& browserVariable,
                 placed = true;
             }
         }
-        if (!placed)
+        if (!placed) {
             words.push_back(target);
+        }
         return words;
     }
     return {};

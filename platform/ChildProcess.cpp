@@ -31,17 +31,20 @@ const char* childStartResultName(ChildStartResult result) {
 // and carries one byte when exec failed. Between fork and exec only async-signal-safe calls are
 // made, as the toolkit runs threads of its own.
 ChildStartResult startDetachedProcess(const std::vector<std::string>& arguments) {
-    if (arguments.empty() || arguments[0].empty())
+    if (arguments.empty() || arguments[0].empty()) {
         return ChildStartResult::NoProgram;
+    }
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments)
+    for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
+    }
     argv.push_back(nullptr);
 
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0)
+    if (pipe2(report, O_CLOEXEC) != 0) {
         return ChildStartResult::ForkFailed;
+    }
 
     pid_t middle = fork();
     if (middle < 0) {
@@ -63,8 +66,9 @@ ChildStartResult startDetachedProcess(const std::vector<std::string>& arguments)
             // is closed on exec already.
             if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
                 for (int fd = 3; fd < 65536; ++fd) {
-                    if (fd != report[1])
+                    if (fd != report[1]) {
                         close(fd);
+                    }
                 }
             }
             // The program starts with the signal dispositions and mask a fresh process has; we
@@ -91,8 +95,9 @@ ChildStartResult startDetachedProcess(const std::vector<std::string>& arguments)
         got = read(report[0], &code, 1);
     } while (got < 0 && errno == EINTR);
     close(report[0]);
-    if (got == 1)
+    if (got == 1) {
         return static_cast<ChildStartResult>(code);
+    }
     return ChildStartResult::Started;
 }
 

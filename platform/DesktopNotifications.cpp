@@ -20,20 +20,24 @@ struct DesktopNotifications::Impl {
 
     ~Impl() {
         if (bus != nullptr) {
-            if (actionSignal != 0)
+            if (actionSignal != 0) {
                 g_dbus_connection_signal_unsubscribe(bus, actionSignal);
-            if (closedSignal != 0)
+            }
+            if (closedSignal != 0) {
                 g_dbus_connection_signal_unsubscribe(bus, closedSignal);
+            }
             g_object_unref(bus);
         }
     }
 
     bool connect() {
-        if (bus != nullptr)
+        if (bus != nullptr) {
             return true;
+        }
         bus = session.reference();
-        if (bus == nullptr)
+        if (bus == nullptr) {
             return false;
+        }
         actionSignal = g_dbus_connection_signal_subscribe(
             bus, kServiceName, kServiceName, "ActionInvoked", kServicePath, nullptr,
             G_DBUS_SIGNAL_FLAGS_NONE, &Impl::onAction, this, nullptr);
@@ -44,20 +48,24 @@ struct DesktopNotifications::Impl {
     }
 
     bool readsMarkup() {
-        if (bodyMarkup >= 0)
+        if (bodyMarkup >= 0) {
             return bodyMarkup == 1;
+        }
         bodyMarkup = 0;
         GVariant* reply = g_dbus_connection_call_sync(
             bus, kServiceName, kServicePath, kServiceName, "GetCapabilities", nullptr,
             G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-        if (reply == nullptr)
+        if (reply == nullptr) {
             return false;
+        }
         GVariantIter* iter = nullptr;
         g_variant_get(reply, "(as)", &iter);
         const gchar* capability = nullptr;
-        while (g_variant_iter_loop(iter, "&s", &capability))
-            if (g_strcmp0(capability, "body-markup") == 0)
+        while (g_variant_iter_loop(iter, "&s", &capability)) {
+            if (g_strcmp0(capability, "body-markup") == 0) {
                 bodyMarkup = 1;
+            }
+        }
         g_variant_iter_free(iter);
         g_variant_unref(reply);
         return bodyMarkup == 1;
@@ -66,21 +74,24 @@ struct DesktopNotifications::Impl {
     static void onAction(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                          GVariant* parameters, gpointer data) {
         auto* self = static_cast<Impl*>(data);
-        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)")))
+        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
             return;
+        }
         guint32 id = 0;
         const gchar* action = nullptr;
         g_variant_get(parameters, "(u&s)", &id, &action);
         // The service tells every program of every notice; only ours are acted on.
-        if (self->open.count(id) == 0 || !self->actionInvoked)
+        if (self->open.count(id) == 0 || !self->actionInvoked) {
             return;
+        }
         self->actionInvoked(id, action);
     }
 
     static void onClosed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                          GVariant* parameters, gpointer data) {
-        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)")))
+        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
             return;
+        }
         guint32 id = 0;
         guint32 reason = 0;
         g_variant_get(parameters, "(uu)", &id, &reason);
@@ -102,8 +113,9 @@ DesktopNotifications::~DesktopNotifications() = default;
 
 std::uint32_t DesktopNotifications::notify(const DesktopNotice& notice) {
     Impl& d = *impl_;
-    if (!d.connect())
+    if (!d.connect()) {
         return 0;
+    }
     std::string body = notice.message;
     if (d.readsMarkup()) {
         gchar* escaped = g_markup_escape_text(body.c_str(), -1);
@@ -118,9 +130,10 @@ std::uint32_t DesktopNotifications::notify(const DesktopNotice& notice) {
     }
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-    if (!notice.desktopEntry.empty())
+    if (!notice.desktopEntry.empty()) {
         g_variant_builder_add(&hints, "{sv}", "desktop-entry",
                               g_variant_new_string(notice.desktopEntry.c_str()));
+    }
     g_variant_builder_add(&hints, "{sv}", "urgency", g_variant_new_byte(1));
     GVariant* reply = g_dbus_connection_call_sync(
         d.bus, kServiceName, kServicePath, kServiceName, "Notify",
@@ -128,13 +141,15 @@ std::uint32_t DesktopNotifications::notify(const DesktopNotice& notice) {
                       notice.title.c_str(), body.c_str(), g_variant_builder_end(&actions),
                       g_variant_builder_end(&hints), -1),
         G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-    if (reply == nullptr)
+    if (reply == nullptr) {
         return 0;
+    }
     guint32 id = 0;
     g_variant_get(reply, "(u)", &id);
     g_variant_unref(reply);
-    if (id != 0)
+    if (id != 0) {
         d.open.insert(id);
+    }
     return id;
 }
 

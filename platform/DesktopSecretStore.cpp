@@ -28,8 +28,9 @@ const SecretSchema* passwordSchema() {
 // Whether the session bus has a Secret Service running, or one it starts on demand. Asked
 // through the bus itself, so that no service is started just to find out.
 bool serviceOnTheBus() {
-    if (!sessionBusAnnounced())
+    if (!sessionBusAnnounced()) {
         return false;
+    }
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (bus == nullptr) {
@@ -56,8 +57,9 @@ bool serviceOnTheBus() {
             GVariantIter* iter = nullptr;
             const gchar* name = nullptr;
             g_variant_get(names, "(as)", &iter);
-            while (!found && g_variant_iter_loop(iter, "&s", &name))
+            while (!found && g_variant_iter_loop(iter, "&s", &name)) {
                 found = std::strcmp(name, DesktopSecretStore::kServiceName) == 0;
+            }
             g_variant_iter_free(iter);
             g_variant_unref(names);
         }
@@ -69,15 +71,17 @@ bool serviceOnTheBus() {
 } // namespace
 
 bool DesktopSecretStore::available() {
-    if (!available_)
+    if (!available_) {
         available_ = serviceOnTheBus();
+    }
     return *available_;
 }
 
 SecretResult DesktopSecretStore::lookup(const std::string& server, const std::string& user,
                                         std::string& password) {
-    if (!available())
+    if (!available()) {
         return SecretResult::Unavailable;
+    }
     GError* error = nullptr;
     gchar* found = secret_password_lookup_sync(passwordSchema(), nullptr, &error, "server",
                                                server.c_str(), "user", user.c_str(), nullptr);
@@ -85,8 +89,9 @@ SecretResult DesktopSecretStore::lookup(const std::string& server, const std::st
         g_error_free(error);
         return SecretResult::Refused;
     }
-    if (found == nullptr)
+    if (found == nullptr) {
         return SecretResult::NotFound;
+    }
     password = found;
     secret_password_free(found);
     return SecretResult::Ok;
@@ -94,21 +99,24 @@ SecretResult DesktopSecretStore::lookup(const std::string& server, const std::st
 
 SecretResult DesktopSecretStore::store(const std::string& server, const std::string& user,
                                        const std::string& password) {
-    if (!available())
+    if (!available()) {
         return SecretResult::Unavailable;
+    }
     const std::string label = "Horalux Desktop password for " + user + " at " + server;
     GError* error = nullptr;
     const gboolean stored = secret_password_store_sync(
         passwordSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(), nullptr,
         &error, "server", server.c_str(), "user", user.c_str(), nullptr);
-    if (error != nullptr)
+    if (error != nullptr) {
         g_error_free(error);
+    }
     return stored ? SecretResult::Ok : SecretResult::Refused;
 }
 
 SecretResult DesktopSecretStore::remove(const std::string& server, const std::string& user) {
-    if (!available())
+    if (!available()) {
         return SecretResult::Unavailable;
+    }
     GError* error = nullptr;
     secret_password_clear_sync(passwordSchema(), nullptr, &error, "server", server.c_str(), "user",
                                user.c_str(), nullptr);

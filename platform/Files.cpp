@@ -16,8 +16,9 @@ class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() {
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
             ::close(fd_);
+        }
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -38,8 +39,9 @@ bool writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t written = ::write(fd, data, size);
         if (written < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             return false;
         }
         data += written;
@@ -57,25 +59,30 @@ bool isMissingError(int error) {
 FileReadResult readWholeFile(const std::string& path, std::string& out, size_t maxBytes) {
     // O_NONBLOCK: opening a FIFO planted in place of the file must not hang the program.
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd.valid())
+    if (!fd.valid()) {
         return isMissingError(errno) ? FileReadResult::Missing : FileReadResult::Failed;
+    }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<unsigned long long>(info.st_size) > maxBytes)
+        static_cast<unsigned long long>(info.st_size) > maxBytes) {
         return FileReadResult::Failed;
+    }
     std::string data;
     char buffer[65536];
     for (;;) {
         ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             return FileReadResult::Failed;
         }
-        if (got == 0)
+        if (got == 0) {
             break;
-        if (data.size() + static_cast<size_t>(got) > maxBytes)
+        }
+        if (data.size() + static_cast<size_t>(got) > maxBytes) {
             return FileReadResult::Failed;
+        }
         data.append(buffer, static_cast<size_t>(got));
     }
     out.swap(data);
@@ -83,29 +90,36 @@ FileReadResult readWholeFile(const std::string& path, std::string& out, size_t m
 }
 
 bool makeFolders(const std::string& path, mode_t mode) {
-    if (path.empty())
+    if (path.empty()) {
         return false;
+    }
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0)
+    if (::stat(path.c_str(), &info) == 0) {
         return S_ISDIR(info.st_mode);
+    }
     std::string parent = parentFolder(path);
-    if (parent != path && parent != "." && !makeFolders(parent, mode))
+    if (parent != path && parent != "." && !makeFolders(parent, mode)) {
         return false;
-    if (::mkdir(path.c_str(), mode) == 0)
+    }
+    if (::mkdir(path.c_str(), mode) == 0) {
         return true;
+    }
     // Someone else may have made it in the meantime.
     return errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string parentFolder(const std::string& path) {
     size_t end = path.size();
-    while (end > 1 && path[end - 1] == '/')
+    while (end > 1 && path[end - 1] == '/') {
         --end;
+    }
     size_t slash = path.rfind('/', end - 1);
-    if (slash == std::string::npos)
+    if (slash == std::string::npos) {
         return ".";
-    while (slash > 0 && path[slash - 1] == '/')
+    }
+    while (slash > 0 && path[slash - 1] == '/') {
         --slash;
+    }
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
@@ -117,8 +131,9 @@ bool replaceFileAtomically(const std::string& path, const std::string& contents,
     // mkstemp creates the file with mode 0600, so the content is never readable by others even
     // before the final mode is set.
     int rawFd = ::mkstemp(temporary.data());
-    if (rawFd < 0)
+    if (rawFd < 0) {
         return false;
+    }
     Descriptor fd(rawFd);
     bool ok = ::fchmod(fd.get(), mode) == 0 &&
               writeAll(fd.get(), contents.data(), contents.size()) && ::fsync(fd.get()) == 0;
@@ -129,8 +144,9 @@ bool replaceFileAtomically(const std::string& path, const std::string& contents,
     }
     // Make the rename itself durable; a failure here no longer endangers the content.
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid())
+    if (dir.valid()) {
         ::fsync(dir.get());
+    }
     return true;
 }
 
@@ -139,16 +155,19 @@ bool overwriteDurably(const std::string& path, std::size_t offset, const std::st
     struct stat info {};
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
         static_cast<std::size_t>(info.st_size) < offset ||
-        static_cast<std::size_t>(info.st_size) - offset < bytes.size())
+        static_cast<std::size_t>(info.st_size) - offset < bytes.size()) {
         return false;
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t written = ::pwrite(fd.get(), bytes.data() + done, bytes.size() - done,
                                          static_cast<off_t>(offset + done));
-        if (written < 0 && errno == EINTR)
+        if (written < 0 && errno == EINTR) {
             continue;
-        if (written <= 0)
+        }
+        if (written <= 0) {
             return false;
+        }
         done += static_cast<std::size_t>(written);
     }
     const bool ok = ::fdatasync(fd.get()) == 0;
@@ -170,9 +189,9 @@ FileLock::FileLock(const std::string& lockPath, mode_t mode) {
         return;
     }
     int result;
-    do
+    do {
         result = ::flock(fd, LOCK_EX);
-    while (result != 0 && errno == EINTR);
+    } while (result != 0 && errno == EINTR);
     if (result != 0) {
         ::close(fd);
         return;
@@ -181,8 +200,9 @@ FileLock::FileLock(const std::string& lockPath, mode_t mode) {
 }
 
 FileLock::~FileLock() {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
         ::close(fd_); // closing releases the lock
+    }
 }
 
 const char* fileReadResultName(FileReadResult value) {

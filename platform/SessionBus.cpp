@@ -5,8 +5,9 @@
 #include <gio/gio.h>
 
 SessionBus::~SessionBus() {
-    if (connection_ != nullptr)
+    if (connection_ != nullptr) {
         g_object_unref(connection_);
+    }
 }
 
 GDBusConnection* SessionBus::connection() {
@@ -18,11 +19,13 @@ GDBusConnection* SessionBus::connection() {
     if (connection_ == nullptr && sessionBusAnnounced()) {
         GError* error = nullptr;
         connection_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-        if (error != nullptr)
+        if (error != nullptr) {
             g_error_free(error);
+        }
         // A bus that goes away ends the desktop session, not this program on its own.
-        if (connection_ != nullptr)
+        if (connection_ != nullptr) {
             g_dbus_connection_set_exit_on_close(connection_, FALSE);
+        }
     }
     return connection_;
 }
@@ -40,14 +43,16 @@ std::string SessionBus::uniqueName() {
 
 bool SessionBus::nameHasOwner(const std::string& name) {
     GDBusConnection* bus = connection();
-    if (bus == nullptr)
+    if (bus == nullptr) {
         return false;
+    }
     GVariant* owner = g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
         "NameHasOwner", g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"),
         G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
-    if (owner == nullptr)
+    if (owner == nullptr) {
         return false;
+    }
     gboolean has = FALSE;
     g_variant_get(owner, "(b)", &has);
     g_variant_unref(owner);
@@ -62,18 +67,21 @@ bool SessionBus::nameAvailable(const std::string& name) {
 std::set<std::string> SessionBus::nameList(const char* method) {
     std::set<std::string> names;
     GDBusConnection* bus = connection();
-    if (bus == nullptr)
+    if (bus == nullptr) {
         return names;
+    }
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
         nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
-    if (reply == nullptr)
+    if (reply == nullptr) {
         return names;
+    }
     GVariantIter* iter = nullptr;
     g_variant_get(reply, "(as)", &iter);
     const gchar* listed = nullptr;
-    while (g_variant_iter_loop(iter, "&s", &listed))
+    while (g_variant_iter_loop(iter, "&s", &listed)) {
         names.insert(listed);
+    }
     g_variant_iter_free(iter);
     g_variant_unref(reply);
     return names;

@@ -7,8 +7,9 @@
 
 bool sessionBusAnnounced() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address != nullptr && address[0] != '\0')
+    if (address != nullptr && address[0] != '\0') {
         return true;
+    }
     // GIO's own order: the runtime folder, else (without one) the cache folder.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const std::string folder =

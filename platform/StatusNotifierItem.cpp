@@ -104,8 +104,9 @@ std::string menuLabel(const std::string& text) {
     std::string label;
     for (char c : text) {
         label += c;
-        if (c == '_')
+        if (c == '_') {
             label += '_';
+        }
     }
     return label;
 }
@@ -155,37 +156,44 @@ struct StatusNotifierItem::Impl {
     }
 
     void stop() {
-        if (dispatch != 0)
+        if (dispatch != 0) {
             g_source_remove(dispatch);
+        }
         dispatch = 0;
         pending.clear();
-        if (watch != 0)
+        if (watch != 0) {
             g_bus_unwatch_name(watch);
+        }
         watch = 0;
         if (bus != nullptr) {
-            if (itemObject != 0)
+            if (itemObject != 0) {
                 g_dbus_connection_unregister_object(bus, itemObject);
-            if (menuObject != 0)
+            }
+            if (menuObject != 0) {
                 g_dbus_connection_unregister_object(bus, menuObject);
-            if (!busName.empty())
+            }
+            if (!busName.empty()) {
                 g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                             "org.freedesktop.DBus", "ReleaseName",
                                             g_variant_new("(s)", busName.c_str()), nullptr,
                                             G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+            }
             g_object_unref(bus);
         }
         itemObject = menuObject = 0;
         bus = nullptr;
         busName.clear();
-        if (node != nullptr)
+        if (node != nullptr) {
             g_dbus_node_info_unref(node);
+        }
         node = nullptr;
     }
 
     void later(std::function<void()> work) {
         pending.push_back(std::move(work));
-        if (dispatch == 0)
+        if (dispatch == 0) {
             dispatch = g_idle_add(&Impl::runPending, this);
+        }
     }
 
     static gboolean runPending(gpointer data) {
@@ -196,8 +204,9 @@ struct StatusNotifierItem::Impl {
         work.swap(self->pending);
         const std::shared_ptr<bool> alive = self->alive;
         for (auto& piece : work) {
-            if (!*alive)
+            if (!*alive) {
                 break;
+            }
             piece();
         }
         return G_SOURCE_REMOVE;
@@ -208,19 +217,23 @@ struct StatusNotifierItem::Impl {
     }
 
     static bool sameMenu(const std::vector<TrayMenuEntry>& a, const std::vector<TrayMenuEntry>& b) {
-        if (a.size() != b.size())
+        if (a.size() != b.size()) {
             return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (a[i].id != b[i].id || a[i].label != b[i].label)
+        }
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i].id != b[i].id || a[i].label != b[i].label) {
                 return false;
+            }
+        }
         return true;
     }
 
     // Takes the entries as they are now; true (and a new revision) when they changed.
     bool refreshMenu() {
         std::vector<TrayMenuEntry> menu = currentMenu();
-        if (sameMenu(menu, shownMenu))
+        if (sameMenu(menu, shownMenu)) {
             return false;
+        }
         shownMenu = std::move(menu);
         ++revision;
         return true;
@@ -231,9 +244,11 @@ struct StatusNotifierItem::Impl {
     }
 
     const TrayMenuEntry* findEntry(int id) const {
-        for (std::size_t i = 0; i < shownMenu.size(); ++i)
-            if (entryId(shownMenu[i], i) == id)
+        for (std::size_t i = 0; i < shownMenu.size(); ++i) {
+            if (entryId(shownMenu[i], i) == id) {
                 return &shownMenu[i];
+            }
+        }
         return nullptr;
     }
 
@@ -281,22 +296,25 @@ struct StatusNotifierItem::Impl {
 
     void choose(int id) {
         const TrayMenuEntry* entry = findEntry(id);
-        if (entry == nullptr || entry->id == 0 || !events.menuItemChosen)
+        if (entry == nullptr || entry->id == 0 || !events.menuItemChosen) {
             return;
+        }
         later([this, id] { events.menuItemChosen(id); });
     }
 
     void emit(const char* interface, const char* path, const char* signal, GVariant* arguments) {
-        if (bus != nullptr)
+        if (bus != nullptr) {
             g_dbus_connection_emit_signal(bus, nullptr, path, interface, signal, arguments,
                                           nullptr);
-        else if (arguments != nullptr)
+        } else if (arguments != nullptr) {
             g_variant_unref(g_variant_ref_sink(arguments));
+        }
     }
 
     void registerWithWatcher() {
-        if (bus == nullptr)
+        if (bus == nullptr) {
             return;
+        }
         g_dbus_connection_call(bus, kWatcherName, kWatcherPath, kWatcherName,
                                "RegisterStatusNotifierItem", g_variant_new("(s)", busName.c_str()),
                                nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr, nullptr);
@@ -311,8 +329,9 @@ struct StatusNotifierItem::Impl {
                          const gchar* method, GVariant*, GDBusMethodInvocation* invocation,
                          gpointer data) {
         auto* self = static_cast<Impl*>(data);
-        if (g_strcmp0(method, "Activate") == 0 && self->events.activated)
+        if (g_strcmp0(method, "Activate") == 0 && self->events.activated) {
             self->later([self] { self->events.activated(); });
+        }
         g_dbus_method_invocation_return_value(invocation, nullptr);
     }
 
@@ -320,30 +339,41 @@ struct StatusNotifierItem::Impl {
                                   const gchar* name, GError** error, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         const std::string property = name;
-        if (property == "Category")
+        if (property == "Category") {
             return g_variant_new_string("ApplicationStatus");
-        if (property == "Id")
+        }
+        if (property == "Id") {
             return g_variant_new_string(self->itemId.c_str());
-        if (property == "Title")
+        }
+        if (property == "Title") {
             return g_variant_new_string(self->title.c_str());
-        if (property == "Status")
+        }
+        if (property == "Status") {
             return g_variant_new_string("Active");
-        if (property == "WindowId")
+        }
+        if (property == "WindowId") {
             return g_variant_new_int32(0);
-        if (property == "IconPixmap")
+        }
+        if (property == "IconPixmap") {
             return pixmaps(self->icon);
-        if (property == "OverlayIconPixmap" || property == "AttentionIconPixmap")
+        }
+        if (property == "OverlayIconPixmap" || property == "AttentionIconPixmap") {
             return pixmaps(TrayPixmap{});
+        }
         if (property == "IconName" || property == "OverlayIconName" ||
-            property == "AttentionIconName" || property == "AttentionMovieName")
+            property == "AttentionIconName" || property == "AttentionMovieName") {
             return g_variant_new_string("");
-        if (property == "ToolTip")
+        }
+        if (property == "ToolTip") {
             return g_variant_new("(s@a(iiay)ss)", "", pixmaps(TrayPixmap{}), self->tooltip.c_str(),
                                  "");
-        if (property == "ItemIsMenu")
+        }
+        if (property == "ItemIsMenu") {
             return g_variant_new_boolean(FALSE);
-        if (property == "Menu")
+        }
+        if (property == "Menu") {
             return g_variant_new_object_path(StatusNotifierItem::kMenuPath);
+        }
         g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", name);
         return nullptr;
     }
@@ -369,10 +399,12 @@ struct StatusNotifierItem::Impl {
             g_variant_builder_init(&result, G_VARIANT_TYPE("a(ia{sv})"));
             gint32 id = 0;
             while (g_variant_iter_loop(ids, "i", &id)) {
-                for (std::size_t i = 0; i < self->shownMenu.size(); ++i)
-                    if (entryId(self->shownMenu[i], i) == id)
+                for (std::size_t i = 0; i < self->shownMenu.size(); ++i) {
+                    if (entryId(self->shownMenu[i], i) == id) {
                         g_variant_builder_add(&result, "(i@a{sv})", id,
                                               entryProperties(self->shownMenu[i]));
+                    }
+                }
             }
             g_variant_iter_free(ids);
             g_dbus_method_invocation_return_value(
@@ -399,8 +431,9 @@ struct StatusNotifierItem::Impl {
             gint32 id = 0;
             const gchar* event = nullptr;
             g_variant_get(parameters, "(i&svu)", &id, &event, nullptr, nullptr);
-            if (g_strcmp0(event, "clicked") == 0)
+            if (g_strcmp0(event, "clicked") == 0) {
                 self->choose(id);
+            }
             g_dbus_method_invocation_return_value(invocation, nullptr);
         } else if (call == "EventGroup") {
             GVariantIter* events = nullptr;
@@ -410,10 +443,11 @@ struct StatusNotifierItem::Impl {
             gint32 id = 0;
             const gchar* event = nullptr;
             while (g_variant_iter_loop(events, "(i&svu)", &id, &event, nullptr, nullptr)) {
-                if (self->findEntry(id) == nullptr)
+                if (self->findEntry(id) == nullptr) {
                     g_variant_builder_add(&errors, "i", id);
-                else if (g_strcmp0(event, "clicked") == 0)
+                } else if (g_strcmp0(event, "clicked") == 0) {
                     self->choose(id);
+                }
             }
             g_variant_iter_free(events);
             g_dbus_method_invocation_return_value(
@@ -421,19 +455,22 @@ struct StatusNotifierItem::Impl {
         } else if (call == "AboutToShow") {
             // The panel is about to open the menu: take it in the current language.
             const bool changed = self->refreshMenu();
-            if (changed)
+            if (changed) {
                 self->emit(kMenuInterface, StatusNotifierItem::kMenuPath, "LayoutUpdated",
                            g_variant_new("(ui)", self->revision, 0));
+            }
             g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", changed));
         } else if (call == "AboutToShowGroup") {
             const bool changed = self->refreshMenu();
-            if (changed)
+            if (changed) {
                 self->emit(kMenuInterface, StatusNotifierItem::kMenuPath, "LayoutUpdated",
                            g_variant_new("(ui)", self->revision, 0));
+            }
             GVariantBuilder updates;
             g_variant_builder_init(&updates, G_VARIANT_TYPE("ai"));
-            if (changed)
+            if (changed) {
                 g_variant_builder_add(&updates, "i", 0);
+            }
             g_dbus_method_invocation_return_value(
                 invocation, g_variant_new("(@ai@ai)", g_variant_builder_end(&updates),
                                           g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
@@ -446,25 +483,31 @@ struct StatusNotifierItem::Impl {
     static GVariant* menuProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                                   const gchar* name, GError** error, gpointer) {
         const std::string property = name;
-        if (property == "Version")
+        if (property == "Version") {
             return g_variant_new_uint32(3);
-        if (property == "TextDirection")
+        }
+        if (property == "TextDirection") {
             return g_variant_new_string("ltr");
-        if (property == "Status")
+        }
+        if (property == "Status") {
             return g_variant_new_string("normal");
-        if (property == "IconThemePath")
+        }
+        if (property == "IconThemePath") {
             return g_variant_new_strv(nullptr, 0);
+        }
         g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", name);
         return nullptr;
     }
 };
 
 bool StatusNotifierItem::watcherPresent(SessionBus& session) {
-    if (!session.nameHasOwner(kWatcherName))
+    if (!session.nameHasOwner(kWatcherName)) {
         return false;
+    }
     GDBusConnection* bus = session.reference();
-    if (bus == nullptr)
+    if (bus == nullptr) {
         return false;
+    }
     // A watcher without a host shows nothing; one that cannot say is trusted.
     bool present = true;
     GVariant* host = g_dbus_connection_call_sync(
@@ -474,8 +517,9 @@ bool StatusNotifierItem::watcherPresent(SessionBus& session) {
     if (host != nullptr) {
         GVariant* value = nullptr;
         g_variant_get(host, "(v)", &value);
-        if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN))
+        if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN)) {
             present = g_variant_get_boolean(value);
+        }
         g_variant_unref(value);
         g_variant_unref(host);
     }
@@ -496,8 +540,9 @@ bool StatusNotifierItem::start(const std::string& id, const std::string& title) 
     d.itemId = id;
     d.title = title;
     d.bus = d.session.reference();
-    if (d.bus == nullptr)
+    if (d.bus == nullptr) {
         return false;
+    }
     d.node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     static const GDBusInterfaceVTable itemTable = {
         &Impl::itemCall, &Impl::itemProperty, nullptr, {}};

@@ -10,32 +10,37 @@ namespace {
 // The base-directory rules ignore relative paths: they would depend on the working directory.
 std::string absoluteEnv(const char* name) {
     const char* value = std::getenv(name);
-    if (value == nullptr || value[0] != '/')
+    if (value == nullptr || value[0] != '/') {
         return {};
+    }
     return value;
 }
 
 std::string homeOrBelow(const char* below) {
     std::string home = homeFolder();
-    if (home.empty())
+    if (home.empty()) {
         return {};
-    if (home.size() > 1 && home.back() == '/')
+    }
+    if (home.size() > 1 && home.back() == '/') {
         home.pop_back();
+    }
     return home + below;
 }
 
 } // namespace
 
 std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
         return home;
+    }
     long bufferSize = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::string buffer(bufferSize > 0 ? static_cast<size_t>(bufferSize) : 16384, '\0');
     passwd entry{};
     passwd* found = nullptr;
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
-        found == nullptr || found->pw_dir == nullptr)
+        found == nullptr || found->pw_dir == nullptr) {
         return {};
+    }
     return found->pw_dir;
 }
 
@@ -56,16 +61,19 @@ std::vector<std::string> xdgConfigDirs() {
         size_t start = 0;
         while (start <= list.size()) {
             size_t end = list.find(':', start);
-            if (end == std::string::npos)
+            if (end == std::string::npos) {
                 end = list.size();
+            }
             std::string dir = list.substr(start, end - start);
-            if (!dir.empty() && dir[0] == '/')
+            if (!dir.empty() && dir[0] == '/') {
                 dirs.push_back(dir);
+            }
             start = end + 1;
         }
     }
-    if (dirs.empty())
+    if (dirs.empty()) {
         dirs.push_back("/etc/xdg");
+    }
     return dirs;
 }
 

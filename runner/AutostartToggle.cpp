@@ -22,20 +22,24 @@ RunnerMessage autostartError() {
 
 RunnerMessage toggleAutostart() {
     std::string folder;
-    if (!readMachineSetting(MachineSetting::InstallationFolder, folder))
+    if (!readMachineSetting(MachineSetting::InstallationFolder, folder)) {
         return error(std::string("Could not find the path on which ") + kAutostartDisplayName +
                      " is installed. No changes will be made.");
+    }
     const std::string file = autostartFilePath();
-    if (file.empty())
+    if (file.empty()) {
         return autostartError();
+    }
     if (autostartIsOn(file)) {
-        if (!removeAutostartFile(file))
+        if (!removeAutostartFile(file)) {
             return autostartError();
+        }
         return information(std::string(kAutostartDisplayName) +
                            " will not start up automatically anymore.");
     }
-    if (!writeAutostartFile(file, pathInFolder(folder, kDesktopProgramFileName)))
+    if (!writeAutostartFile(file, pathInFolder(folder, kDesktopProgramFileName))) {
         return autostartError();
+    }
     return information(std::string(kAutostartDisplayName) +
                        " will start up automatically from now on.");
 }

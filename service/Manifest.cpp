@@ -9,16 +9,19 @@
 
 bool readManifest(std::string_view bytes, UpdateManifest& record) {
     TiXmlDocument document;
-    if (!parseXml(bytes, document))
+    if (!parseXml(bytes, document)) {
         return false;
+    }
     const TiXmlElement* app = document.RootElement();
-    if (!app || std::strcmp(app->Value(), "app") != 0)
+    if (!app || std::strcmp(app->Value(), "app") != 0) {
         return false;
+    }
     const TiXmlElement* version = app->FirstChildElement("version");
     const TiXmlElement* date = app->FirstChildElement("date");
     const TiXmlElement* size = app->FirstChildElement("size");
-    if (!version || !date || !size)
+    if (!version || !date || !size) {
         return false;
+    }
     UpdateManifest read;
     using Models::elementText;
     using Models::textToNumber;

@@ -17,14 +17,17 @@ namespace {
 template <typename Read>
 bool readResponse(std::string_view body, const char* responseName, KeptFault& kept, Read read) {
     TiXmlDocument document;
-    if (!parseXml(body, document))
+    if (!parseXml(body, document)) {
         return false;
+    }
     const TiXmlElement* soapBody = openEnvelope(document, kept);
-    if (!soapBody)
+    if (!soapBody) {
         return false;
+    }
     const TiXmlElement* response = soapBody->FirstChildElement(responseName);
-    if (!response)
+    if (!response) {
         return false;
+    }
     return read(response);
 }
 
@@ -32,8 +35,9 @@ bool readResponse(std::string_view body, const char* responseName, KeptFault& ke
 bool readRequiredNumber(const TiXmlElement* response, const char* name, int& number) {
     const FieldTable table{{name, true}};
     Serializer serializer;
-    if (!serializer.readFields(table, response))
+    if (!serializer.readFields(table, response)) {
         return false;
+    }
     number = Models::textToNumber(serializer.slot(0));
     return true;
 }
@@ -42,8 +46,9 @@ bool readRequiredNumber(const TiXmlElement* response, const char* name, int& num
 bool readChange(std::string_view body, const char* responseName, ChangeResult& result,
                 KeptFault& kept) {
     return readResponse(body, responseName, kept, [&](const TiXmlElement* response) {
-        if (!readRequiredNumber(response, "RESULT", result.RESULT))
+        if (!readRequiredNumber(response, "RESULT", result.RESULT)) {
             return false;
+        }
         Serializer().readWarnings(response, result.warnings);
         return true;
     });
@@ -54,8 +59,9 @@ bool readChange(std::string_view body, const char* responseName, ChangeResult& r
 const TiXmlElement* openEnvelope(const TiXmlDocument& document, KeptFault& kept) {
     const TiXmlElement* envelope = document.FirstChildElement("SOAP-ENV:Envelope");
     const TiXmlElement* body = envelope ? envelope->FirstChildElement("SOAP-ENV:Body") : nullptr;
-    if (!body)
+    if (!body) {
         return nullptr;
+    }
     if (const TiXmlElement* faultElement = body->FirstChildElement("SOAP-ENV:Fault")) {
         SoapFault fault;
         if (readFault(faultElement, fault)) {
@@ -68,13 +74,15 @@ const TiXmlElement* openEnvelope(const TiXmlDocument& document, KeptFault& kept)
 }
 
 bool readFault(const TiXmlElement* element, SoapFault& fault) {
-    if (!element || element->ValueStr() != "SOAP-ENV:Fault")
+    if (!element || element->ValueStr() != "SOAP-ENV:Fault") {
         return false;
+    }
     static const FieldTable kTable{
         {"faultcode", true}, {"faultstring", true}, {"faultactor", true}, {"detail", true}};
     Serializer serializer;
-    if (!serializer.readFields(kTable, element))
+    if (!serializer.readFields(kTable, element)) {
         return false;
+    }
     fault.faultcode = serializer.slot(0);
     fault.faultstring = serializer.slot(1);
     fault.faultactor = serializer.slot(2);
@@ -102,8 +110,9 @@ bool readSetWeekstatusResponse(std::string_view body, ChangeResult& result, Kept
 
 bool readInsertUurResponse(std::string_view body, InsertResult& result, KeptFault& kept) {
     return readResponse(body, "ns1:insertUurResponse", kept, [&](const TiXmlElement* response) {
-        if (!readRequiredNumber(response, "ID", result.ID))
+        if (!readRequiredNumber(response, "ID", result.ID)) {
             return false;
+        }
         Serializer().readWarnings(response, result.warnings);
         return true;
     });
@@ -150,23 +159,27 @@ bool readSearchUrenschrijvenProjectdataResponse(std::string_view body, SearchRes
 
 bool readServiceDescription(std::string_view body, std::vector<std::string>& capabilities) {
     TiXmlDocument document;
-    if (!parseXml(body, document))
+    if (!parseXml(body, document)) {
         return false;
+    }
     const TiXmlElement* definitions = document.FirstChildElement("definitions");
-    if (!definitions)
+    if (!definitions) {
         return false;
+    }
     for (const TiXmlElement* message = definitions->FirstChildElement("message"); message;
          message = message->NextSiblingElement("message")) {
         const char* name = message->Attribute("name");
-        if (!name)
+        if (!name) {
             continue;
+        }
         if (std::strcmp(name, "getUrenschrijvenProjectdataRequest") == 0) {
             bool withoutFieldInfo = false;
             for (const TiXmlElement* part = message->FirstChildElement("part"); part;
                  part = part->NextSiblingElement("part")) {
                 const char* partName = part->Attribute("name");
-                if (partName && std::strcmp(partName, "GEENVELDINFO") == 0)
+                if (partName && std::strcmp(partName, "GEENVELDINFO") == 0) {
                     withoutFieldInfo = true;
+                }
             }
             capabilities.push_back(withoutFieldInfo ? "hpd_get2" : "hpd_get1");
         } else if (std::strcmp(name, "searchUrenschrijvenProjectdataRequest") == 0) {

@@ -23,8 +23,9 @@ ProjectData& ProjectData::operator=(const ProjectData& other) {
 
 namespace {
 template <typename T> void moveAppend(RecordList<T>& to, RecordList<T>& from) {
-    for (auto& record : from)
+    for (auto& record : from) {
         to.push_back(std::move(record));
+    }
     from.clear();
 }
 } // namespace
@@ -47,21 +48,26 @@ bool isBlank(char c) {
 
 int textToNumber(const std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
+    while (i < text.size() && isBlank(text[i])) {
         ++i;
+    }
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i++] == '-';
+    }
     long long value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
+        if (value > static_cast<long long>(INT_MAX) + 1) {
             value = static_cast<long long>(INT_MAX) + 1; // held, the rest of the digits ignored
+        }
     }
-    if (negative)
+    if (negative) {
         value = -value;
-    if (value > INT_MAX)
+    }
+    if (value > INT_MAX) {
         return INT_MAX;
+    }
     return static_cast<int>(value);
 }
 
@@ -69,8 +75,9 @@ double textToDecimal(const std::string& text) {
     // The C library's own conversion (out of range gives HUGE_VAL, as there), in the C locale so
     // that "." is the separator whatever locale the program runs in.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    if (cLocale == static_cast<locale_t>(0))
+    if (cLocale == static_cast<locale_t>(0)) {
         return std::strtod(text.c_str(), nullptr);
+    }
     return strtod_l(text.c_str(), nullptr, cLocale);
 }
 
@@ -120,8 +127,9 @@ bool Serializer::readFields(const FieldTable& table, const TiXmlElement* element
         const TiXmlElement* child = element->FirstChildElement(table[i].name);
         if (!child) {
             slots_[i].clear();
-            if (table[i].required)
+            if (table[i].required) {
                 return false;
+            }
             continue;
         }
         slots_[i] = elementText(child);
@@ -130,35 +138,40 @@ bool Serializer::readFields(const FieldTable& table, const TiXmlElement* element
 }
 
 bool Serializer::readFieldInfo(const TiXmlElement* element, FieldInfo& field) {
-    if (!readFields(fieldInfoTable_, element))
+    if (!readFields(fieldInfoTable_, element)) {
         return false;
+    }
     field.NAAM = slots_[0];
     field.DESC = slots_[1];
     field.ABBRV = slots_[2];
     field.TYPE = slots_[3];
     field.VERPLICHT = textToNumber(slots_[4]);
-    if (const TiXmlElement* select = element->FirstChildElement("SELECT"))
+    if (const TiXmlElement* select = element->FirstChildElement("SELECT")) {
         readOptions(select, field);
+    }
     return true;
 }
 
 void Serializer::readOptions(const TiXmlElement* select, FieldInfo& field) {
     field.options.emplace();
     const TiXmlNode* option = select->FirstChild("OPTION");
-    if (!option)
+    if (!option) {
         return;
+    }
     for (const TiXmlElement* item = option->FirstChildElement(); item;
          item = item->NextSiblingElement()) {
         const TiXmlElement* name = item->FirstChildElement("NAME");
         const TiXmlElement* value = item->FirstChildElement("VALUE");
-        if (name && value)
+        if (name && value) {
             field.options->emplace_back(elementText(name), elementText(value));
+        }
     }
 }
 
 bool Serializer::readHourEntry(const TiXmlElement* element, HourEntry& entry) {
-    if (!readFields(hourEntryTable_, element))
+    if (!readFields(hourEntryTable_, element)) {
         return false;
+    }
     entry.ID = textToNumber(slots_[0]);
     entry.RESOURCEID = textToNumber(slots_[1]);
     entry.DATUM = slots_[2];
@@ -170,15 +183,17 @@ bool Serializer::readHourEntry(const TiXmlElement* element, HourEntry& entry) {
     // Everything after UREN is an extra field of the entry, whatever its name.
     if (const TiXmlNode* hours = element->FirstChild("UREN")) {
         for (const TiXmlElement* extra = hours->NextSiblingElement(); extra;
-             extra = extra->NextSiblingElement())
+             extra = extra->NextSiblingElement()) {
             entry.extraFields.emplace_back(extra->ValueStr(), elementText(extra));
+        }
     }
     return true;
 }
 
 bool Serializer::readProjectData(const TiXmlElement* element, ProjectData& row) {
-    if (!readFields(projectDataTable_, element))
+    if (!readFields(projectDataTable_, element)) {
         return false;
+    }
     // Copied out before the nested reads below reuse the slots.
     row.ID = textToNumber(slots_[0]);
     row.PAR = textToNumber(slots_[1]);
@@ -194,8 +209,9 @@ bool Serializer::readProjectData(const TiXmlElement* element, ProjectData& row) 
 }
 
 bool Serializer::readSearchItem(const TiXmlElement* element, SearchItem& item) {
-    if (!readFields(searchItemTable_, element))
+    if (!readFields(searchItemTable_, element)) {
         return false;
+    }
     item.ID = textToNumber(slots_[0]);
     item.PAR = textToNumber(slots_[1]);
     item.NAAMPAD = slots_[2];
@@ -203,8 +219,9 @@ bool Serializer::readSearchItem(const TiXmlElement* element, SearchItem& item) {
 }
 
 bool Serializer::readWeekstate(const TiXmlElement* element, Weekstate& state) {
-    if (!readFields(weekstateTable_, element))
+    if (!readFields(weekstateTable_, element)) {
         return false;
+    }
     state.MEDEWERKERID = textToNumber(slots_[0]);
     state.DATUM = slots_[1];
     state.PROJECTID = textToNumber(slots_[2]);
@@ -220,8 +237,9 @@ bool Serializer::readWeekstate(const TiXmlElement* element, Weekstate& state) {
 }
 
 bool Serializer::readEmployeeWeekstate(const TiXmlElement* element, EmployeeWeekstate& state) {
-    if (!readFields(employeeWeekstateTable_, element))
+    if (!readFields(employeeWeekstateTable_, element)) {
         return false;
+    }
     state.DATUM = slots_[0];
     state.STATUS = slots_[1];
     state.OPMERKING = slots_[2];
@@ -237,13 +255,15 @@ template <typename Record, typename ReadOne>
 bool Serializer::readList(const TiXmlNode* parent, const char* container, RecordList<Record>& list,
                           ReadOne readOne) {
     const TiXmlNode* holder = parent->FirstChild(container);
-    if (!holder)
+    if (!holder) {
         return false;
+    }
     for (const TiXmlElement* item = holder->FirstChildElement(); item;
          item = item->NextSiblingElement()) {
         auto record = std::make_unique<Record>();
-        if ((this->*readOne)(item, *record))
+        if ((this->*readOne)(item, *record)) {
             list.push_back(std::move(record));
+        }
     }
     return true;
 }
@@ -271,11 +291,13 @@ bool Serializer::readRecordList(const TiXmlNode* parent, const char* container,
 
 void Serializer::readWarnings(const TiXmlNode* response, std::vector<std::string>& warnings) {
     const TiXmlNode* holder = response->FirstChild("WARNING");
-    if (!holder)
+    if (!holder) {
         return;
+    }
     for (const TiXmlElement* warning = holder->FirstChildElement(); warning;
-         warning = warning->NextSiblingElement())
+         warning = warning->NextSiblingElement()) {
         warnings.push_back(elementText(warning));
+    }
 }
 
 void Serializer::addTextElement(TiXmlNode* parent, const char* name, const std::string& text) {
@@ -301,8 +323,9 @@ void Serializer::writeHourEntry(TiXmlNode* parent, const HourEntry& entry) {
     addDecimalElement(record, "UREN_DREMPEL", entry.UREN_DREMPEL);
     addDecimalElement(record, "UREN_GESCHREVEN", entry.UREN_GESCHREVEN);
     addNumberElement(record, "EENHEDEN", entry.EENHEDEN);
-    for (const auto& [name, text] : entry.extraFields)
+    for (const auto& [name, text] : entry.extraFields) {
         addTextElement(record, name.c_str(), text);
+    }
     parent->LinkEndChild(record);
 }
 

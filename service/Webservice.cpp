@@ -39,10 +39,12 @@ CallResult Webservice::call(Kind kind, const char* soapAction, const std::string
     lastDelivery_ = CallDelivery::NoConnection;
     ConnectionResult code = connection.connect(host_, port_, useTls_);
     if (code != ConnectionResult::Ok) {
-        if (code == ConnectionResult::CertificateRejected)
+        if (code == ConnectionResult::CertificateRejected) {
             lastDelivery_ = CallDelivery::CertificateRejected;
-        if (kind == Kind::Login && code == ConnectionResult::CertificateRejected)
+        }
+        if (kind == Kind::Login && code == ConnectionResult::CertificateRejected) {
             return CallResult::InvalidCertificate;
+        }
         return CallResult::ConnectionFailed;
     }
     HttpRequest request(host_, HttpRequest::Post, scriptPath_);
@@ -71,8 +73,9 @@ CallResult Webservice::call(Kind kind, const char* soapAction, const std::string
             *redirected = true;
             return CallResult::ConnectionFailed;
         }
-        if (response.statusCode() == 401)
+        if (response.statusCode() == 401) {
             return CallResult::InvalidCredentials;
+        }
     }
     return CallResult::ConnectionFailed;
 }
@@ -85,12 +88,14 @@ namespace {
 std::string absoluteTarget(const std::string& location, const std::string& host, std::uint16_t port,
                            bool tls) {
     const std::string scheme = tls ? "https:" : "http:";
-    if (location.rfind("//", 0) == 0)
+    if (location.rfind("//", 0) == 0) {
         return scheme + location;
+    }
     if (location.rfind('/', 0) == 0) {
         std::string origin = scheme + "//" + host;
-        if (port != (tls ? 443 : 80))
+        if (port != (tls ? 443 : 80)) {
             origin += ":" + std::to_string(port);
+        }
         return origin + location;
     }
     return location;
@@ -108,31 +113,37 @@ bool hasControlOrBlank(const std::string& text) {
 }
 
 bool isFollowableAddress(const std::string& address) {
-    if (hasControlOrBlank(address))
+    if (hasControlOrBlank(address)) {
         return false;
+    }
     const std::size_t slashes = address.find("//");
-    if (slashes == std::string::npos)
+    if (slashes == std::string::npos) {
         return false;
+    }
     const std::size_t hostStart = slashes + 2;
     const std::size_t authorityEnd = address.find('/', hostStart);
     const std::string authority = address.substr(hostStart, authorityEnd - hostStart);
     const std::size_t colon = authority.find(':');
     const std::string host = authority.substr(0, colon);
     if (host.empty() || host.size() > 253 || host.front() == '.' || host.back() == '.' ||
-        host.find("..") != std::string::npos)
+        host.find("..") != std::string::npos) {
         return false;
+    }
     for (char c : host) {
         const bool letterOrDigit =
             (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!letterOrDigit && c != '-' && c != '_' && c != '.')
+        if (!letterOrDigit && c != '-' && c != '_' && c != '.') {
             return false;
+        }
     }
-    if (colon == std::string::npos)
+    if (colon == std::string::npos) {
         return true;
+    }
     const std::string port = authority.substr(colon + 1);
     if (port.empty() || port.size() > 5 ||
-        port.find_first_not_of("0123456789") != std::string::npos)
+        port.find_first_not_of("0123456789") != std::string::npos) {
         return false;
+    }
     const long number = std::stol(port);
     return number >= 1 && number <= 65535;
 }
@@ -146,10 +157,12 @@ bool Webservice::moveToRedirectTarget() {
     // Nowhere to go, or a target that is no sound address: the settings keep the address they
     // have. The target as received is checked too, as normalising may cut parts of it away.
     if (serverHost(newAddress).empty() || !isFollowableAddress(newAddress) ||
-        hasControlOrBlank(location))
+        hasControlOrBlank(location)) {
         return false;
-    if (runningSettings_ != nullptr)
+    }
+    if (runningSettings_ != nullptr) {
         TableValues::setServer(*runningSettings_, newAddress);
+    }
     FileValueWriter writer(ValueStore::PerUser);
     if (writer.openOrCreateKey(kHoraluxKey)) {
         writer.writeString(UserSettings::kServer, newAddress);
@@ -167,10 +180,12 @@ CallResult Webservice::login(const LoginRequest& request, int& userId) {
         Kind::Login, "urn:hlwsdl#login", buildLogin(request),
         [&](std::string_view body) { return readLoginResponse(body, userId, kept_); },
         mayFollowRedirect ? &redirected : nullptr);
-    if (!redirected)
+    if (!redirected) {
         return result;
-    if (!moveToRedirectTarget())
+    }
+    if (!moveToRedirectTarget()) {
         return CallResult::ConnectionFailed;
+    }
     // Followed once: the repeated login finds redirectFollowed_ set and follows no further one.
     redirectFollowed_ = true;
     return login(request, userId);
@@ -232,8 +247,9 @@ WsdlResult Webservice::loadWsdl() {
     wsdlLoaded_ = true; // first, so that a failed fetch is not repeated by supports()
     capabilities_.clear();
     HttpConnection& connection = *connection_;
-    if (connection.connect(host_, port_, useTls_) != ConnectionResult::Ok)
+    if (connection.connect(host_, port_, useTls_) != ConnectionResult::Ok) {
         return WsdlResult::ConnectionFailed;
+    }
     HttpRequest request(host_, HttpRequest::Get, scriptPath_ + "?wsdl");
     HttpResponse response;
     if (connection.send(request) == ConnectionResult::Ok &&
@@ -247,11 +263,13 @@ WsdlResult Webservice::loadWsdl() {
 }
 
 bool Webservice::supports(const std::string& tag) {
-    if (!wsdlLoaded_ && loadWsdl() != WsdlResult::Read)
+    if (!wsdlLoaded_ && loadWsdl() != WsdlResult::Read) {
         return false;
+    }
     for (const std::string& capability : capabilities_) {
-        if (capability == tag)
+        if (capability == tag) {
             return true;
+        }
     }
     return false;
 }
@@ -264,16 +282,18 @@ CallResult Webservice::fetchManifest(UpdateManifest& record) {
 CallResult Webservice::fetchManifest(const std::string& updateHost, int updatePort,
                                      UpdateManifest& record) {
     HttpConnection& connection = *connection_;
-    if (connection.connect(updateHost, updatePort, false) != ConnectionResult::Ok)
+    if (connection.connect(updateHost, updatePort, false) != ConnectionResult::Ok) {
         return CallResult::ConnectionFailed;
+    }
     HttpRequest request(updateHost, HttpRequest::Get, "/desktop_app/manifest.xml");
     HttpResponse response;
     const bool received = connection.send(request) == ConnectionResult::Ok &&
                           connection.receive(response) == ConnectionResult::Ok;
     connection.disconnect();
     // The connection takes a 500 answer for the SOAP faults; from the update host it is an error.
-    if (!received || response.statusCode() != 200)
+    if (!received || response.statusCode() != 200) {
         return CallResult::ConnectionFailed;
+    }
     return readManifest(response.body(), record) ? CallResult::Ok : CallResult::ServiceError;
 }
 
@@ -291,8 +311,9 @@ std::string callResultMessage(const Translations& texts, CallResult result, bool
     case CallResult::ServiceError:
         break;
     }
-    if (faultPresent)
+    if (faultPresent) {
         return fault.faultstring;
+    }
     return texts.translate("e_unknown_error", std::string("SOAP"));
 }
 

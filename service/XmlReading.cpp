@@ -57,12 +57,15 @@ private:
         return isAlpha(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == ':';
     }
     static std::size_t utf8Length(unsigned char c) {
-        if (c >= 0xC2 && c <= 0xDF)
+        if (c >= 0xC2 && c <= 0xDF) {
             return 2;
-        if (c >= 0xE0 && c <= 0xEF)
+        }
+        if (c >= 0xE0 && c <= 0xEF) {
             return 3;
-        if (c >= 0xF0 && c <= 0xF4)
+        }
+        if (c >= 0xF0 && c <= 0xF4) {
             return 4;
+        }
         return 1;
     }
 
@@ -100,10 +103,12 @@ bool DepthScan::startsWith(std::string_view tag, bool ignoreCase) const {
     for (std::size_t i = 0; i < tag.size(); ++i) {
         unsigned char c = at(pos_ + i);
         unsigned char t = static_cast<unsigned char>(tag[i]);
-        if (ignoreCase && c >= 'A' && c <= 'Z')
+        if (ignoreCase && c >= 'A' && c <= 'Z') {
             c = static_cast<unsigned char>(c - 'A' + 'a');
-        if (c != t)
+        }
+        if (c != t) {
             return false;
+        }
     }
     return true;
 }
@@ -116,8 +121,9 @@ void DepthScan::skipWhiteSpace() {
             pos_ += 3;
             continue;
         }
-        if (!isWhiteSpace(at(pos_)))
+        if (!isWhiteSpace(at(pos_))) {
             break;
+        }
         ++pos_;
     }
 }
@@ -127,10 +133,12 @@ void DepthScan::skipWhiteSpace() {
 bool DepthScan::stepCharacter(std::string* decoded) {
     unsigned char c = at(pos_);
     std::size_t length = encoding_ == Encoding::Utf8 ? utf8Length(c) : 1;
-    if (length == 1 && c == '&')
+    if (length == 1 && c == '&') {
         return stepEntity(decoded);
-    if (decoded)
+    }
+    if (decoded) {
         decoded->append(text_.substr(pos_, length));
+    }
     pos_ += length; // past the end only when TinyXML also reads to the end
     return true;
 }
@@ -141,11 +149,13 @@ bool DepthScan::skipText() {
     const bool utf8 = encoding_ == Encoding::Utf8;
     while (pos_ < text_.size()) {
         unsigned char c = static_cast<unsigned char>(text_[pos_]);
-        if (c == '<')
+        if (c == '<') {
             return true;
+        }
         if (c == '&' || (utf8 && c >= 0xC2)) {
-            if (!stepCharacter(nullptr))
+            if (!stepCharacter(nullptr)) {
                 return false;
+            }
         } else {
             ++pos_;
         }
@@ -157,27 +167,31 @@ bool DepthScan::stepEntity(std::string* decoded) {
     if (at(pos_ + 1) == '#' && at(pos_ + 2) != 0) {
         const bool hex = at(pos_ + 2) == 'x';
         const std::size_t digitsFrom = pos_ + (hex ? 3 : 2);
-        if (hex && at(digitsFrom) == 0)
+        if (hex && at(digitsFrom) == 0) {
             return false;
+        }
         std::size_t semicolon = text_.find(';', digitsFrom);
-        if (semicolon == std::string_view::npos)
+        if (semicolon == std::string_view::npos) {
             return false;
+        }
         // TinyXML checks the digits backwards from the ";" to the nearest "x" or "#".
         unsigned long value = 0, scale = 1;
         for (std::size_t q = semicolon - 1; at(q) != (hex ? 'x' : '#');
              --q, scale *= hex ? 16 : 10) {
             unsigned char d = at(q);
-            if (d >= '0' && d <= '9')
+            if (d >= '0' && d <= '9') {
                 value += scale * (d - '0');
-            else if (hex && d >= 'a' && d <= 'f')
+            } else if (hex && d >= 'a' && d <= 'f') {
                 value += scale * (d - 'a' + 10);
-            else if (hex && d >= 'A' && d <= 'F')
+            } else if (hex && d >= 'A' && d <= 'F') {
                 value += scale * (d - 'A' + 10);
-            else
+            } else {
                 return false;
+            }
         }
-        if (decoded)
+        if (decoded) {
             decoded->push_back(static_cast<char>(value));
+        }
         pos_ = semicolon + 1;
         return true;
     }
@@ -185,8 +199,9 @@ bool DepthScan::stepEntity(std::string* decoded) {
         {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
     for (const auto& [name, character] : kNamed) {
         if (startsWith(name)) {
-            if (decoded)
+            if (decoded) {
                 decoded->push_back(character);
+            }
             pos_ += name.size();
             return true;
         }
@@ -201,19 +216,23 @@ bool DepthScan::readQuotedOrBareValue(std::string* decoded) {
     if (quote == '"' || quote == '\'') {
         ++pos_;
         while (!atEnd() && at(pos_) != quote) {
-            if (!stepCharacter(decoded))
+            if (!stepCharacter(decoded)) {
                 return false;
+            }
         }
-        if (atEnd())
+        if (atEnd()) {
             return false;
+        }
         ++pos_;
         return !atEnd();
     }
     while (!atEnd() && !isWhiteSpace(at(pos_)) && at(pos_) != '/' && at(pos_) != '>') {
-        if (at(pos_) == '"' || at(pos_) == '\'')
+        if (at(pos_) == '"' || at(pos_) == '\'') {
             return false;
-        if (decoded)
+        }
+        if (decoded) {
             decoded->push_back(static_cast<char>(at(pos_)));
+        }
         ++pos_;
     }
     return true;
@@ -221,17 +240,21 @@ bool DepthScan::readQuotedOrBareValue(std::string* decoded) {
 
 bool DepthScan::readAttribute(std::string* decoded) {
     skipWhiteSpace();
-    if (atEnd() || !(isAlpha(at(pos_)) || at(pos_) == '_'))
+    if (atEnd() || !(isAlpha(at(pos_)) || at(pos_) == '_')) {
         return false;
-    while (!atEnd() && isNameChar(at(pos_)))
+    }
+    while (!atEnd() && isNameChar(at(pos_))) {
         ++pos_;
+    }
     skipWhiteSpace();
-    if (at(pos_) != '=')
+    if (at(pos_) != '=') {
         return false;
+    }
     ++pos_;
     skipWhiteSpace();
-    if (atEnd())
+    if (atEnd()) {
         return false;
+    }
     return readQuotedOrBareValue(decoded);
 }
 
@@ -249,14 +272,17 @@ bool DepthScan::readDeclaration() {
                 // TinyXML compares the name as a C string: a "&#0;" ends it.
                 encodingName.resize(std::min(encodingName.size(), encodingName.find('\0')));
                 auto startsUtf8 = [&](std::string_view name) {
-                    if (encodingName.size() < name.size())
+                    if (encodingName.size() < name.size()) {
                         return false;
+                    }
                     for (std::size_t i = 0; i < name.size(); ++i) {
                         char c = encodingName[i];
-                        if (c >= 'A' && c <= 'Z')
+                        if (c >= 'A' && c <= 'Z') {
                             c = static_cast<char>(c - 'A' + 'a');
-                        if (c != name[i])
+                        }
+                        if (c != name[i]) {
                             return false;
+                        }
                     }
                     return true;
                 };
@@ -268,16 +294,19 @@ bool DepthScan::readDeclaration() {
         }
         skipWhiteSpace();
         if (startsWith("version", true) || startsWith("standalone", true)) {
-            if (!readAttribute(nullptr))
+            if (!readAttribute(nullptr)) {
                 return false;
+            }
         } else if (startsWith("encoding", true)) {
             encodingName.clear();
             sawEncoding = true;
-            if (!readAttribute(&encodingName))
+            if (!readAttribute(&encodingName)) {
                 return false;
+            }
         } else {
-            while (!atEnd() && at(pos_) != '>' && !isWhiteSpace(at(pos_)))
+            while (!atEnd() && at(pos_) != '>' && !isWhiteSpace(at(pos_))) {
                 ++pos_;
+            }
         }
     }
     return false;
@@ -288,20 +317,25 @@ bool DepthScan::readDeclaration() {
 DepthScan::Markup DepthScan::readStartTag() {
     ++pos_;
     skipWhiteSpace();
-    if (atEnd() || !(isAlpha(at(pos_)) || at(pos_) == '_'))
+    if (atEnd() || !(isAlpha(at(pos_)) || at(pos_) == '_')) {
         return Markup::Stop;
-    while (!atEnd() && isNameChar(at(pos_)))
+    }
+    while (!atEnd() && isNameChar(at(pos_))) {
         ++pos_;
+    }
     for (std::size_t attributes = 0;; ++attributes) {
         shape_.mostAttributes = std::max(shape_.mostAttributes, attributes);
-        if (!withinBounds())
+        if (!withinBounds()) {
             return Markup::Stop;
+        }
         skipWhiteSpace();
-        if (atEnd())
+        if (atEnd()) {
             return Markup::Stop;
+        }
         if (at(pos_) == '/') {
-            if (at(pos_ + 1) != '>')
+            if (at(pos_ + 1) != '>') {
                 return Markup::Stop;
+            }
             pos_ += 2;
             return Markup::Closed;
         }
@@ -310,8 +344,9 @@ DepthScan::Markup DepthScan::readStartTag() {
             return Markup::Opened;
         }
         ++shape_.nodes;
-        if (!readAttribute(nullptr) || atEnd())
+        if (!readAttribute(nullptr) || atEnd()) {
             return Markup::Stop;
+        }
     }
 }
 
@@ -319,8 +354,9 @@ DepthScan::Markup DepthScan::readStartTag() {
 DepthScan::Markup DepthScan::readMarkup(bool topLevel) {
     auto skipPast = [this](std::string_view terminator, std::size_t from) {
         std::size_t found = find(terminator, from);
-        if (found == text_.size())
+        if (found == text_.size()) {
             return Markup::Stop;
+        }
         pos_ = found + terminator.size();
         return Markup::Closed;
     };
@@ -328,8 +364,9 @@ DepthScan::Markup DepthScan::readMarkup(bool topLevel) {
     const unsigned char next = at(pos_ + 1);
     if (next == '?' && startsWith("<?xml", true)) {
         const std::size_t declarationFrom = pos_;
-        if (!readDeclaration())
+        if (!readDeclaration()) {
             return Markup::Stop;
+        }
         if (topLevel && encoding_ == Encoding::Unknown) {
             declaredTextEncoding_ = declaredEncoding_;
             declaredAt_ = pos_;
@@ -344,10 +381,12 @@ DepthScan::Markup DepthScan::readMarkup(bool topLevel) {
         return Markup::Closed;
     }
     if (next == '!') {
-        if (startsWith("<!--"))
+        if (startsWith("<!--")) {
             return skipPast("-->", pos_ + 4);
-        if (startsWith("<![CDATA["))
+        }
+        if (startsWith("<![CDATA[")) {
             return skipPast("]]>", pos_ + 9);
+        }
         return skipPast(">", pos_ + 1);
     }
     if (isAlpha(next) || next == '_') {
@@ -359,41 +398,49 @@ DepthScan::Markup DepthScan::readMarkup(bool topLevel) {
 }
 
 XmlShape DepthScan::run() {
-    if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF)
+    if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
         encoding_ = Encoding::Utf8;
+    }
     while (withinBounds()) {
         skipWhiteSpace();
-        if (atEnd())
+        if (atEnd()) {
             break;
+        }
         if (at(pos_) != '<') {
-            if (depth_ == 0)
+            if (depth_ == 0) {
                 break; // TinyXML reads no text outside the root element
+            }
             ++shape_.nodes;
-            if (!skipText())
+            if (!skipText()) {
                 break;
+            }
             continue;
         }
         if (depth_ > 0 && at(pos_ + 1) == '/') {
             // An end tag; one that does not match its element ends TinyXML's parse.
             std::size_t close = find(">", pos_ + 2);
-            if (close == text_.size())
+            if (close == text_.size()) {
                 break;
+            }
             pos_ = close + 1;
             --depth_;
             continue;
         }
         Markup markup = readMarkup(depth_ == 0);
-        if (markup == Markup::Stop)
+        if (markup == Markup::Stop) {
             break;
-        if (markup == Markup::Opened)
+        }
+        if (markup == Markup::Opened) {
             ++depth_;
+        }
     }
     return shape_;
 }
 
 bool DepthScan::textEncodingIsUncertain() const {
-    if (declaredTextEncoding_ == Encoding::Unknown || declarationIsPlain_)
+    if (declaredTextEncoding_ == Encoding::Unknown || declarationIsPlain_) {
         return false;
+    }
     return std::any_of(text_.begin() + static_cast<std::ptrdiff_t>(declaredAt_), text_.end(),
                        [](char c) { return static_cast<unsigned char>(c) >= 0xC2; });
 }
@@ -409,8 +456,9 @@ XmlShape measureXml(std::string_view bytes, const XmlBounds& bounds) {
     using Encoding = DepthScan::Encoding;
     DepthScan declared(bytes, bounds);
     XmlShape shape = declared.run();
-    if (!declared.textEncodingIsUncertain())
+    if (!declared.textEncodingIsUncertain()) {
         return shape;
+    }
     Encoding other =
         declared.declaredTextEncoding() == Encoding::Utf8 ? Encoding::Legacy : Encoding::Utf8;
     XmlShape again = DepthScan(bytes, bounds, other).run();
@@ -442,8 +490,9 @@ public:
         if (size_ >= kOwnMappingFrom) {
             void* mapped = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                                 -1, 0); // zero-filled
-            if (mapped == MAP_FAILED)
+            if (mapped == MAP_FAILED) {
                 return;
+            }
             mapped_ = static_cast<char*>(mapped);
             std::memcpy(mapped_, text.data(), text.size());
         } else {
@@ -453,16 +502,18 @@ public:
         }
     }
     ~ParserCopy() {
-        if (mapped_ != nullptr)
+        if (mapped_ != nullptr) {
             munmap(mapped_, size_);
+        }
     }
     ParserCopy(const ParserCopy&) = delete;
     ParserCopy& operator=(const ParserCopy&) = delete;
 
     // Null when no memory could be had.
     const char* text() const {
-        if (size_ >= kOwnMappingFrom)
+        if (size_ >= kOwnMappingFrom) {
             return mapped_;
+        }
         return heap_.c_str();
     }
 
@@ -477,16 +528,19 @@ private:
 } // namespace
 
 bool parseXml(std::string_view bytes, TiXmlDocument& document, const XmlBounds& bounds) {
-    if (bytes.size() > bounds.maxBytes)
+    if (bytes.size() > bounds.maxBytes) {
         return false;
+    }
     const std::string_view text = bytes.substr(0, std::min(bytes.size(), bytes.find('\0')));
     const XmlShape shape = measureXml(text, bounds);
     if (shape.depth > bounds.maxDepth || shape.nodes > bounds.maxNodes ||
-        shape.mostAttributes > bounds.maxAttributesPerElement)
+        shape.mostAttributes > bounds.maxAttributesPerElement) {
         return false;
+    }
     ParserCopy copy(text);
-    if (copy.text() == nullptr)
+    if (copy.text() == nullptr) {
         return false;
+    }
     document.Parse(copy.text());
     return true;
 }

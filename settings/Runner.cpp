@@ -9,8 +9,9 @@ std::string runnerProgramPath() {
     std::string folder;
     if (!readMachineSetting(MachineSetting::InstallationFolder, folder)) {
         std::string buffer(4096, '\0');
-        if (getcwd(buffer.data(), buffer.size()) == nullptr)
+        if (getcwd(buffer.data(), buffer.size()) == nullptr) {
             return kRunnerFileName; // cannot be executed: exec takes no bare names
+        }
         folder = buffer.c_str();
     }
     return pathInFolder(folder, kRunnerFileName);

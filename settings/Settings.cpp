@@ -66,8 +66,9 @@ constexpr int kUpdatesRow = 8;
 
 wxChoice* numberChoice(wxWindow* parent, int last, wxPoint position) {
     auto* choice = new wxChoice(parent, wxID_ANY, wxPoint(-200, -200), wxSize(40, kFieldHeight));
-    for (int i = 0; i <= last; ++i)
+    for (int i = 0; i <= last; ++i) {
         choice->Append(wxString::Format("%d", i));
+    }
     makeChoiceCompact(choice);
     keepPanelColours(choice);
     choice->SetPosition(position);
@@ -134,8 +135,9 @@ Settings::Settings(BaseFrame* owner, int width, int height, SettingsEnvironment&
     nativeNoticesBox_ = checkBox(this, 260, form.nativeNotices);
     nativeNoticesHelp_ = helpIcon(260);
 
-    for (const std::string& code : form.languages)
+    for (const std::string& code : form.languages) {
         languageChoice_->Append(text(code));
+    }
     languageChoice_->SetStringSelection(text(form.language));
     reminderHour_->SetSelection(form.hourSubmittingHour);
     reminderMinute_->SetSelection(form.hourSubmittingMinute);
@@ -150,8 +152,9 @@ Settings::Settings(BaseFrame* owner, int width, int height, SettingsEnvironment&
     cancelButton_ = new Button(this, SettingsIds::kCancelButton);
     okButton_ = new Button(this, SettingsIds::kOkButton);
     checkUpdatesButton_->SetSize(kCheckUpdatesWidth, kButtonHeight);
-    for (Button* button : {applyButton_, cancelButton_, okButton_})
+    for (Button* button : {applyButton_, cancelButton_, okButton_}) {
         button->SetSize(kButtonWidth, kButtonHeight);
+    }
     // Asked once: the key file does not come and go while the panel is open.
     receivesUpdates_ = !environment_.receivesUpdates || environment_.receivesUpdates();
     if (!receivesUpdates_) {
@@ -235,8 +238,9 @@ void Settings::draw(wxDC& dc) {
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const Translations& texts = environment_.texts;
     const SettingsRowLayout rows = settingsRowLayout(height, barHeight_);
-    for (int row = 0; row < SettingsRowLayout::kRows; ++row)
+    for (int row = 0; row < SettingsRowLayout::kRows; ++row) {
         dc.DrawText(text(texts.translate(kLabels[row]) + ":"), 10, rows.rowTop(row));
+    }
 
     if (!receivesUpdates_) {
         dc.SetTextForeground(kHintGrey);
@@ -247,12 +251,14 @@ void Settings::draw(wxDC& dc) {
     }
 
     const int top = height - barHeight_;
-    if (rows.versionLine)
+    if (rows.versionLine) {
         dc.DrawText(text(texts.translate("st_version") + " " + productVersion()), 10, top - 18);
+    }
 
     // An orange band of four rows, then the light grey bar.
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         drawPixelLine(dc, kOrange, wxPoint(0, top + i), wxPoint(width, top + i));
+    }
     drawOutlinedRectangle(dc, kBarGrey, kBarGrey, wxRect(0, top + 4, width, barHeight_ - 4));
 
     const wxBitmap* icon = nullptr;
@@ -267,10 +273,12 @@ void Settings::draw(wxDC& dc) {
         icon = status_.text.empty() ? nullptr : &informationImage_;
         break;
     }
-    if (icon != nullptr && icon->IsOk())
+    if (icon != nullptr && icon->IsOk()) {
         dc.DrawBitmap(*icon, 8, top + 6, true);
-    if (!status_.text.empty())
+    }
+    if (!status_.text.empty()) {
         dc.DrawText(elideToFit(*this, text(status_.text), width - 35), 28, top + 6);
+    }
 }
 
 SettingsForm Settings::readForm() const {
@@ -278,10 +286,12 @@ SettingsForm Settings::readForm() const {
     form.server = utf8(serverField_->textWithoutHint());
     form.userName = utf8(userField_->textWithoutHint());
     form.password = utf8(passwordField_->textWithoutHint());
-    for (const wxString& code : languageChoice_->GetStrings())
+    for (const wxString& code : languageChoice_->GetStrings()) {
         form.languages.push_back(utf8(code));
-    if (languageChoice_->GetSelection() != wxNOT_FOUND)
+    }
+    if (languageChoice_->GetSelection() != wxNOT_FOUND) {
         form.language = utf8(languageChoice_->GetStringSelection());
+    }
     form.autostart = autostartBox_->GetValue();
     form.hourSubmittingPopups = reminderBox_->GetValue();
     form.hourSubmittingHour = reminderHour_->GetSelection();
@@ -294,8 +304,9 @@ SettingsForm Settings::readForm() const {
 }
 
 void Settings::buttonClicked(int id) {
-    if (switchRequested_)
+    if (switchRequested_) {
         return; // the panel is on its way out
+    }
     switch (id) {
     case SettingsIds::kApplyButton:
         apply(false);
@@ -326,25 +337,29 @@ void Settings::apply(bool okButton) {
     const ApplyOutcome outcome = applySettings(readForm(), autostartAtStart_, okButton, context);
 
     serverField_->ChangeValue(text(outcome.server));
-    if (outcome.result != ApplyResult::StoreFailed)
+    if (outcome.result != ApplyResult::StoreFailed) {
         setTranslatedTexts(); // the language may have changed: the buttons show it at once
+    }
     status_ = outcome.status;
     applyButton_->Enable();
     okButton_->Enable();
     cancelButton_->Enable(outcome.cancelEnabled);
     if (outcome.setSubtitle) {
-        if (outcome.subtitle.empty())
+        if (outcome.subtitle.empty()) {
             owner_->clearSubtitle();
-        else
+        } else {
             owner_->setSubtitle(text(outcome.subtitle));
+        }
     }
     refreshOwner();
 
     autostartAtStart_ = outcome.autostartAtStart;
-    if (outcome.startRunner && environment_.startRunner)
+    if (outcome.startRunner && environment_.startRunner) {
         environment_.startRunner();
-    if (outcome.switchToWeekPanel)
+    }
+    if (outcome.switchToWeekPanel) {
         switchToWeekPanelLater();
+    }
 }
 
 void Settings::showLoginError(CallResult code) {
@@ -353,8 +368,9 @@ void Settings::showLoginError(CallResult code) {
 }
 
 void Settings::checkForUpdates() {
-    if (!receivesUpdates_)
+    if (!receivesUpdates_) {
         return;
+    }
     checkUpdatesButton_->Disable();
     wxWeakRef<Settings> self(this);
     if (environment_.checkForUpdate && !environment_.checkForUpdate(*owner_) && self) {
@@ -362,8 +378,9 @@ void Settings::checkForUpdates() {
                    environment_.texts.translate("st_no_new_update")};
         refreshOwner();
     }
-    if (self)
+    if (self) {
         checkUpdatesButton_->Enable();
+    }
 }
 
 void Settings::textFocusLost(int) {
@@ -376,14 +393,16 @@ void Settings::textFocusLost(int) {
 // The switch destroys this panel and the button being clicked, so it runs from the owner's queue
 // after the click has been handled, and only while this panel is still the one the owner hosts.
 void Settings::switchToWeekPanelLater() {
-    if (switchRequested_)
+    if (switchRequested_) {
         return;
+    }
     switchRequested_ = true;
     wxWeakRef<Settings> self(this);
     wxWeakRef<BaseFrame> owner(owner_);
     owner_->CallAfter([self, owner] {
-        if (self && owner && owner->panel() == self.get())
+        if (self && owner && owner->panel() == self.get()) {
             owner->switchPanel(PanelKind::Hours);
+        }
     });
 }
 

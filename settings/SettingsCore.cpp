@@ -27,8 +27,9 @@ bool tableFlag(const ValueTable& table, const IntSetting& setting) {
 
 int tableNumberIn(const ValueTable& table, const IntSetting& setting, int last) {
     int value = setting.defaultValue;
-    if (!table.getInt(setting.name, value) || value < 0 || value > last)
+    if (!table.getInt(setting.name, value) || value < 0 || value > last) {
         return setting.defaultValue;
+    }
     return value;
 }
 
@@ -62,10 +63,12 @@ bool storeForm(ValueWriter& store, SecretStore* keyring, const SettingsForm& for
         stored = kept != KeepResult::StoreFailed;
         passwordKept = kept == KeepResult::InKeyring || kept == KeepResult::InStore;
     }
-    if (stored && !form.language.empty())
+    if (stored && !form.language.empty()) {
         stored = store.writeString(UserSettings::kLanguage, form.language);
-    for (const IntValue& entry : intValuesOf(form))
+    }
+    for (const IntValue& entry : intValuesOf(form)) {
         stored = stored && store.writeInt(entry.setting.name, entry.value);
+    }
     return stored;
 }
 
@@ -73,8 +76,9 @@ void publishForm(ValueTable& table, const SettingsForm& form, const std::string&
     table.setString(UserSettings::kServer, server);
     table.setString(UserSettings::kUserName, form.userName);
     table.setString(UserSettings::kPassword, form.password);
-    for (const IntValue& entry : intValuesOf(form))
+    for (const IntValue& entry : intValuesOf(form)) {
         table.setInt(entry.setting.name, entry.value);
+    }
 }
 
 StatusLine storeFailedStatus(const Translations& texts) {
@@ -124,8 +128,9 @@ SettingsForm formFromTable(const ValueTable& table, const Translations& texts, b
     table.getString(UserSettings::kPassword, form.password);
     form.languages = texts.languages();
     for (const std::string& code : form.languages) {
-        if (code == texts.currentLanguage())
+        if (code == texts.currentLanguage()) {
             form.language = code;
+        }
     }
     form.autostart = autostartOn;
     form.weekOverviewPopups = tableFlag(table, UserSettings::kWeekOverviewPopups);
@@ -142,8 +147,9 @@ SettingsForm formFromTable(const ValueTable& table, const Translations& texts, b
 OpeningState openingState(const SettingsForm& form, ValueTable& table, const Translations& texts,
                           const SettingsService& service) {
     OpeningState state;
-    if (TableValues::validLogin(table).value_or(true))
+    if (TableValues::validLogin(table).value_or(true)) {
         return state;
+    }
     state.cancelEnabled = false;
     if (form.server.empty() || form.userName.empty() || form.password.empty()) {
         state.status.kind = SettingsStatusKind::Information;
@@ -166,12 +172,15 @@ StatusLine loginErrorStatus(CallResult code, ValueTable& table, const SettingsSe
 StatusLine statusAfterFocusLost(const StatusLine& current, const std::string& server,
                                 const std::string& userName, const std::string& password,
                                 const Translations& texts) {
-    if (server.empty())
+    if (server.empty()) {
         return {SettingsStatusKind::Information, texts.translate("st_enter_server_url")};
-    if (userName.empty() || password.empty())
+    }
+    if (userName.empty() || password.empty()) {
         return {SettingsStatusKind::Information, texts.translate("st_enter_username_password")};
-    if (current.kind == SettingsStatusKind::Information)
+    }
+    if (current.kind == SettingsStatusKind::Information) {
         return {SettingsStatusKind::Information, std::string()};
+    }
     return current;
 }
 
@@ -196,8 +205,9 @@ ApplyOutcome applySettings(const SettingsForm& form, bool autostartAtStart, bool
         return outcome;
     }
     publishForm(context.table, form, server);
-    if (!form.language.empty())
+    if (!form.language.empty()) {
         context.texts.selectLanguage(form.language);
+    }
 
     context.service.configure(server, form.userName, form.password);
     context.service.loadDescription();

@@ -56,8 +56,9 @@ void styleWidgetAndParts(void* widget, void* data) {
     const Styling& styling = *static_cast<const Styling*>(data);
     styling.gtk.styleContextAddProvider(styling.gtk.widgetGetStyleContext(widget), styling.provider,
                                         kApplicationPriority);
-    if (styling.gtk.typeCheckInstanceIsA(widget, styling.gtk.containerGetType()))
+    if (styling.gtk.typeCheckInstanceIsA(widget, styling.gtk.containerGetType())) {
         styling.gtk.containerForall(widget, &styleWidgetAndParts, data);
+    }
 }
 
 } // namespace
@@ -66,8 +67,9 @@ void styleWidgetAndParts(void* widget, void* data) {
 void styleControl(wxWindow* control, const char* css) {
 #ifdef __WXGTK3__
     static const GtkCalls gtk;
-    if (control == nullptr || control->GetHandle() == nullptr || !gtk.complete())
+    if (control == nullptr || control->GetHandle() == nullptr || !gtk.complete()) {
         return;
+    }
     void* provider = gtk.cssProviderNew();
     gtk.cssProviderLoadFromData(provider, css, -1, nullptr);
     Styling styling{gtk, provider};

@@ -7,8 +7,9 @@
 wxString imageFileForScale(const wxString& path, double scale) {
     const int dot = path.Find('.', true);
     const int slash = path.Find('/', true);
-    if (scale < 2 || dot == wxNOT_FOUND || dot < slash)
+    if (scale < 2 || dot == wxNOT_FOUND || dot < slash) {
         return path;
+    }
     return path.Left(static_cast<size_t>(dot)) + "@2x" + path.Mid(static_cast<size_t>(dot));
 }
 

@@ -12,15 +12,18 @@ PaintWhileWaiting::PaintWhileWaiting() {
 
 PaintWhileWaiting::~PaintWhileWaiting() {
     wxEvtHandler::RemoveFilter(this);
-    if (networkWaitWatcher() == this)
+    if (networkWaitWatcher() == this) {
         setNetworkWaitWatcher(nullptr);
-    while (exchanges_ > 0)
+    }
+    while (exchanges_ > 0) {
         exchangeEnds();
+    }
 }
 
 void PaintWhileWaiting::exchangeBegins() {
-    if (exchanges_++ == 0)
+    if (exchanges_++ == 0) {
         wxBeginBusyCursor();
+    }
 }
 
 void PaintWhileWaiting::exchangeEnds() {
@@ -42,17 +45,20 @@ void PaintWhileWaiting::stillWaiting() {
 }
 
 int PaintWhileWaiting::FilterEvent(wxEvent& event) {
-    if (!yielding_)
+    if (!yielding_) {
         return Event_Skip;
-    if (event.GetEventType() == wxEVT_IDLE)
+    }
+    if (event.GetEventType() == wxEVT_IDLE) {
         return Event_Ignore;
+    }
     if (event.GetEventType() == wxEVT_TIMER) {
         // The toolkit runs due timers while it paints; the tick goes to the timer's owner as a
         // queued event, which waits for the program's loop.
         auto& tick = static_cast<wxTimerEvent&>(event);
         const wxTimer& timer = tick.GetTimer();
-        if (timer.GetOwner() != nullptr && heldTimers_.insert(&timer).second)
+        if (timer.GetOwner() != nullptr && heldTimers_.insert(&timer).second) {
             timer.GetOwner()->QueueEvent(tick.Clone());
+        }
         return Event_Processed;
     }
     return Event_Skip;

@@ -40,16 +40,19 @@ const char kFieldCss[] =
 } // namespace
 
 void keepPanelColours(wxWindow* control) {
-    if (control == nullptr)
+    if (control == nullptr) {
         return;
+    }
     // A link draws in the colours its creator gives (the toolkit's own link in GTK 3 takes the
     // theme's link colour whatever it is given: panels use the generic link).
-    if (dynamic_cast<wxHyperlinkCtrlBase*>(control) != nullptr)
+    if (dynamic_cast<wxHyperlinkCtrlBase*>(control) != nullptr) {
         return;
+    }
     if (dynamic_cast<wxTextCtrl*>(control) != nullptr) {
         control->SetBackgroundColour(panelcolours::kField);
-        if (!control->UseForegroundColour())
+        if (!control->UseForegroundColour()) {
             control->SetForegroundColour(panelcolours::kText);
+        }
         styleControl(control, kFieldCss);
         return;
     }
@@ -62,6 +65,7 @@ void keepPanelColours(wxWindow* control) {
         styleControl(control, kButtonCss);
         return;
     }
-    if (!control->UseForegroundColour())
+    if (!control->UseForegroundColour()) {
         control->SetForegroundColour(panelcolours::kText);
+    }
 }

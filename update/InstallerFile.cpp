@@ -16,8 +16,9 @@ bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -28,29 +29,36 @@ bool writeAll(int fd, std::string_view bytes) {
 } // namespace
 
 InstallerFile::~InstallerFile() {
-    if (readFd_ >= 0)
+    if (readFd_ >= 0) {
         ::close(readFd_);
-    if (!kept_)
+    }
+    if (!kept_) {
         remove();
+    }
 }
 
 void InstallerFile::remove() {
-    if (saved_)
+    if (saved_) {
         ::unlink(path_.c_str());
-    if (!folder_.empty())
+    }
+    if (!folder_.empty()) {
         ::rmdir(folder_.c_str());
+    }
     saved_ = false;
 }
 
 bool InstallerFile::createFolder(const std::string& temporaryFolder) {
-    if (!folder_.empty() || temporaryFolder.empty())
+    if (!folder_.empty() || temporaryFolder.empty()) {
         return false;
+    }
     std::string pattern = temporaryFolder;
-    if (pattern.back() != '/')
+    if (pattern.back() != '/') {
         pattern += '/';
+    }
     pattern += "horalux-update-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
+    if (::mkdtemp(pattern.data()) == nullptr) {
         return false;
+    }
     folder_ = pattern;
     struct stat info {};
     if (::lstat(folder_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
@@ -63,12 +71,14 @@ bool InstallerFile::createFolder(const std::string& temporaryFolder) {
 }
 
 bool InstallerFile::save(std::string_view bytes, const std::string& name) {
-    if (folder_.empty() || saved_ || name.empty() || name.find('/') != std::string::npos)
+    if (folder_.empty() || saved_ || name.empty() || name.find('/') != std::string::npos) {
         return false;
+    }
     const std::string path = folder_ + "/" + name;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     path_ = path;
     saved_ = true; // ours from here on: removed again on failure
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0 && ::fchmod(fd, 0500) == 0;
@@ -79,11 +89,13 @@ bool InstallerFile::save(std::string_view bytes, const std::string& name) {
         readFd_ = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
         ok = readFd_ >= 0;
     }
-    if (::close(fd) != 0)
+    if (::close(fd) != 0) {
         ok = false;
+    }
     if (!ok) {
-        if (readFd_ >= 0)
+        if (readFd_ >= 0) {
             ::close(readFd_);
+        }
         readFd_ = -1;
         ::unlink(path_.c_str());
         saved_ = false;
@@ -100,45 +112,53 @@ bool InstallerFile::stillNamed() const {
 }
 
 bool InstallerFile::readBack(std::string& bytes, std::size_t maxBytes) {
-    if (!saved_ || !stillNamed())
+    if (!saved_ || !stillNamed()) {
         return false;
+    }
     struct stat info {};
-    if (::fstat(readFd_, &info) != 0 || static_cast<std::size_t>(info.st_size) > maxBytes)
+    if (::fstat(readFd_, &info) != 0 || static_cast<std::size_t>(info.st_size) > maxBytes) {
         return false;
+    }
     std::string read;
     read.resize(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
     while (done < read.size()) {
         ssize_t got =
             ::pread(readFd_, read.data() + done, read.size() - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR)
+        if (got < 0 && errno == EINTR) {
             continue;
-        if (got <= 0)
+        }
+        if (got <= 0) {
             break;
+        }
         done += static_cast<std::size_t>(got);
     }
     char extra = 0;
-    if (done != read.size() || ::pread(readFd_, &extra, 1, static_cast<off_t>(done)) != 0)
+    if (done != read.size() || ::pread(readFd_, &extra, 1, static_cast<off_t>(done)) != 0) {
         return false; // changed size under our feet
+    }
     readBack_ = true;
     bytes = std::move(read);
     return true;
 }
 
 bool InstallerFile::start() {
-    if (!readBack_ || child_ > 0 || !stillNamed())
+    if (!readBack_ || child_ > 0 || !stillNamed()) {
         return false;
+    }
     posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0)
+    if (posix_spawnattr_init(&attributes) != 0) {
         return false;
+    }
     // Its own session: the installer outlives the program, which ends right after starting it.
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     std::vector<char*> argv = {path_.data(), nullptr};
     pid_t pid = -1;
     int error = ::posix_spawn(&pid, path_.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
-    if (error != 0)
+    if (error != 0) {
         return false;
+    }
     child_ = pid;
     return true;
 }

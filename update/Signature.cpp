@@ -23,15 +23,18 @@ struct ContextFree {
 };
 
 std::unique_ptr<EVP_PKEY, KeyFree> readPublicKey(std::string_view pem) {
-    if (pem.size() > INT_MAX)
+    if (pem.size() > INT_MAX) {
         return nullptr;
+    }
     std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-    if (!bio)
+    if (!bio) {
         return nullptr;
+    }
     std::unique_ptr<EVP_PKEY, KeyFree> key(
         PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
-    if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519)
+    if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) {
         return nullptr;
+    }
     return key;
 }
 
@@ -44,14 +47,18 @@ bool isSigningKey(std::string_view publicKeyPem) {
 SignatureCheck verifySignature(std::string_view publicKeyPem, std::string_view data,
                                std::string_view signature) {
     auto key = readPublicKey(publicKeyPem);
-    if (!key)
+    if (!key) {
         return SignatureCheck::KeyUnusable;
-    if (signature.size() != kEd25519SignatureBytes)
+    }
+    if (signature.size() != kEd25519SignatureBytes) {
         return SignatureCheck::Malformed;
+    }
     std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
     // Ed25519 signs the message itself, in one pass, without a separate digest.
-    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    if (!context ||
+        EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1) {
         return SignatureCheck::KeyUnusable;
+    }
     const int verified = EVP_DigestVerify(
         context.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
         reinterpret_cast<const unsigned char*>(data.data()), data.size());

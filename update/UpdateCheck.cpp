@@ -26,15 +26,17 @@ bool fetchFile(const UpdateSource& source, const std::string& path, std::string&
     HttpConnection connection;
     connection.setConnectTimeout(source.connectTimeout);
     connection.setReceiveTimeout(source.receiveTimeout);
-    if (connection.connect(source.host, source.port, false) != ConnectionResult::Ok)
+    if (connection.connect(source.host, source.port, false) != ConnectionResult::Ok) {
         return false;
+    }
     HttpRequest request(source.host, HttpRequest::Get, path);
     HttpResponse response;
     const bool received = connection.send(request) == ConnectionResult::Ok &&
                           connection.receive(response) == ConnectionResult::Ok;
     connection.disconnect();
-    if (!received || response.statusCode() != 200)
+    if (!received || response.statusCode() != 200) {
         return false;
+    }
     body.assign(response.body());
     return true;
 }
@@ -54,8 +56,9 @@ UpdateSource UpdateSource::fromInstallation() {
     std::string folder;
     if (!source.signingKeyFile.empty() && source.signingKeyFile.front() != '/' &&
         readMachineSetting(MachineSetting::InstallationFolder, folder)) {
-        if (folder.back() != '/')
+        if (folder.back() != '/') {
             folder += '/';
+        }
         source.signingKeyFile = folder + source.signingKeyFile;
     }
     source.temporaryFolder = ::temporaryFolder();
@@ -81,8 +84,9 @@ bool installationReceivesUpdates() {
 
 bool logNoUpdatesOnce(const std::string& keyFile, std::ostream& log) {
     static std::atomic<bool> logged{false};
-    if (logged.exchange(true))
+    if (logged.exchange(true)) {
         return false;
+    }
     log << "Horalux Desktop: this installation receives no updates: no update signing key in "
         << (keyFile.empty() ? std::string("(none named)") : keyFile) << "\n";
     log.flush();
@@ -97,33 +101,41 @@ InstallerResult installUpdate(const UpdateSource& source, const UpdateManifest& 
                               UpdateUserInterface& ui) {
     // The key first: without it nothing downloaded could ever be trusted.
     std::string key;
-    if (!readSigningKey(source.signingKeyFile, key))
+    if (!readSigningKey(source.signingKeyFile, key)) {
         return failed(InstallerResult::NoSigningKey, ui);
+    }
 
     InstallerFile file;
-    if (!file.createFolder(source.temporaryFolder))
+    if (!file.createFolder(source.temporaryFolder)) {
         return InstallerResult::NoPrivateFolder;
+    }
 
     const std::string remotePath = installerPath(manifest);
     std::string body;
-    if (!fetchFile(source, remotePath, body))
+    if (!fetchFile(source, remotePath, body)) {
         return failed(InstallerResult::DownloadFailed, ui);
+    }
     std::string signature;
-    if (!fetchFile(source, remotePath + ".sig", signature))
+    if (!fetchFile(source, remotePath + ".sig", signature)) {
         return failed(InstallerResult::SignatureMissing, ui);
-    if (!file.save(body))
+    }
+    if (!file.save(body)) {
         return failed(InstallerResult::SaveFailed, ui);
+    }
     body.clear();
 
     // The bytes checked are the bytes of the file that will run, read back from it.
     std::string saved;
-    if (!file.readBack(saved, maxInstallerBytes()))
+    if (!file.readBack(saved, maxInstallerBytes())) {
         return failed(InstallerResult::SaveFailed, ui);
-    if (verifySignature(key, saved, signature) != SignatureCheck::Valid)
+    }
+    if (verifySignature(key, saved, signature) != SignatureCheck::Valid) {
         return failed(InstallerResult::SignatureInvalid, ui);
+    }
     ui.handOverInstance();
-    if (!file.start())
+    if (!file.start()) {
         return failed(InstallerResult::StartFailed, ui);
+    }
     file.keep();
     ui.closeMainWindow();
     return InstallerResult::Started;
@@ -137,12 +149,15 @@ bool checkForUpdate(Webservice& service, const UpdateSource& source, UpdateUserI
         return false;
     }
     UpdateManifest manifest;
-    if (service.fetchManifest(source.host, source.port, manifest) != CallResult::Ok)
+    if (service.fetchManifest(source.host, source.port, manifest) != CallResult::Ok) {
         return false;
-    if (!isNewerVersion(manifest.version, ownVersion))
+    }
+    if (!isNewerVersion(manifest.version, ownVersion)) {
         return false;
-    if (!ui.askToInstall(manifest.version, manifest.date))
+    }
+    if (!ui.askToInstall(manifest.version, manifest.date)) {
         return true;
+    }
     ui.logInstallerResult(installUpdate(source, manifest, ui));
     return true;
 }

@@ -26,13 +26,15 @@ public:
                                      ProgramDialogs::Icon::Error);
     }
     void handOverInstance() override {
-        if (windows_.handOver)
+        if (windows_.handOver) {
             windows_.handOver();
+        }
     }
     void noSigningKey(const std::string& keyFile) override { logNoUpdatesOnce(keyFile, std::cerr); }
     void closeMainWindow() override {
-        if (mainWindow_)
+        if (mainWindow_) {
             mainWindow_->Destroy();
+        }
     }
 
 private:

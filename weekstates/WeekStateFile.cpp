@@ -29,11 +29,13 @@ public:
         }
         line = bytes_.substr(pos_, end - pos_);
         pos_ = end + 1;
-        if (!line.empty() && line.back() == '\r')
+        if (!line.empty() && line.back() == '\r') {
             line.pop_back();
+        }
         // A line end at the very end of the file is followed by an empty last line.
-        if (pos_ == bytes_.size())
+        if (pos_ == bytes_.size()) {
             pendingEmptyLine_ = true;
+        }
         return line;
     }
 
@@ -45,10 +47,12 @@ private:
 
 int readInteger(const std::string& text) {
     long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX)
+    if (value > INT_MAX) {
         return INT_MAX;
-    if (value < INT_MIN)
+    }
+    if (value < INT_MIN) {
         return INT_MIN;
+    }
     return static_cast<int>(value);
 }
 
@@ -91,16 +95,17 @@ std::string escapeWeekStateField(const std::string& text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (c == '\\')
+        if (c == '\\') {
             out += "\\\\";
-        else if (c == '\n')
+        } else if (c == '\n') {
             out += "\\n";
-        else if (c == '\r')
+        } else if (c == '\r') {
             out += "\\r";
-        else if (c == '=' && i == 0)
+        } else if (c == '=' && i == 0) {
             out += "\\=";
-        else
+        } else {
             out += c;
+        }
     }
     return out;
 }
@@ -115,15 +120,15 @@ std::string unescapeWeekStateField(const std::string& line) {
             continue;
         }
         char next = line[i + 1];
-        if (next == '\\')
+        if (next == '\\') {
             out += '\\';
-        else if (next == 'n')
+        } else if (next == 'n') {
             out += '\n';
-        else if (next == 'r')
+        } else if (next == 'r') {
             out += '\r';
-        else if (next == '=')
+        } else if (next == '=') {
             out += '=';
-        else {
+        } else {
             // Not one of ours: kept as it stands.
             out += c;
             continue;
@@ -139,24 +144,29 @@ WeekStateFileContents parseWeekStateFile(const std::string& bytes) {
     while (!reader.atEnd()) {
         std::string marker = reader.next();
         if (marker == kFileEnd) {
-            if (reader.atEnd())
+            if (reader.atEnd()) {
                 contents.result = WeekStateFileResult::Ok;
+            }
             return contents;
         }
-        if (marker != kRecordStart)
+        if (marker != kRecordStart) {
             return contents;
+        }
         EmployeeWeekstate record;
         for (int field = 0; field < kFieldCount; ++field) {
-            if (reader.atEnd())
-                return contents;
-            std::string line = reader.next();
-            if (line == kFileEnd) {
-                if (reader.atEnd())
-                    contents.result = WeekStateFileResult::Ok;
+            if (reader.atEnd()) {
                 return contents;
             }
-            if (line == kRecordStart)
+            std::string line = reader.next();
+            if (line == kFileEnd) {
+                if (reader.atEnd()) {
+                    contents.result = WeekStateFileResult::Ok;
+                }
                 return contents;
+            }
+            if (line == kRecordStart) {
+                return contents;
+            }
             setField(record, field, line);
         }
         contents.records.push_back(std::move(record));

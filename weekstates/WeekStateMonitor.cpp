@@ -42,45 +42,54 @@ std::string WeekStateMonitor::programFilePath(const FailureReporter& report) {
 }
 
 std::string WeekStateMonitor::filePathIn(const std::string& folder) {
-    if (folder.empty() || !makeFolders(folder, kFolderMode))
+    if (folder.empty() || !makeFolders(folder, kFolderMode)) {
         return {};
+    }
     return folder + "/" + kFileName;
 }
 
 bool WeekStateMonitor::load() {
     entries_.clear();
-    if (filePath_.empty())
+    if (filePath_.empty()) {
         return false;
+    }
     std::string bytes;
-    if (readWholeFile(filePath_, bytes) != FileReadResult::Ok)
+    if (readWholeFile(filePath_, bytes) != FileReadResult::Ok) {
         return false;
+    }
     WeekStateFileContents contents = parseWeekStateFile(bytes);
-    for (EmployeeWeekstate& record : contents.records)
+    for (EmployeeWeekstate& record : contents.records) {
         entries_.push_back(KnownWeekState{false, false, std::move(record)});
+    }
     return contents.result == WeekStateFileResult::Ok;
 }
 
 bool WeekStateMonitor::save() const {
-    if (filePath_.empty())
+    if (filePath_.empty()) {
         return false;
+    }
     std::vector<const EmployeeWeekstate*> seen;
-    for (const KnownWeekState& entry : entries_)
-        if (entry.seen)
+    for (const KnownWeekState& entry : entries_) {
+        if (entry.seen) {
             seen.push_back(&entry.state);
+        }
+    }
     return makeFolders(parentFolder(filePath_), kFolderMode) &&
            replaceFileAtomically(filePath_, printWeekStateFile(seen), kFileMode);
 }
 
 void WeekStateMonitor::merge(const EmployeeWeekstate& record) {
     for (KnownWeekState& entry : entries_) {
-        if (entry.state.MEDEWERKERID != record.MEDEWERKERID || entry.state.DATUM != record.DATUM)
+        if (entry.state.MEDEWERKERID != record.MEDEWERKERID || entry.state.DATUM != record.DATUM) {
             continue;
+        }
         // A new remark with a new change time, or a new state (a week sent back and submitted
         // again may keep its remark).
         bool remarkChanged = entry.state.LASTMUTATION != record.LASTMUTATION &&
                              entry.state.OPMERKING != record.OPMERKING;
-        if (remarkChanged || entry.state.STATUS != record.STATUS)
+        if (remarkChanged || entry.state.STATUS != record.STATUS) {
             entry.changed = true;
+        }
         entry.seen = true;
         entry.state = record;
         return;
@@ -92,8 +101,9 @@ bool WeekStateMonitor::takeNotice(const std::string& serverAddress, WeekStateNot
     const KnownWeekState* single = nullptr;
     int changed = 0;
     for (KnownWeekState& entry : entries_) {
-        if (!entry.changed)
+        if (!entry.changed) {
             continue;
+        }
         entry.changed = false;
         ++changed;
         single = &entry;
@@ -102,8 +112,9 @@ bool WeekStateMonitor::takeNotice(const std::string& serverAddress, WeekStateNot
         firstRun_ = false;
         return false;
     }
-    if (changed == 0)
+    if (changed == 0) {
         return false;
+    }
     notice = changed == 1 ? singleWeekStateNotice(texts_, single->state)
                           : summaryWeekStateNotice(texts_);
     notice.goUrl = weekOverviewsAddress(serverAddress);
@@ -111,22 +122,26 @@ bool WeekStateMonitor::takeNotice(const std::string& serverAddress, WeekStateNot
 }
 
 void WeekStateMonitor::checkWeekStates(NoticeSink& owner) {
-    if (source_ != nullptr && values_ != nullptr)
+    if (source_ != nullptr && values_ != nullptr) {
         checkWeekStates(*source_, *values_, owner);
+    }
 }
 
 void WeekStateMonitor::checkWeekStates(WeekStateSource& source, const ValueTable& values,
                                        NoticeSink& owner) {
     const int userId = TableValues::userId(values).value_or(0);
     RecordList<EmployeeWeekstate> states;
-    if (source.employeeWeekStates(userId, states) != CallResult::Ok)
+    if (source.employeeWeekStates(userId, states) != CallResult::Ok) {
         return;
-    for (const auto& state : states)
+    }
+    for (const auto& state : states) {
         merge(*state);
+    }
     save(); // a file that cannot be written costs only repeated notices after a restart
     WeekStateNotice notice;
-    if (takeNotice(TableValues::server(values), notice))
+    if (takeNotice(TableValues::server(values), notice)) {
         owner.showNotice(notice.title, notice.message, notice.goUrl);
+    }
 }
 
 std::string weekOverviewsAddress(const std::string& serverAddress) {

@@ -15,8 +15,9 @@ public:
         frame_ = new wxFrame(nullptr, wxID_ANY, "Bare tray", wxDefaultPosition, wxSize(482, 640));
         icon_ = new wxTaskBarIcon;
         wxIcon icon;
-        if (argc > 1)
+        if (argc > 1) {
             icon.CopyFromBitmap(wxBitmap(wxImage(argv[1], wxBITMAP_TYPE_PNG)));
+        }
         icon_->SetIcon(wxBitmapBundle(icon), "Horalux Desktop");
         return true;
     }

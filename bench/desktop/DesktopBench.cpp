@@ -57,8 +57,9 @@ long memoryKb(int pid, const std::string& field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind(field + ":", 0) == 0)
+        if (line.rfind(field + ":", 0) == 0) {
             return std::atol(line.c_str() + field.size() + 1);
+        }
     }
     return 0;
 }
@@ -82,8 +83,9 @@ bool glLoaded(int pid) {
     std::string line;
     while (std::getline(in, line)) {
         if (line.find("libGLX") != std::string::npos || line.find("_dri.so") != std::string::npos ||
-            line.find("libgallium") != std::string::npos)
+            line.find("libgallium") != std::string::npos) {
             return true;
+        }
     }
     return false;
 }
@@ -183,8 +185,9 @@ Program reference() {
 int startToTray(const Program& program, double& seconds) {
     const auto start = Clock::now();
     const int pid = hltest::startProgram(program.argv);
-    if (pid < 0)
+    if (pid < 0) {
         return -1;
+    }
     xprobe::XWindow icon;
     const auto deadline = start + std::chrono::seconds(60);
     while (!xprobe::findTrayIcon(program.trayClass, icon)) {
@@ -339,7 +342,8 @@ int main(int argc, char** argv) {
                       ours / reference, ours, reference);
         benchsupport::reportLine(line);
     }
-    if (!workingDayLine().empty())
+    if (!workingDayLine().empty()) {
         benchsupport::reportLine(workingDayLine());
+    }
     return 0;
 }

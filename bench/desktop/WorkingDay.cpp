@@ -49,8 +49,9 @@ long statusField(int pid, const std::string& field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind(field + ":", 0) == 0)
+        if (line.rfind(field + ":", 0) == 0) {
             return std::atol(line.c_str() + field.size() + 1);
+        }
     }
     return -1;
 }
@@ -63,16 +64,18 @@ ProcessFigures figuresOf(int pid) {
     std::error_code error;
     for (auto it =
              std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
-         !error && it != std::filesystem::directory_iterator(); it.increment(error))
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
         ++figures.fds;
+    }
     return figures;
 }
 
 // Runs a helper program to its end; true when it ended with status 0.
 bool run(const std::vector<std::string>& argv) {
     const int pid = hltest::startProgram(argv);
-    if (pid < 0)
+    if (pid < 0) {
         return false;
+    }
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -84,19 +87,21 @@ void click(int x, int y) {
 
 bool mainWindow(xprobe::XWindow& window) {
     for (const xprobe::XWindow& found :
-         xprobe::viewableWindows("HoraluxDesktop", "Horalux Desktop"))
+         xprobe::viewableWindows("HoraluxDesktop", "Horalux Desktop")) {
         if (!found.overrideRedirect) {
             window = found;
             return true;
         }
+    }
     return false;
 }
 
 template <typename Condition> bool waitFor(Condition condition, std::chrono::seconds bound) {
     const auto until = Clock::now() + bound;
     while (!condition()) {
-        if (Clock::now() > until)
+        if (Clock::now() > until) {
             return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
@@ -200,8 +205,9 @@ WorkingDayFigures runWorkingDay(const WorkingDaySetup& setup, std::string& error
     }
     hltest::stopProgram(pid);
     const std::string notices = hltest::readFile(noticeLog);
-    for (char c : notices)
+    for (char c : notices) {
         result.notices += c == '\n' ? 1 : 0;
+    }
     std::filesystem::remove(setup.perUserFile);
     std::filesystem::remove(timers);
     return result;

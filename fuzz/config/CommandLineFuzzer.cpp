@@ -20,12 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     StartupSettings settings;
     applyCommandLine(arguments, settings);
-    if (!settings.server.empty() && settings.server.back() != '/')
+    if (!settings.server.empty() && settings.server.back() != '/') {
         std::abort();
+    }
 
     std::string normalised = normaliseServerAddress(bytes);
-    if (normalised.empty() || normalised.back() != '/')
+    if (normalised.empty() || normalised.back() != '/') {
         std::abort();
+    }
     serverHost(normalised);
     serverPort(normalised);
     serverScriptPath(normalised);

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StoreParseResult first = parseStoreFile(bytes);
     std::string printed = printStoreFile(first.document);
     StoreParseResult second = parseStoreFile(printed);
-    if (second.unsoundLines != 0 || printStoreFile(second.document) != printed)
+    if (second.unsoundLines != 0 || printStoreFile(second.document) != printed) {
         std::abort();
+    }
     return 0;
 }

@@ -7,8 +7,9 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0)
+    if (size == 0) {
         return 0;
+    }
     CredentialKind kind = data[0] & 1 ? CredentialKind::Password : CredentialKind::UserName;
     size_t keyLength = (data[0] >> 1) % 20;
     std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     unscrambleCredential(kind, text, key);
     std::string stored = scrambleCredential(kind, text, key);
-    if (unscrambleCredential(kind, stored, key) != text)
+    if (unscrambleCredential(kind, stored, key) != text) {
         std::abort();
+    }
     return 0;
 }

@@ -10,17 +10,21 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const std::string text(reinterpret_cast<const char*>(bytes), size);
     const auto contents = parseJournalFile(text);
-    if (!contents)
+    if (!contents) {
         return 0;
+    }
     const std::string printed = printJournal(*contents);
     const auto again = parseJournal(printed);
-    if (!again || printJournal(*again) != printed)
+    if (!again || printJournal(*again) != printed) {
         __builtin_trap();
+    }
     const auto framed = parseJournalFile(journalFrame(printed));
-    if (!framed || printJournal(*framed) != printed)
+    if (!framed || printJournal(*framed) != printed) {
         __builtin_trap();
+    }
     std::size_t sum = contents->weeks().size() + contents->nextCallId();
-    for (const JournalInput& input : contents->inputs)
+    for (const JournalInput& input : contents->inputs) {
         sum += contents->holdsWeek(input.date) ? 1 : 0;
+    }
     return sum == 0 ? 1 : 0;
 }

@@ -8,21 +8,24 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-    if (size == 0)
+    if (size == 0) {
         return 0;
+    }
     const std::string rest(reinterpret_cast<const char*>(bytes) + 1, size - 1);
     std::size_t sum = 0;
     switch (bytes[0] % 3) {
     case 0: {
         const ConnectReply reply = readConnectReply(rest);
-        if (reply.state == ConnectReply::State::Complete && reply.headerBytes > rest.size())
+        if (reply.state == ConnectReply::State::Complete && reply.headerBytes > rest.size()) {
             __builtin_trap();
+        }
         sum = reply.headerBytes + static_cast<std::size_t>(reply.status);
         break;
     }
     case 1:
-        if (auto address = parseProxyAddress(rest))
+        if (auto address = parseProxyAddress(rest)) {
             sum = address->host.size() + address->authorization().size();
+        }
         break;
     default: {
         const std::size_t split = rest.find('\n');

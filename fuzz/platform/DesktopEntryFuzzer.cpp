@@ -10,8 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     std::string exec = desktopEntryExecValue(text);
-    if (exec.size() > text.size())
+    if (exec.size() > text.size()) {
         std::abort();
+    }
     std::vector<std::string> arguments;
     parseExecLine(exec, arguments);
     parseExecLine(text, arguments);
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     std::vector<std::string> back;
-    if (!parseExecLine(execLineValue(written), back) || back != written)
+    if (!parseExecLine(execLineValue(written), back) || back != written) {
         std::abort();
+    }
     return 0;
 }

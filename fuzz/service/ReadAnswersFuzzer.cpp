@@ -9,8 +9,9 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1)
+    if (size < 1) {
         return 0;
+    }
     TiXmlBase::SetCondenseWhiteSpace((data[0] & 0x80) == 0);
     std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
     KeptFault kept;

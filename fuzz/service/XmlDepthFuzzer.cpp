@@ -13,8 +13,9 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 8192)
+    if (size > 8192) {
         return 0;
+    }
     std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::size_t unbounded = static_cast<std::size_t>(-1);
     const XmlShape measured =

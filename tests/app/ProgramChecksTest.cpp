@@ -48,15 +48,17 @@ protected:
     std::vector<std::string> notices() const {
         std::vector<std::string> lines;
         std::istringstream in(hltest::readFile(noticeLog_));
-        for (std::string line; std::getline(in, line);)
+        for (std::string line; std::getline(in, line);) {
             lines.push_back(line);
+        }
         return lines;
     }
 
     static int balloonsShown() {
         int count = 0;
-        for (const XWindow& window : xprobe::viewableWindows(kClass, kBalloonTitle))
+        for (const XWindow& window : xprobe::viewableWindows(kClass, kBalloonTitle)) {
             count += window.title == kBalloonTitle ? 1 : 0;
+        }
         return count;
     }
 

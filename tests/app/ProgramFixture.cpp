@@ -21,10 +21,12 @@ bool findTrayIcon(XWindow& icon) {
 
 bool mainWindowShown(XWindow* found) {
     auto windows = xprobe::viewableWindows(kClass, "Horalux Desktop");
-    if (windows.empty())
+    if (windows.empty()) {
         return false;
-    if (found)
+    }
+    if (found) {
         *found = windows.front();
+    }
     return true;
 }
 
@@ -39,13 +41,15 @@ void ProgramTest::TearDown() {
     if (HasFailure()) {
         std::cerr << "program " << (running() ? "running" : ended_) << ", output:\n"
                   << hltest::readFile(log_) << "\nwindows:\n";
-        for (const XWindow& w : xprobe::allWindows())
+        for (const XWindow& w : xprobe::allWindows()) {
             std::cerr << "  " << w.className << " \"" << w.title << "\" " << w.x << "," << w.y
                       << " " << w.width << "x" << w.height << (w.viewable ? " viewable" : "")
                       << (w.overrideRedirect ? " override-redirect" : "") << "\n";
+        }
     }
-    if (pid_ > 0)
+    if (pid_ > 0) {
         hltest::stopProgram(pid_);
+    }
 }
 
 void ProgramTest::install(const std::string& languageList) {
@@ -81,18 +85,21 @@ int ProgramTest::exitStatus(int timeoutMs) {
     int status = 0;
     bool ended = gui::waitFor(
         "the program to end", [&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeoutMs);
-    if (!ended)
+    if (!ended) {
         return -1;
+    }
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool ProgramTest::running() {
-    if (pid_ <= 0)
+    if (pid_ <= 0) {
         return false;
+    }
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_)
+    if (waitpid(pid_, &status, WNOHANG) != pid_) {
         return true;
+    }
     ended_ = WIFEXITED(status) ? "ended with status " + std::to_string(WEXITSTATUS(status))
                                : "ended by signal " + std::to_string(WTERMSIG(status));
     pid_ = -1;
@@ -122,8 +129,9 @@ std::string ProgramTest::everyFile() const {
     std::string all;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(
              home_.root(), std::filesystem::directory_options::skip_permission_denied)) {
-        if (entry.is_regular_file() && entry.path() != log_)
+        if (entry.is_regular_file() && entry.path() != log_) {
             all += hltest::readFile(entry.path().string());
+        }
     }
     return all;
 }

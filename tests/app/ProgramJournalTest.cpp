@@ -83,10 +83,12 @@ protected:
     }
     // Whether it holds `dayText` typed into the first row's day field.
     bool keeps(const std::string& dayText) const {
-        for (const JournalInput& input : keptInput())
+        for (const JournalInput& input : keptInput()) {
             if (input.bookingId == kAlgemeen && input.date == kDay && input.input.hasDayField &&
-                input.input.dayText == dayText)
+                input.input.dayText == dayText) {
                 return true;
+            }
+        }
         return false;
     }
 
@@ -106,10 +108,13 @@ protected:
         std::vector<double> hours;
         std::function<void(const RecordList<ProjectData>&)> walk = [&](const auto& rows) {
             for (const auto& row : rows) {
-                if (row->ID == booking)
-                    for (const auto& entry : row->UURDATA)
-                        if (entry->DATUM == kDay)
+                if (row->ID == booking) {
+                    for (const auto& entry : row->UURDATA) {
+                        if (entry->DATUM == kDay) {
                             hours.push_back(entry->UREN);
+                        }
+                    }
+                }
                 walk(row->DATA);
             }
         };
@@ -162,8 +167,9 @@ TEST_F(ProgramJournal, HoursTypedBeforeAKillComeBack) {
     input.MouseClick();
     XWindow box;
     ASSERT_TRUE(gui::waitFor("the discard question", [&] {
-        for (const XWindow& window : xprobe::viewableWindows(programtest::kClass, "Confirm"))
+        for (const XWindow& window : xprobe::viewableWindows(programtest::kClass, "Confirm")) {
             box = window;
+        }
         return box.id != 0;
     }));
     gui::settle(500);

@@ -34,15 +34,17 @@ protected:
     void storeSettings(bool withPassword) {
         std::string settings = "[Horalux]\nserver=\"" + demo_.address() + "\"\nusername=\"" +
                                scrambleUserName("demo") + "\"\nautomaticUpdates=0\n";
-        if (withPassword)
+        if (withPassword) {
             settings += "password=\"" + scramblePassword("demo") + "\"\n";
+        }
         ScratchHome::writeFile(home_.perUserFile(), settings);
     }
     std::string inKeyring() const {
         std::string found =
             hltest::programOutput({HL_KEYRING_PROBE, "lookup", demo_.address(), "demo"});
-        while (!found.empty() && found.back() == '\n')
+        while (!found.empty() && found.back() == '\n') {
             found.pop_back();
+        }
         return found;
     }
     std::string settingsFile() const { return ScratchHome::readFile(home_.perUserFile()); }

@@ -101,9 +101,11 @@ TEST_F(ProgramStart, GoodLoginStartsInTheTrayWithoutAWindow) {
     wxUIActionSimulator input;
     input.MouseMove(icon.x + icon.width / 2, icon.y + icon.height / 2);
     bool tooltip = gui::waitFor("the tray icon's tooltip", [&] {
-        for (const XWindow& window : xprobe::viewableWindows(kClass))
-            if (window.overrideRedirect)
+        for (const XWindow& window : xprobe::viewableWindows(kClass)) {
+            if (window.overrideRedirect) {
                 return true;
+            }
+        }
         return false;
     });
     gui::settle(300);
@@ -185,10 +187,12 @@ class ProgramStartEnding : public ProgramStart, public ::testing::WithParamInter
 
 TEST_P(ProgramStartEnding, ShowsItsMessageAndEndsWithStatusZero) {
     const EndingCase& c = GetParam();
-    if (c.installed)
+    if (c.installed) {
         install(c.languageList);
-    if (c.pathPointsElsewhere)
+    }
+    if (c.pathPointsElsewhere) {
         nameInstallation(home_.root() + "/empty-folder");
+    }
     std::filesystem::create_directories(home_.root() + "/empty-folder");
     ScriptedServer server(goodLogin());
     ASSERT_TRUE(server.ok());
@@ -207,9 +211,11 @@ INSTANTIATE_TEST_SUITE_P(Messages, ProgramStartEnding,
                                            EndingCase{"no-languages", "Error", true, false, "\n"}),
                          [](const auto& param) {
                              std::string name = param.param.name;
-                             for (char& c : name)
-                                 if (c == '-')
+                             for (char& c : name) {
+                                 if (c == '-') {
                                      c = '_';
+                                 }
+                             }
                              return name;
                          });
 

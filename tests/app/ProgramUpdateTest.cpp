@@ -103,8 +103,9 @@ protected:
 
     static int balloonsShown() {
         int count = 0;
-        for (const XWindow& window : xprobe::viewableWindows(kClass, kBalloonTitle))
+        for (const XWindow& window : xprobe::viewableWindows(kClass, kBalloonTitle)) {
             count += window.title == kBalloonTitle ? 1 : 0;
+        }
         return count;
     }
 

@@ -194,10 +194,12 @@ class StartupFailures : public StartupSequenceTest,
 
 TEST_P(StartupFailures, ShowTheirMessageAfterTheLogin) {
     const FailureCase& c = GetParam();
-    if (c.installed)
+    if (c.installed) {
         install(c.languageList);
-    if (c.installed && !c.withPath)
+    }
+    if (c.installed && !c.withPath) {
         ScratchHome::writeFile(home_.machineWideFile(), "[Horalux]\nupdateHost=x\n");
+    }
     settings_.languageCode = c.languageCode;
     ScriptedServer server(loginAnswering(kLoggedIn));
     ASSERT_TRUE(server.ok());

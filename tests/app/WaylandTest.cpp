@@ -58,10 +58,12 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure())
+        if (HasFailure()) {
             std::cerr << "program output:\n" << hltest::readFile(log_) << "\n";
-        if (pid_ > 0)
+        }
+        if (pid_ > 0) {
             hltest::stopProgram(pid_);
+        }
         hltest::stopProgram(weston_);
     }
 
@@ -75,19 +77,22 @@ protected:
         int status = 0;
         const bool ended = hltest::waitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
                                            std::chrono::seconds(20));
-        if (!ended)
+        if (!ended) {
             return -1;
+        }
         pid_ = -1;
-        if (WIFSIGNALED(status))
+        if (WIFSIGNALED(status)) {
             std::cerr << "ended by signal " << WTERMSIG(status) << "\n";
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     // The item's bus name once the program has registered it.
     std::string registeredItem(hltest::TestStatusNotifierWatcher& watcher) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (watcher.items().empty() && std::chrono::steady_clock::now() < end)
+        while (watcher.items().empty() && std::chrono::steady_clock::now() < end) {
             hltest::pumpMainContext();
+        }
         return watcher.items().empty() ? "" : watcher.items().front();
     }
 
@@ -99,9 +104,10 @@ protected:
         hltest::TempDir work;
         hltest::runProgram({"weston-screenshooter"}, home_.root() + "/screenshooter.log",
                            work.path());
-        for (const auto& entry : fs::directory_iterator(work.path()))
+        for (const auto& entry : fs::directory_iterator(work.path())) {
             fs::copy_file(entry.path(), folder + "/" + name + ".png",
                           fs::copy_options::overwrite_existing);
+        }
     }
 
     // Lines the toolkit, GTK, GDK or GLib wrote as warnings or errors. Weston's headless
@@ -112,8 +118,9 @@ protected:
         std::istringstream in(hltest::readFile(log_));
         for (std::string line; std::getline(in, line);) {
             if (line.find("assertion 'GDK_IS_SEAT (seat)' failed") != std::string::npos ||
-                line.find("assertion 'GDK_IS_DEVICE (device)' failed") != std::string::npos)
+                line.find("assertion 'GDK_IS_DEVICE (device)' failed") != std::string::npos) {
                 continue;
+            }
             for (const char* mark : {"WARNING", "CRITICAL", "Warning", "Error", "assert"}) {
                 if (line.find(mark) != std::string::npos) {
                     lines.push_back(line);

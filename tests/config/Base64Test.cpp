@@ -42,8 +42,9 @@ TEST(Base64, MatchesOpenSslAndRoundTripsRandomBytes) {
     std::mt19937 random(7);
     for (int length = 0; length < 200; ++length) {
         std::string bytes(static_cast<size_t>(length), '\0');
-        for (char& c : bytes)
+        for (char& c : bytes) {
             c = static_cast<char>(random());
+        }
         std::string encoded = base64Encode(bytes);
         ASSERT_EQ(encoded, referenceEncode(bytes));
         ASSERT_EQ(base64Decode(encoded), bytes);
@@ -64,6 +65,7 @@ TEST(Base64, DecodingStopsAtPaddingOrStrayCharacterAndDropsSingleLeftOver) {
         {"=YWJj", ""},         // nothing before the "="
         {"YW-Jj", "a"},        // "-" is not in the alphabet: only "YW" counts
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(base64Decode(c.text), c.bytes) << c.text;
+    }
 }

@@ -14,8 +14,9 @@ const std::string kPasswordKey = "Gd4hYs9bNf3jKz6u";
 // between two six-byte pads.
 std::string middleOf(const std::string& stored, const std::string& key) {
     std::string bytes = base64Decode(stored.substr(4));
-    for (size_t i = 0; i < bytes.size(); ++i)
+    for (size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<char>(bytes[i] ^ key[i % 16]);
+    }
     return bytes.substr(6, bytes.size() - 12);
 }
 
@@ -65,8 +66,9 @@ TEST_F(CredentialsTest, RoundTripsEveryByteIncludingOnesThatXorToNul) {
     std::string nulMaker = kUserKey.substr(6) + kUserKey + kUserKey;
     EXPECT_EQ(unscrambleUserName(scrambleUserName(nulMaker)), nulMaker);
     std::string every;
-    for (int c = 0; c < 256; ++c)
+    for (int c = 0; c < 256; ++c) {
         every += static_cast<char>(c);
+    }
     EXPECT_EQ(unscrambleUserName(scrambleUserName(every)), every);
     EXPECT_EQ(unscramblePassword(scramblePassword(every)), every);
 }
@@ -85,8 +87,9 @@ TEST_F(CredentialsTest, UntaggedOrOtherKindValuesGoThroughTheLegacyForm) {
     // A password value is not a user name and the other way round.
     std::string password = scramblePassword("geheim");
     std::string legacy;
-    for (char c : password)
+    for (char c : password) {
         legacy += static_cast<char>(c - 3);
+    }
     EXPECT_EQ(unscrambleUserName(password), legacy);
 }
 

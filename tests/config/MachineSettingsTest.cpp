@@ -66,9 +66,10 @@ TEST(MachineSettings, UpdatePortAsNumberOrTextWithinTheTcpRange) {
     };
     for (const Case& c : cases) {
         std::filesystem::remove(home.machineWideFile());
-        if (*c.line != '\0')
+        if (*c.line != '\0') {
             ScratchHome::writeFile(home.machineWideFile(),
                                    std::string("[Horalux]\n") + c.line + "\n");
+        }
         EXPECT_EQ(machineSettingPort(MachineSetting::UpdatePort), c.port) << c.line;
     }
 }

@@ -30,21 +30,24 @@ public:
     SecretResult lookup(const std::string& server, const std::string& user,
                         std::string& password) override {
         auto found = kept.find({server, user});
-        if (found == kept.end())
+        if (found == kept.end()) {
             return lookupMissing;
+        }
         password = found->second;
         return SecretResult::Ok;
     }
     SecretResult store(const std::string& server, const std::string& user,
                        const std::string& password) override {
         ++stores;
-        if (storeAnswer == SecretResult::Ok)
+        if (storeAnswer == SecretResult::Ok) {
             kept[{server, user}] = password;
+        }
         return storeAnswer;
     }
     SecretResult remove(const std::string& server, const std::string& user) override {
-        if (storeAnswer != SecretResult::Ok)
+        if (storeAnswer != SecretResult::Ok) {
             return storeAnswer;
+        }
         kept.erase({server, user});
         return SecretResult::Ok;
     }
@@ -96,10 +99,12 @@ TEST_P(LoadPassword, ComesFromTheRightPlace) {
     keyring_.present = c.keyringPresent;
     keyring_.storeAnswer = c.storeAnswer;
     keyring_.lookupMissing = c.lookupMissing;
-    if (c.inStore)
+    if (c.inStore) {
         storeScrambled(c.inStore);
-    if (c.inKeyring)
+    }
+    if (c.inKeyring) {
         keyring_.kept[{kServer, "jan"}] = c.inKeyring;
+    }
 
     EXPECT_EQ(loadPassword(store_, &keyring_, kServer, "jan"), c.expected);
     EXPECT_EQ(storeHasPassword(), c.storeKeepsIt);

@@ -13,8 +13,9 @@ TEST(Platform, ParentFolder) {
         const char* parent;
     } cases[] = {{"/a/b/c", "/a/b"}, {"/a/b/", "/a"}, {"/a", "/"},    {"/", "/"},
                  {"a/b", "a"},       {"a", "."},      {"/a//b", "/a"}};
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(parentFolder(c.path), c.parent) << c.path;
+    }
 }
 
 TEST(Platform, XdgFoldersIgnoreRelativePathsAndFallBackToHome) {
@@ -65,7 +66,8 @@ TEST(Platform, ReplaceFileAtomically) {
     // No temporary files are left behind.
     size_t entries = 0;
     for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator(parentFolder(path)))
+         std::filesystem::directory_iterator(parentFolder(path))) {
         ++entries;
+    }
     EXPECT_EQ(entries, 1u);
 }

@@ -22,14 +22,16 @@ std::string bigValue(int generation) {
     size_t length = 20000 + static_cast<size_t>(generation % 7) * 10000;
     std::string text = "gen=" + std::to_string(generation) + ";len=" + std::to_string(length) + ";";
     const std::string filler = "line\n\"quoted\" [x] a=b \\ caf\xc3\xa9\t";
-    while (text.size() < length)
+    while (text.size() < length) {
         text += filler[text.size() % filler.size()];
+    }
     return text;
 }
 
 bool isWholeBigValue(const std::string& text, int& generation) {
-    if (std::sscanf(text.c_str(), "gen=%d;", &generation) != 1)
+    if (std::sscanf(text.c_str(), "gen=%d;", &generation) != 1) {
         return false;
+    }
     return text == bigValue(generation);
 }
 
@@ -38,14 +40,16 @@ const int kFixedValues = 40;
 [[noreturn]] void writeForever(const std::string& path) {
     FileValueWriter writer(ValueStore::PerUser, path);
     int last = 0;
-    if (!writer.openKey("Horalux") || !writer.readInt("generation", last))
+    if (!writer.openKey("Horalux") || !writer.readInt("generation", last)) {
         _exit(2);
+    }
     // Go on from where the killed writer before got, so that the generations tell how much
     // work all the writers together did.
     for (int generation = last + 1;; ++generation) {
         if (!writer.writeString("big", bigValue(generation)) ||
-            !writer.writeInt("generation", generation))
+            !writer.writeInt("generation", generation)) {
             _exit(3);
+        }
     }
 }
 
@@ -57,9 +61,10 @@ TEST(StoreCrash, KillingAWriterNeverLeavesAHalfWrittenStore) {
     {
         FileValueWriter writer(ValueStore::PerUser, path);
         ASSERT_TRUE(writer.openOrCreateKey("Horalux"));
-        for (int i = 0; i < kFixedValues; ++i)
+        for (int i = 0; i < kFixedValues; ++i) {
             ASSERT_TRUE(
                 writer.writeString("fixed" + std::to_string(i), "value\n" + std::to_string(i)));
+        }
         ASSERT_TRUE(writer.writeString("big", bigValue(0)));
         ASSERT_TRUE(writer.writeInt("generation", 0));
     }
@@ -71,8 +76,9 @@ TEST(StoreCrash, KillingAWriterNeverLeavesAHalfWrittenStore) {
     for (int round = 0; round < 60 || (highestGeneration < 3 && round < 160); ++round) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0)
+        if (child == 0) {
             writeForever(path);
+        }
         const int extraMs = round < 60 ? 0 : std::min(2000, (round - 59) * 50);
         usleep(static_cast<useconds_t>(1000 + random() % 60000 + extraMs * 1000));
         ASSERT_EQ(kill(child, SIGKILL), 0);
@@ -123,11 +129,14 @@ TEST(StoreCrash, ConcurrentWritersKeepEachOthersValues) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             FileValueWriter writer(ValueStore::PerUser, path);
-            if (!writer.openKey("Horalux"))
+            if (!writer.openKey("Horalux")) {
                 _exit(2);
-            for (int i = 0; i < kValuesEach; ++i)
-                if (!writer.writeInt("w" + std::to_string(w) + "_" + std::to_string(i), i))
+            }
+            for (int i = 0; i < kValuesEach; ++i) {
+                if (!writer.writeInt("w" + std::to_string(w) + "_" + std::to_string(i), i)) {
                     _exit(3);
+                }
+            }
             _exit(0);
         }
         children.push_back(child);
@@ -139,11 +148,12 @@ TEST(StoreCrash, ConcurrentWritersKeepEachOthersValues) {
     }
     FileValueWriter reader(ValueStore::PerUser, path);
     ASSERT_TRUE(reader.openKeyReadOnly("Horalux"));
-    for (int w = 0; w < kWriters; ++w)
+    for (int w = 0; w < kWriters; ++w) {
         for (int i = 0; i < kValuesEach; ++i) {
             int value = -1;
             EXPECT_TRUE(reader.readInt("w" + std::to_string(w) + "_" + std::to_string(i), value))
                 << w << " " << i;
             EXPECT_EQ(value, i);
         }
+    }
 }

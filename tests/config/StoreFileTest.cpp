@@ -56,18 +56,20 @@ TEST(StoreFile, ReadsHandWrittenForms) {
         const StoreValue* value = valueOf(document, "Horalux", c.name);
         ASSERT_NE(value, nullptr) << c.name;
         EXPECT_EQ(value->kind, c.kind) << c.name;
-        if (c.kind == StoreValue::Kind::String)
+        if (c.kind == StoreValue::Kind::String) {
             EXPECT_EQ(value->text, c.text) << c.name;
-        else
+        } else {
             EXPECT_EQ(value->number, c.number) << c.name;
+        }
     }
     EXPECT_NE(valueOf(document, "Other", "a"), nullptr);
 }
 
 TEST(StoreFile, AnyTextWithoutNulRoundTripsAndStaysOnItsLine) {
     std::string everyByte;
-    for (int c = 1; c < 256; ++c)
+    for (int c = 1; c < 256; ++c) {
         everyByte += static_cast<char>(c);
+    }
     const std::string texts[] = {
         "",
         "plain",
@@ -113,8 +115,9 @@ TEST(StoreFile, OddNamesRoundTrip) {
                                  "[x]",     "semi;colon",  "#hash",      "back\\slash",
                                  "quote\"", "line\nbreak", "caf\xc3\xa9"};
     StoreDocument document;
-    for (const std::string& name : names)
+    for (const std::string& name : names) {
         document.findOrAdd(name).findOrAdd(name).text = "value of " + name;
+    }
     StoreDocument back = parsed(printStoreFile(document));
     ASSERT_EQ(back.keys.size(), std::size(names));
     for (const std::string& name : names) {
@@ -164,9 +167,10 @@ TEST(StoreFile, RandomBytesNeverBreakTheParser) {
     const char alphabet[] = "[]=\"\\x\n\r #;0123456789aZ\t-";
     for (int round = 0; round < 2000; ++round) {
         std::string bytes(random() % 200, '\0');
-        for (char& c : bytes)
+        for (char& c : bytes) {
             c = random() % 4 == 0 ? static_cast<char>(random())
                                   : alphabet[random() % (sizeof alphabet - 1)];
+        }
         StoreDocument document = parseStoreFile(bytes).document;
         // whatever was read prints and reads back the same
         StoreParseResult again = parseStoreFile(printStoreFile(document));

@@ -53,8 +53,9 @@ TEST_P(HostileStoreTest, IsRefusedWithItsReason) {
         ASSERT_TRUE(sound.writeString("server", "https://kept.example.com/"));
         sound.closeKey();
     }
-    if (!c.spoil(paths))
+    if (!c.spoil(paths)) {
         GTEST_SKIP() << "needs root to make files of another user";
+    }
     const std::string before = ScratchHome::readFile(paths.file);
 
     const Clock::time_point start = Clock::now();

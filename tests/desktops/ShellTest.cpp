@@ -46,8 +46,9 @@ std::string registeredItems() {
 wxRect publishedWorkArea() {
     const std::string text = hltest::programOutput({"xprop", "-root", "_NET_WORKAREA"});
     const auto equals = text.find('=');
-    if (equals == std::string::npos)
+    if (equals == std::string::npos) {
         return {};
+    }
     std::string numbers = text.substr(equals + 1);
     std::replace(numbers.begin(), numbers.end(), ',', ' ');
     std::istringstream in(numbers);
@@ -61,7 +62,7 @@ wxRect publishedWorkArea() {
 bool findPanelIcon(const wxRect& band, wxPoint& centre) {
     const wxImage shot = gui::grabScreen(band);
     long sumX = 0, sumY = 0, count = 0;
-    for (int y = 0; y < shot.GetHeight(); ++y)
+    for (int y = 0; y < shot.GetHeight(); ++y) {
         for (int x = 0; x < shot.GetWidth(); ++x) {
             const gui::Rgb p = gui::pixelAt(shot, x, y);
             if (p.r > 190 && p.g > 70 && p.g < 200 && p.b < 130 && p.r - p.b > 110) {
@@ -70,8 +71,10 @@ bool findPanelIcon(const wxRect& band, wxPoint& centre) {
                 ++count;
             }
         }
-    if (count < 12)
+    }
+    if (count < 12) {
         return false;
+    }
     centre =
         wxPoint(band.x + static_cast<int>(sumX / count), band.y + static_cast<int>(sumY / count));
     return true;
@@ -118,10 +121,12 @@ protected:
     // The band of the screen where the shell keeps its status icons.
     static wxRect iconBand() {
         const wxSize screen = wxGetDisplaySize();
-        if (desktop() == "xfce") // the panel along the bottom edge, the tray at its right end
+        if (desktop() == "xfce") { // the panel along the bottom edge, the tray at its right end
             return wxRect(screen.x - 200, screen.y - 40, 200, 40);
-        if (desktop() == "kde") // Plasma's panel along the bottom, the tray left of its clock
+        }
+        if (desktop() == "kde") { // Plasma's panel along the bottom, the tray left of its clock
             return wxRect(screen.x - 320, screen.y - 50, 320, 50);
+        }
         return wxRect(screen.x - 300, 0, 300, 32); // GNOME's top bar, right of the clock
     }
 
@@ -170,8 +175,9 @@ protected:
 };
 
 TEST_F(DesktopShell, ItemMenuWindowNoticeAndExit) {
-    if (desktop() == "gnome-no-indicator")
+    if (desktop() == "gnome-no-indicator") {
         GTEST_SKIP() << "no tray on this desktop: see StartsIconisedAndStaysReachable";
+    }
     startAgainst(demo_.address(), "demo", "demo");
 
     // The item is registered with the shell's watcher and drawn on its panel.
@@ -211,8 +217,9 @@ TEST_F(DesktopShell, ItemMenuWindowNoticeAndExit) {
 }
 
 TEST_F(DesktopShell, StartsIconisedAndStaysReachable) {
-    if (desktop() != "gnome-no-indicator")
+    if (desktop() != "gnome-no-indicator") {
         GTEST_SKIP() << "this desktop has a tray";
+    }
     startAgainst(demo_.address(), "demo", "demo");
 
     // No tray: the window is there from the start, minimised.

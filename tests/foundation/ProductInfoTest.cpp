@@ -11,8 +11,9 @@ TEST(ProductInfo, VersionTextConversion) {
                  {"1,   2,3 ,  4", "1.2.3.4"},
                  {"  ", ""},
                  {",,", ".."}};
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(versionFromResourceText(c.resource), c.version) << c.resource;
+    }
 }
 
 TEST(ProductInfo, ThisBuild) {

@@ -61,8 +61,9 @@ struct SeenDuringWait {
 void coverReadAndClick(wxRect area, const std::atomic<bool>& clicked,
                        const std::atomic<bool>& timerFired, SeenDuringWait& seen) {
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
+    if (display == nullptr) {
         return;
+    }
     const Window root = DefaultRootWindow(display);
     std::this_thread::sleep_for(600ms);
     const Window cover =
@@ -83,9 +84,11 @@ void coverReadAndClick(wxRect area, const std::atomic<bool>& clicked,
     if (image != nullptr) {
         seen.width = area.width;
         seen.height = area.height;
-        for (int y = 0; y < area.height; ++y)
-            for (int x = 0; x < area.width; ++x)
+        for (int y = 0; y < area.height; ++y) {
+            for (int x = 0; x < area.width; ++x) {
                 seen.pixels.push_back(XGetPixel(image, x, y));
+            }
+        }
         XDestroyImage(image);
     }
     XTestFakeMotionEvent(display, -1, area.x + area.width / 2, area.y + area.height / 2, 0);
@@ -136,8 +139,9 @@ TEST(PaintWhileWaiting, WindowsRepaintButTakeNoInputOrTimerWhileACallWaits) {
         ASSERT_TRUE(server.ok());
 
         std::unique_ptr<RecordingWatcher> watcher;
-        if (watching)
+        if (watching) {
             watcher = std::make_unique<RecordingWatcher>();
+        }
         wxTimer timer;
         timer.Bind(wxEVT_TIMER, [&timerFired](wxTimerEvent&) { timerFired = true; });
         timer.StartOnce(200);
@@ -155,10 +159,12 @@ TEST(PaintWhileWaiting, WindowsRepaintButTakeNoInputOrTimerWhileACallWaits) {
             result = connection.connect("127.0.0.1", server.port(), false);
             HttpRequest request("127.0.0.1", HttpRequest::Post, "/webservice/hlwsdl.php");
             request.setBody("<q/>");
-            if (result == ConnectionResult::Ok)
+            if (result == ConnectionResult::Ok) {
                 result = connection.send(request);
-            if (result == ConnectionResult::Ok)
+            }
+            if (result == ConnectionResult::Ok) {
                 result = connection.receive(response);
+            }
             connection.disconnect();
             loop.Exit();
         });

@@ -78,9 +78,11 @@ PageInput emptyPlus() {
 }
 
 std::string valueOf(const HourEntry& entry, const std::string& name) {
-    for (const auto& [n, v] : entry.extraFields)
-        if (n == name)
+    for (const auto& [n, v] : entry.extraFields) {
+        if (n == name) {
             return v;
+        }
+    }
     return "(none)";
 }
 
@@ -313,8 +315,9 @@ public:
     }
     CallResult updateUur(const UpdateHourRequest& request, ChangeResult& result) override {
         CallResult r = next("update " + std::to_string(request.ID));
-        if (r == CallResult::Ok)
+        if (r == CallResult::Ok) {
             result.warnings = warnings;
+        }
         return r;
     }
     CallResult deleteUur(int id, ChangeResult&) override {
@@ -333,8 +336,9 @@ CallResult sendPlan(HoursService& service, RowRecord& r, const RowInput& in,
                     std::vector<std::string>& warnings) {
     for (const SaveOp& op : planRow(r, in, kDate).ops) {
         CallResult result = sendOp(service, r, op, warnings);
-        if (result != CallResult::Ok)
+        if (result != CallResult::Ok) {
             return result;
+        }
     }
     return CallResult::Ok;
 }

@@ -234,9 +234,11 @@ TEST_F(HoursWindowTest, AWeekSentBackNamesTheRemarkUntilTheDateMovesOn) {
     const wxRect dateLine(panel.x, panel.y + 24, 210, 16);
     auto tipWindows = [] {
         std::vector<xprobe::XWindow> tips;
-        for (const xprobe::XWindow& window : xprobe::allWindows())
-            if (window.viewable && window.overrideRedirect && window.width > 20)
+        for (const xprobe::XWindow& window : xprobe::allWindows()) {
+            if (window.viewable && window.overrideRedirect && window.width > 20) {
                 tips.push_back(window);
+            }
+        }
         return tips;
     };
     wxUIActionSimulator input;
@@ -260,9 +262,10 @@ TEST_F(HoursWindowTest, AWeekSentBackNamesTheRemarkUntilTheDateMovesOn) {
         return !tips.empty();
     }));
     gui::saveScreenshot("14-sent-back-tip");
-    for (const xprobe::XWindow& tip : tips)
+    for (const xprobe::XWindow& tip : tips) {
         EXPECT_FALSE(dateLine.Intersects(wxRect(tip.x, tip.y, tip.width, tip.height)))
             << "tip at " << tip.x << "," << tip.y << " " << tip.width << "x" << tip.height;
+    }
 
     gui::clickOn(list_->nextButton());
     gui::waitFor("the approved week", [&] { return view()->weekState() == WeekState::Approved; });

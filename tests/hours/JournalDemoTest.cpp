@@ -41,9 +41,11 @@ protected:
     }
 
     HourEntry entryNow(int booking, int id) {
-        for (const HourEntry& entry : entriesNow(booking, kToday))
-            if (entry.ID == id)
+        for (const HourEntry& entry : entriesNow(booking, kToday)) {
+            if (entry.ID == id) {
                 return entry;
+            }
+        }
         return HourEntry();
     }
 
@@ -56,13 +58,15 @@ protected:
         call.date = kToday;
         call.entryId = entryId;
         call.before = entriesNow(booking, kToday);
-        if (kind == SaveOpKind::Update)
+        if (kind == SaveOpKind::Update) {
             call.sent = entryNow(booking, entryId);
+        }
         call.sent.RESOURCEID = booking;
         call.sent.DATUM = kToday;
         call.sent.UREN = hours;
-        if (kind == SaveOpKind::Insert)
+        if (kind == SaveOpKind::Insert) {
             call.sent.extraFields = {{"OPMERKING", remark}};
+        }
         return call;
     }
 
@@ -118,8 +122,9 @@ TEST_F(JournalDemo, LostAnswersAreSettledAfterARestartAndNothingArrivesTwice) {
         case SaveOpKind::Insert: {
             ASSERT_EQ(now.size(), before + 1) << c.what;
             int ours = 0;
-            for (const HourEntry& entry : now)
+            for (const HourEntry& entry : now) {
                 ours += entry.UREN == 1.25 ? 1 : 0;
+            }
             EXPECT_EQ(ours, 1);
             break;
         }

@@ -75,8 +75,9 @@ void expectSameEntry(const HourEntry& a, const HourEntry& b) {
 
 TEST(RecordLines, EveryByteSurvivesAndBadLinesAreRefused) {
     std::string all;
-    for (int c = 0; c < 256; ++c)
+    for (int c = 0; c < 256; ++c) {
         all += static_cast<char>(c);
+    }
     const std::string line = printRecordLine({all, "", "a\tb"});
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
     std::vector<RecordLine> lines;
@@ -84,8 +85,9 @@ TEST(RecordLines, EveryByteSurvivesAndBadLinesAreRefused) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], (RecordLine{all, "", "a\tb"}));
     for (const std::string& bad :
-         {std::string("cut"), std::string("a\\x\n"), std::string("a\\"), std::string("a\rb\n")})
+         {std::string("cut"), std::string("a\\x\n"), std::string("a\\"), std::string("a\rb\n")}) {
         EXPECT_FALSE(readRecordLines(bad, 10, lines)) << bad;
+    }
     EXPECT_FALSE(readRecordLines("a\nb\nc\n", 2, lines));
 
     const double hours = 7.1;
@@ -93,10 +95,12 @@ TEST(RecordLines, EveryByteSurvivesAndBadLinesAreRefused) {
     ASSERT_TRUE(readRealField(realField(hours), back));
     EXPECT_EQ(back, hours);
     long long n = 0;
-    for (const char* bad : {"", "+1", "1 ", "0x10", "9223372036854775808", "nan"})
+    for (const char* bad : {"", "+1", "1 ", "0x10", "9223372036854775808", "nan"}) {
         EXPECT_FALSE(readIntField(bad, INT64_MIN, INT64_MAX, n)) << bad;
-    for (const char* bad : {"", "inf", "nan", "1e999", "+2"})
+    }
+    for (const char* bad : {"", "inf", "nan", "1e999", "+2"}) {
         EXPECT_FALSE(readRealField(bad, back)) << bad;
+    }
 }
 
 TEST(RecordLines, MondayOfADate) {
@@ -117,8 +121,9 @@ TEST(RecordLines, MondayOfADate) {
         {"0000-01-01", ""},
         {"2026-04-31", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(mondayOfDate(c.date), c.monday) << c.date;
+    }
 }
 
 TEST(Journal, FormatReadsBackWhole) {
@@ -149,8 +154,9 @@ TEST(Journal, FormatReadsBackWhole) {
         EXPECT_EQ(a.date, b.date);
         expectSameEntry(a.sent, b.sent);
         ASSERT_EQ(a.before.size(), b.before.size());
-        for (std::size_t k = 0; k < a.before.size(); ++k)
+        for (std::size_t k = 0; k < a.before.size(); ++k) {
             expectSameEntry(a.before[k], b.before[k]);
+        }
     }
     EXPECT_EQ(back->weeks(), (std::vector<std::string>{"2026-12-14", "2026-12-21"}));
     EXPECT_TRUE(back->holdsWeek("2026-12-20"));
@@ -173,8 +179,9 @@ TEST(Journal, DamagedFilesAreRefusedWhole) {
     ASSERT_TRUE(parseJournal(head + insertCall + "end\n"));
     std::string manyWeeks = head; // nine weeks, one more than a journal holds
     for (const char* day : {"2026-10-19", "2026-10-27", "2026-11-04", "2026-11-12", "2026-11-20",
-                            "2026-11-28", "2026-12-06", "2026-12-08", "2026-12-16"})
+                            "2026-11-28", "2026-12-06", "2026-12-08", "2026-12-16"}) {
         manyWeeks += "input\t5004\t" + std::string(day) + "\t1\t8\n";
+    }
     ASSERT_FALSE(parseJournal(manyWeeks + "end\n"));
     ASSERT_TRUE(parseJournal(manyWeeks.substr(0, manyWeeks.rfind("input")) + "end\n"));
     const std::string cases[] = {
@@ -206,8 +213,9 @@ TEST(Journal, DamagedFilesAreRefusedWhole) {
         head + "note\tx\nend\n",
         manyWeeks + "end\n",
     };
-    for (const std::string& damaged : cases)
+    for (const std::string& damaged : cases) {
         EXPECT_FALSE(parseJournal(damaged)) << damaged;
+    }
 }
 
 // Journals that differ in one call's hours, so that each change is a frame of its own.
@@ -249,8 +257,9 @@ TEST(Journal, FileFramesLastWholeOneHoldsWhereverACrashCutTheNext) {
         journalFrame("Horalux journal 1\nuser\tjan\n"), // a whole frame of no whole journal
         "frame 99999999999 " + journalFrame(first).substr(journalFrame(first).find(' ', 6) + 1),
     };
-    for (const std::string& damaged : cases)
+    for (const std::string& damaged : cases) {
         EXPECT_FALSE(parseJournalFile(damaged)) << damaged;
+    }
 }
 
 // The frames of a journal's file, without the room of zero bytes after them.
@@ -262,8 +271,9 @@ std::string framesIn(const std::string& path) {
 
 std::string modeOf(const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    if (::stat(path.c_str(), &info) != 0) {
         return "missing";
+    }
     char text[8];
     std::snprintf(text, sizeof text, "%o", info.st_mode & 0777);
     return text;

@@ -32,8 +32,9 @@ public:
     std::vector<std::string> conflictsAsked;
     ConflictAnswer askConflict(const std::string& text) override {
         conflictsAsked.push_back(text);
-        if (conflictAnswers.empty())
+        if (conflictAnswers.empty()) {
             return ConflictAnswer::Later;
+        }
         const ConflictAnswer answer = conflictAnswers.front();
         conflictAnswers.erase(conflictAnswers.begin());
         return answer;
@@ -41,8 +42,9 @@ public:
     UnsavedAnswer askUnsaved(UnsavedCase) override { return UnsavedAnswer::Save; }
     bool confirmSubmit() override { return true; }
     void report(const StatusReport& s) override {
-        if (s.setsStatus)
+        if (s.setsStatus) {
             status = s;
+        }
     }
     void rowsGone() override {}
     void rowsLoaded() override {}
@@ -66,9 +68,11 @@ protected:
     }
 
     SessionRow& row(int booking) {
-        for (SessionRow& r : session_.rows())
-            if (r.bookingId() == booking)
+        for (SessionRow& r : session_.rows()) {
+            if (r.bookingId() == booking) {
                 return r;
+            }
+        }
         throw std::runtime_error("no row " + std::to_string(booking));
     }
 
@@ -85,8 +89,9 @@ protected:
 
     int entriesWith(int booking, const std::string& date, double hours) {
         int n = 0;
-        for (const HourEntry& entry : entriesNow(booking, date))
+        for (const HourEntry& entry : entriesNow(booking, date)) {
             n += entry.UREN == hours ? 1 : 0;
+        }
         return n;
     }
 
@@ -177,9 +182,11 @@ TEST_F(JournaledSession, ChangesMadeOnTheServerMeanwhileAreSettledByTheUser) {
     for (int id : {9001, 9002}) {
         UpdateHourRequest change;
         change.ID = id;
-        for (const HourEntry& entry : entriesNow(5004, "2026-12-17"))
-            if (entry.ID == id)
+        for (const HourEntry& entry : entriesNow(5004, "2026-12-17")) {
+            if (entry.ID == id) {
                 change.RECORD = entry;
+            }
+        }
         change.RECORD.UREN = 7;
         ChangeResult changed;
         ASSERT_EQ(direct_.updateUur(change, changed), CallResult::Ok);
@@ -228,9 +235,11 @@ TEST_F(JournaledSession, AConflictAfterASettledOneIsAskedToo) {
         ASSERT_TRUE(session_.save());
         UpdateHourRequest change;
         change.ID = 9001;
-        for (const HourEntry& entry : entriesNow(5004, "2026-12-17"))
-            if (entry.ID == 9001)
+        for (const HourEntry& entry : entriesNow(5004, "2026-12-17")) {
+            if (entry.ID == 9001) {
                 change.RECORD = entry;
+            }
+        }
         change.RECORD.UREN = theirs;
         ChangeResult changed;
         ASSERT_EQ(direct_.updateUur(change, changed), CallResult::Ok);

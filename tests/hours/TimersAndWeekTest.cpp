@@ -69,9 +69,10 @@ TEST(WeekLogic, OnlyAWeekSentBackNamesItsRemark) {
         {"R", "Week compleet", ""}, // the employee's own remark at submission
         {"O", "", ""},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(weekRemarkText(hltest::shippedEnglishTexts(), c.status, c.remark), c.text)
             << c.status << " " << c.remark;
+    }
 }
 
 class LocalTime : public ::testing::Test {

@@ -202,8 +202,9 @@ TEST(TypedInput, KeptInputGoesBackToTheSameEntriesOnly) {
         EXPECT_EQ(row.restored, c.marked);
         EXPECT_EQ(row.input.dayText, c.dayText);
         std::vector<std::string> hours;
-        for (const PageInput& page : row.input.pages)
+        for (const PageInput& page : row.input.pages) {
             hours.push_back(page.hoursText);
+        }
         EXPECT_EQ(hours, c.pageHours);
         if (!row.input.pages.empty()) {
             EXPECT_EQ(row.input.pages.front().controls.at(0).text, c.firstRemark);
@@ -230,8 +231,9 @@ TEST(TypedInput, AStartShowsTheDateOfTheKeptInput) {
     };
     for (const Case& c : cases) {
         std::vector<JournalInput> inputs;
-        for (const char* date : c.keptDates)
+        for (const char* date : c.keptDates) {
             inputs.push_back(kept(5001, date, {0}, true, "1", {""}));
+        }
         EXPECT_EQ(startDateWithInput(inputs, kDay), c.shown);
     }
 }
@@ -251,8 +253,9 @@ TEST(TypedInput, DaysBetweenDates) {
         {kDay, "2026-13-01", 0},
         {"", kDay, 0},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(daysBetween(c.from, c.to), c.days) << c.from << " -> " << c.to;
+    }
 }
 
 } // namespace

@@ -103,18 +103,21 @@ TEST(WeekCache, FormatReadsBackWholeAndDamageIsRefused) {
         "Horalux week cache 1\nuser\tjan\nserver\ts\ndate\t2026-12-16\n" +
             text.substr(text.find("state\t")),
     };
-    for (const std::string& damaged : cases)
+    for (const std::string& damaged : cases) {
         EXPECT_FALSE(parseCachedWeek(damaged)) << damaged;
+    }
     std::string deep = head;
-    for (int depth = 0; depth <= kCacheMaxDepth + 1; ++depth)
+    for (int depth = 0; depth <= kCacheMaxDepth + 1; ++depth) {
         deep += "row\t" + std::to_string(depth) + "\t1\t0\tA\tC\tP\t\tA\n";
+    }
     EXPECT_FALSE(parseCachedWeek(deep + "end\n"));
 }
 
 std::vector<std::string> keptWeeks(const WeekCache& cache) {
     std::vector<std::string> weeks;
-    for (const std::string& file : cache.files())
+    for (const std::string& file : cache.files()) {
         weeks.push_back(file.substr(file.size() - 14, 10));
+    }
     return weeks;
 }
 
@@ -129,8 +132,9 @@ TEST(WeekCache, RealCacheKeepsTheNewestWeeksWithinItsBounds) {
 
     const char* dates[] = {"2026-10-21", "2026-10-28", "2026-11-04", "2026-11-11", "2026-11-18",
                            "2026-11-25", "2026-12-02", "2026-12-09", "2026-12-16", "2026-12-23"};
-    for (const char* date : dates)
+    for (const char* date : dates) {
         ASSERT_TRUE(cache.store(sampleWeek(date)));
+    }
     EXPECT_EQ(keptWeeks(cache),
               (std::vector<std::string>{"2026-12-21", "2026-12-14", "2026-12-07", "2026-11-30",
                                         "2026-11-23", "2026-11-16", "2026-11-09", "2026-11-02"}));
@@ -160,8 +164,9 @@ TEST(WeekCache, RealCacheKeepsTheNewestWeeksWithinItsBounds) {
 
     // Megabytes: three big weeks leave room for the newest two only; one past the bound is not
     // kept at all.
-    for (const char* date : {"2027-01-06", "2027-01-13", "2027-01-20"})
+    for (const char* date : {"2027-01-06", "2027-01-13", "2027-01-20"}) {
         ASSERT_TRUE(cache.store(sampleWeek(date, 4 * 1024 * 1024)));
+    }
     EXPECT_EQ(keptWeeks(cache), (std::vector<std::string>{"2027-01-18", "2027-01-11"}));
     EXPECT_FALSE(cache.store(sampleWeek("2027-01-27", 11 * 1024 * 1024)));
     EXPECT_EQ(cache.read("2027-01-27", read), CacheRead::Missing);

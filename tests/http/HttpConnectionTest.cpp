@@ -199,8 +199,9 @@ TEST(HttpConnectionTest, OneConnectionServesExchangesInARowAndForgetsTheLastRedi
 
 std::string bigBody(std::size_t size) {
     std::string body(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
+    for (std::size_t i = 0; i < size; ++i) {
         body[i] = static_cast<char>('a' + (i * 7 + i / 131) % 26);
+    }
     return body;
 }
 
@@ -325,8 +326,9 @@ TEST(HttpConnectionTest, ConnectWaitIsBounded) {
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, 300ms);
     EXPECT_LT(waited, 10s);
-    for (int fd : fillers)
+    for (int fd : fillers) {
         ::close(fd);
+    }
     ::close(listener);
 }
 

@@ -69,8 +69,9 @@ TEST_P(HostileServerTest, IsRefusedWithinItsBounds) {
         hltest::writeFile(installDir.file("cacert.pem"), hltest::readFile(certificates().caCert)));
     hltest::ScopedWorkingDirectory inInstallDir(installDir.path());
     hltest::TlsIdentity identity;
-    if (c.tls)
+    if (c.tls) {
         identity = {certificates().valid.cert, certificates().valid.key};
+    }
     ScriptedServer server(c.script(), identity);
     ASSERT_TRUE(server.ok());
 
@@ -195,8 +196,9 @@ TEST(HostileServerTest, BodiesThatEndAtTheCloseOrAtTheirLengthAreWhole) {
         ScriptedExchange exchange = ScriptedExchange::replyWith(c.reply);
         exchange.closeNotify = c.closeNotify;
         hltest::TlsIdentity identity;
-        if (c.tls)
+        if (c.tls) {
             identity = {certificates().valid.cert, certificates().valid.key};
+        }
         ScriptedServer server(exchange, identity);
         HttpConnection connection;
         ASSERT_EQ(connection.connect("localhost", server.port(), c.tls), ConnectionResult::Ok)

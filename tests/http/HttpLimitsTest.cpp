@@ -46,8 +46,9 @@ std::string gzipOfZeros(std::size_t size) {
             deflate(&z, flush);
             out.append(buffer, sizeof buffer - z.avail_out);
         } while (z.avail_out == 0);
-        if (left == 0)
+        if (left == 0) {
             break;
+        }
     }
     deflateEnd(&z);
     return out;

@@ -76,12 +76,14 @@ TEST(HttpRequestTest, NoControlByteReachesTheRequestLineOrAHeader) {
     EXPECT_NE(head.find("\r\nBadName: v\r\n"), std::string::npos) << head;
     std::size_t lines = 0;
     for (std::size_t at = head.find("\r\n"); at != std::string::npos;
-         at = head.find("\r\n", at + 2))
+         at = head.find("\r\n", at + 2)) {
         ++lines;
+    }
     EXPECT_EQ(lines, 1 + request.headers().size()); // the request line and one per header
-    for (char c : head)
+    for (char c : head) {
         EXPECT_TRUE(c == '\r' || c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20)
             << static_cast<int>(c);
+    }
 }
 
 TEST(HttpRequestTest, ComposesOnceAndAgainAfterAChangeWithoutDuplicatingHeaders) {
@@ -258,8 +260,9 @@ std::string gzipResponse(const std::string& codedBody) {
 
 TEST(HttpResponseTest, GzipBodyIsDecodedAndReplacesTheData) {
     std::string text;
-    for (int i = 0; i < 40000; ++i)
+    for (int i = 0; i < 40000; ++i) {
         text += "<UREN>" + std::to_string(i) + "</UREN>";
+    }
     // Compresses far better than 2:1, so the output buffer must grow many times.
     HttpResponse response;
     response.setData(gzipResponse(hltest::gzipCompress(text)));

@@ -31,18 +31,22 @@ class ScopedProxyEnvironment {
 public:
     explicit ScopedProxyEnvironment(const std::map<std::string, std::string>& values) {
         for (const char* name : kProxyVariables) {
-            if (const char* old = std::getenv(name))
+            if (const char* old = std::getenv(name)) {
                 saved_[name] = old;
+            }
             ::unsetenv(name);
         }
-        for (const auto& [name, value] : values)
+        for (const auto& [name, value] : values) {
             ::setenv(name.c_str(), value.c_str(), 1);
+        }
     }
     ~ScopedProxyEnvironment() {
-        for (const char* name : kProxyVariables)
+        for (const char* name : kProxyVariables) {
             ::unsetenv(name);
-        for (const auto& [name, value] : saved_)
+        }
+        for (const auto& [name, value] : saved_) {
             ::setenv(name.c_str(), value.c_str(), 1);
+        }
     }
 
 private:
@@ -213,8 +217,9 @@ struct Outcome {
 Outcome post(const std::string& host, int port, bool tls, HttpConnection&& connection = {}) {
     Outcome outcome;
     outcome.connect = connection.connect(host, port, tls);
-    if (outcome.connect != ConnectionResult::Ok)
+    if (outcome.connect != ConnectionResult::Ok) {
         return outcome;
+    }
     HttpRequest request(host, HttpRequest::Post, "/webservice/hlwsdl.php");
     request.setBody("<q/>");
     outcome.send = connection.send(request);

@@ -74,8 +74,9 @@ Outcome postTo(HttpConnection& connection, const std::string& host, int port, bo
                const std::string& body = "<q/>") {
     Outcome outcome;
     outcome.connect = connection.connect(host, port, wantTls);
-    if (outcome.connect != ConnectionResult::Ok)
+    if (outcome.connect != ConnectionResult::Ok) {
         return outcome;
+    }
     HttpRequest request(host, HttpRequest::Post, "/webservice/hlwsdl.php");
     request.setBody(body);
     outcome.send = connection.send(request);
@@ -251,8 +252,9 @@ TEST_F(HttpTlsTest, ServerThatNeverAnswersTheHandshakeGivesFailedAfterTheTimeout
 
 TEST_F(HttpTlsTest, LargeAndGzipBodiesFromNginx) {
     std::string big;
-    for (int i = 0; big.size() < 3000000; ++i)
+    for (int i = 0; big.size() < 3000000; ++i) {
         big += "<PROJECT id=\"" + std::to_string(i) + "\">Horalux</PROJECT>\n";
+    }
     NginxOptions options;
     options.certFile = certs().valid.cert;
     options.keyFile = certs().valid.key;
@@ -290,8 +292,9 @@ TEST_F(HttpTlsTest, SilentTlsServerEndsInClosedAfterTheReceiveTimeout) {
 // with or without close_notify at its end.
 TEST_F(HttpTlsTest, AnswersInManyRecordsOrAfterPausesArriveWhole) {
     std::string body;
-    for (unsigned i = 0; body.size() < 300000; ++i)
+    for (unsigned i = 0; body.size() < 300000; ++i) {
         body += "<UREN id=\"" + std::to_string(i * 7919u % 100003u) + "\">8</UREN>\n";
+    }
     const ScriptedExchange whole = ScriptedExchange::replyWith(
         "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
     struct Case {
@@ -419,8 +422,9 @@ std::size_t openDescriptors() {
     std::error_code error;
     std::size_t count = 0;
     for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
-         it.increment(error))
+         it.increment(error)) {
         ++count;
+    }
     return count;
 }
 

@@ -17,8 +17,9 @@ using namespace std::chrono_literals;
 
 TEST(NameLookup, AResolverThatNeverAnswersEndsAtTheDeadlineWhileTheWatcherRuns) {
     const std::string output = hltest::programOutput({HL_SILENT_RESOLVER_PROBE});
-    if (output.empty())
+    if (output.empty()) {
         GTEST_SKIP() << "no mount and network namespaces for the probe on this machine";
+    }
     int result = -1, waitedMs = -1, slices = -1, queries = -1;
     ASSERT_EQ(std::sscanf(output.c_str(), "result=%d waited_ms=%d slices=%d queries=%d", &result,
                           &waitedMs, &slices, &queries),

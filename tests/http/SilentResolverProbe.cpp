@@ -44,13 +44,15 @@ bool writeFileAt(const std::string& path, const std::string& text) {
 }
 
 bool ownNamespaces() {
-    if (::unshare(CLONE_NEWNS | CLONE_NEWNET) == 0)
+    if (::unshare(CLONE_NEWNS | CLONE_NEWNET) == 0) {
         return true;
+    }
     // Not root: a user namespace of its own first, mapping this user to its root.
     const uid_t uid = ::geteuid();
     const gid_t gid = ::getegid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET) != 0)
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET) != 0) {
         return false;
+    }
     writeFileAt("/proc/self/setgroups", "deny");
     return writeFileAt("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
            writeFileAt("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
@@ -63,8 +65,9 @@ bool loopbackUp() {
     bool up = fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
     request.ifr_flags |= IFF_UP | IFF_RUNNING;
     up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
-    if (fd >= 0)
+    if (fd >= 0) {
         ::close(fd);
+    }
     return up;
 }
 
@@ -72,8 +75,9 @@ bool loopbackUp() {
 
 int main() {
     if (!ownNamespaces() || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        !loopbackUp())
+        !loopbackUp()) {
         return kSkip;
+    }
 
     // The silent name server.
     const int server = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -81,16 +85,18 @@ int main() {
     at.sin_family = AF_INET;
     at.sin_port = htons(53);
     at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (server < 0 || ::bind(server, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0)
+    if (server < 0 || ::bind(server, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
         return kSkip;
+    }
     std::atomic<int> queries{0};
     std::atomic<bool> stop{false};
     std::thread swallower([&] {
         char datagram[2048];
         while (!stop) {
             pollfd p{server, POLLIN, 0};
-            if (::poll(&p, 1, 50) > 0 && ::recv(server, datagram, sizeof datagram, 0) > 0)
+            if (::poll(&p, 1, 50) > 0 && ::recv(server, datagram, sizeof datagram, 0) > 0) {
                 ++queries;
+            }
         }
     });
 

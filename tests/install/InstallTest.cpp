@@ -64,8 +64,9 @@ TEST_F(InstallTest, LaysOutTheInstallationFolderAndTheDesktopFiles) {
     for (const char* file :
          {"/Data/Language/languages.lns", "/Data/Language/en.lng", "/Data/Language/nl.lng",
           "/Data/Graphics/hl.png", "/Data/Graphics/ButtonClose.png", "/Data/Graphics/ButtonGo.png",
-          "/HoraluxHelp.html"})
+          "/HoraluxHelp.html"}) {
         EXPECT_TRUE(isFile(lib + file)) << file;
+    }
     EXPECT_TRUE(contains(hltest::readFile(lib + "/HoraluxHelp.html"), "<title>Horalux Desktop"));
     EXPECT_EQ(linkTarget(lib + "/cacert.pem"), "/etc/ssl/certs/ca-certificates.crt");
     EXPECT_TRUE(isFile(root + "/opt/hl/share/icons/hicolor/scalable/apps/horalux-desktop.svg"));
@@ -120,8 +121,9 @@ TEST_F(InstallTest, TheDebianPackageHoldsTheInstallationAndNamesItsDependencies)
           "./usr/lib/horalux/Data/Graphics/hl.png", "./etc/xdg/Horalux/settings.ini",
           "./usr/share/applications/horalux-desktop.desktop",
           "./usr/share/icons/hicolor/scalable/apps/horalux-desktop.svg",
-          "./usr/lib/horalux/cacert.pem -> /etc/ssl/certs/ca-certificates.crt"})
+          "./usr/lib/horalux/cacert.pem -> /etc/ssl/certs/ca-certificates.crt"}) {
         EXPECT_TRUE(contains(contents, entry)) << entry << "\n" << contents;
+    }
     EXPECT_FALSE(contains(contents, "_CPack_Packages")) << "no staging path leaks in";
 
     std::string depends = run({"dpkg-deb", "--field", deb, "Depends"}, status, dir);
@@ -139,8 +141,9 @@ TEST_F(InstallTest, TheDebianPackageHoldsTheInstallationAndNamesItsDependencies)
     EXPECT_TRUE(contains(contents, "./usr/lib/horalux/HoraluxDesktop"));
     EXPECT_TRUE(contains(contents, "./usr/bin/horalux-desktop -> ../lib/horalux/HoraluxDesktop"));
     // Found by dpkg-shlibdeps from the program's own libraries.
-    for (const char* library : {"libwxgtk3.2", "libssl3", "libtinyxml2.6", "zlib1g"})
+    for (const char* library : {"libwxgtk3.2", "libssl3", "libtinyxml2.6", "zlib1g"}) {
         EXPECT_TRUE(contains(depends, library)) << library << " in " << depends;
+    }
 #endif
 }
 

@@ -89,27 +89,31 @@ struct Measured {
 // contrast, so a few pixels of a neighbour (a border, another label) do not count as the text.
 Measured measure(const wxImage& shot, const wxRect& area) {
     std::map<std::tuple<int, int, int>, int> counts;
-    for (int y = area.y; y < area.GetBottom(); ++y)
+    for (int y = area.y; y < area.GetBottom(); ++y) {
         for (int x = area.x; x < area.GetRight(); ++x) {
             const Rgb p = gui::pixelAt(shot, x, y);
             ++counts[{p.r, p.g, p.b}];
         }
+    }
     Measured m;
     int most = 0;
-    for (const auto& [colour, count] : counts)
+    for (const auto& [colour, count] : counts) {
         if (count > most) {
             most = count;
             m.background = {std::get<0>(colour), std::get<1>(colour), std::get<2>(colour)};
         }
+    }
     std::vector<std::pair<double, Rgb>> ink;
     for (const auto& [colour, count] : counts) {
         const Rgb c{std::get<0>(colour), std::get<1>(colour), std::get<2>(colour)};
         const double ratio = contrastRatio(c, m.background);
-        if (ratio >= 1.5)
+        if (ratio >= 1.5) {
             ink.insert(ink.end(), count, {ratio, c});
+        }
     }
-    if (ink.empty())
+    if (ink.empty()) {
         return m; // no text at all: ratio 1
+    }
     std::sort(ink.begin(), ink.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     const auto& at = ink[ink.size() * 3 / 4];
@@ -187,8 +191,9 @@ TEST_F(WeekPanelContrast, OpenWeek) {
     int fields = 0;
     for (const auto& row : view()->rows()) {
         if (row->dayField == nullptr || !row->dayField->IsShownOnScreen() ||
-            !view()->listArea()->GetScreenRect().Contains(row->dayField->GetScreenRect()))
+            !view()->listArea()->GetScreenRect().Contains(row->dayField->GetScreenRect())) {
             continue;
+        }
         labels.push_back(
             {"day field of row " + std::to_string(row->bookingId()), inside(row->dayField)});
         ++fields;
@@ -241,9 +246,10 @@ TEST(SettingsContrast, LabelsFieldsAndButtons) {
 
     std::vector<Label> labels;
     const char* const keys[] = {"st_server", "st_user", "st_password", "st_language"};
-    for (std::size_t i = 0; i < std::size(keys); ++i)
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
         labels.push_back({keys[i], onScreen(panel, wxRect(10, 10 + 25 * static_cast<int>(i),
                                                           Settings::kLabelColumn - 40, 14))});
+    }
     const int top = panel->GetClientSize().y - panel->barHeight();
     labels.push_back({"version line", onScreen(panel, wxRect(10, top - 18, 150, 14))});
     labels.push_back({"server field", inside(panel->serverField())});

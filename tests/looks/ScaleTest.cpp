@@ -36,30 +36,34 @@ int scale() {
 // An image file as it looks laid over white (how the week panel draws its icons).
 wxImage overWhite(const std::string& file) {
     wxImage image;
-    if (!image.LoadFile(gui::sourceDir() + "/Data/Graphics/" + file, wxBITMAP_TYPE_PNG))
+    if (!image.LoadFile(gui::sourceDir() + "/Data/Graphics/" + file, wxBITMAP_TYPE_PNG)) {
         return image;
+    }
     wxImage flat(image.GetWidth(), image.GetHeight());
-    for (int y = 0; y < image.GetHeight(); ++y)
+    for (int y = 0; y < image.GetHeight(); ++y) {
         for (int x = 0; x < image.GetWidth(); ++x) {
             const int a = image.HasAlpha() ? image.GetAlpha(x, y) : 255;
             auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
             flat.SetRGB(x, y, over(image.GetRed(x, y)), over(image.GetGreen(x, y)),
                         over(image.GetBlue(x, y)));
         }
+    }
     return flat;
 }
 
 // The mean difference of two pictures of one size, per colour channel (0 to 255).
 double meanDifference(const wxImage& a, const wxImage& b) {
-    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize())
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) {
         return 255;
+    }
     long sum = 0;
-    for (int y = 0; y < a.GetHeight(); ++y)
+    for (int y = 0; y < a.GetHeight(); ++y) {
         for (int x = 0; x < a.GetWidth(); ++x) {
             const gui::Rgb p = gui::pixelAt(a, x, y);
             const gui::Rgb q = gui::pixelAt(b, x, y);
             sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
         }
+    }
     return static_cast<double>(sum) / (3.0 * a.GetWidth() * a.GetHeight());
 }
 
@@ -71,10 +75,12 @@ wxRect workArea(const wxWindow* window) {
 class ScaledWindow : public hourstest::HoursWindowTest {
 protected:
     void TearDown() override {
-        if (balloon_)
+        if (balloon_) {
             gui::destroyAndWait(balloon_.get());
-        if (main_)
+        }
+        if (main_) {
             gui::destroyAndWait(main_.get());
+        }
         HoursWindowTest::TearDown();
     }
 

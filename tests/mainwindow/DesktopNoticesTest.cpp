@@ -27,18 +27,23 @@ protected:
     }
     ~DesktopNoticesTest() override {
         table_.setInt("nativeNotices", 0);
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* balloon = dynamic_cast<TaskbarBaloon*>(window))
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (auto* balloon = dynamic_cast<TaskbarBaloon*>(window)) {
                 balloon->Destroy();
-        if (frame_)
+            }
+        }
+        if (frame_) {
             gui::destroyAndWait(frame_.get());
+        }
     }
 
     static int balloons() {
         int count = 0;
-        for (wxWindow* window : wxTopLevelWindows)
-            if (dynamic_cast<TaskbarBaloon*>(window) != nullptr && !window->IsBeingDeleted())
+        for (wxWindow* window : wxTopLevelWindows) {
+            if (dynamic_cast<TaskbarBaloon*>(window) != nullptr && !window->IsBeingDeleted()) {
                 ++count;
+            }
+        }
         return count;
     }
 
@@ -88,9 +93,10 @@ TEST_F(DesktopNoticesTest, AWeekNoticeCarriesTheGoActionWhichOpensTheWeekOvervie
     gui::pump();
     const std::string overviews =
         std::string(kServer) + "main.php?path=urenmanagement/weekoverzichten";
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
         frame_->showNotice("Horalux - Week overviews",
                            "Employee 'Jan Jansen' has submitted the week overview.", overviews);
+    }
     const hltest::SeenNotice notice = lastNotice(2);
     const std::uint32_t first = server_.notices()[0].id;
     EXPECT_EQ(notice.title, "Horalux - Week overviews");

@@ -47,17 +47,20 @@ public:
 
 int balloonCount() {
     int count = 0;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (dynamic_cast<TaskbarBaloon*>(window) != nullptr && !window->IsBeingDeleted())
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (dynamic_cast<TaskbarBaloon*>(window) != nullptr && !window->IsBeingDeleted()) {
             ++count;
+        }
+    }
     return count;
 }
 
 class MainFrameTest : public mwtest::MainWindowTest {
 protected:
     ~MainFrameTest() override {
-        if (frame_)
+        if (frame_) {
             gui::destroyAndWait(frame_.get());
+        }
     }
 
     MainFrame* make(PanelKind mode, PeriodicSetup periodic = {},
@@ -221,11 +224,14 @@ TEST_F(MainFrameTest, TimersRunTheirJobsInTheirModesAndRestart) {
     gui::saveScreenshot("reminder-balloon");
     EXPECT_EQ(frame->timer(kWeekStateTimerId).GetInterval(), 90);
     EXPECT_EQ(frame->timer(kReminderTimerId).GetInterval(), 5);
-    for (int id : {kWeekStateTimerId, kReminderTimerId, kUpdateTimerId})
+    for (int id : {kWeekStateTimerId, kReminderTimerId, kUpdateTimerId}) {
         EXPECT_TRUE(frame->timer(id).IsRunning()) << id;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (dynamic_cast<TaskbarBaloon*>(window) != nullptr)
+    }
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (dynamic_cast<TaskbarBaloon*>(window) != nullptr) {
             window->Destroy();
+        }
+    }
     gui::pump();
 
     // Settings mode: only the update check runs; with its setting off, nothing does.

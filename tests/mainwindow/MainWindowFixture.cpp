@@ -41,8 +41,9 @@ std::vector<std::string> MainWindowTest::opened(std::size_t count) {
     gui::waitFor(std::to_string(count) + " addresses opened in the browser", [&] {
         lines.clear();
         std::istringstream in(hltest::readFile(record_));
-        for (std::string line; std::getline(in, line);)
+        for (std::string line; std::getline(in, line);) {
             lines.push_back(line);
+        }
         return lines.size() >= count;
     });
     return lines;
@@ -58,9 +59,11 @@ wxRect MainWindowTest::balloonArea() {
     // Without a window manager nothing publishes a work area, but the tray bar the runner starts
     // along the bottom edge keeps its strip all the same: the free area ends above it.
     if (area == display.GetGeometry()) {
-        for (const xprobe::XWindow& bar : xprobe::viewableWindows("trayer"))
-            if (bar.y > area.y + area.height / 2)
+        for (const xprobe::XWindow& bar : xprobe::viewableWindows("trayer")) {
+            if (bar.y > area.y + area.height / 2) {
                 area.height = std::min(area.height, bar.y - area.y);
+            }
+        }
     }
     return area;
 }

@@ -29,8 +29,9 @@ TEST(NoticeRoute, WaylandOrTheSettingSendsNoticesToTheDesktopWhenItHasTheService
         {"WaylandNoService", true, 0, false, NoticeRoute::Balloon},
         {"X11SettingNoService", false, 1, false, NoticeRoute::Balloon},
     };
-    for (const RouteCase& c : cases)
+    for (const RouteCase& c : cases) {
         EXPECT_EQ(noticeRoute(c.wayland, c.nativeNotices, c.service), c.expected) << c.name;
+    }
     EXPECT_TRUE(cornerPlacementAllowed(false));
     EXPECT_FALSE(cornerPlacementAllowed(true));
 }

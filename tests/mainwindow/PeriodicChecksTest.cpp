@@ -129,10 +129,12 @@ class PeriodicJobs : public PeriodicChecksTest, public ::testing::WithParamInter
 TEST_P(PeriodicJobs, RunWhenSwitchedOnAndTheWeekStatesOnlyInHoursMode) {
     const JobCase& c = GetParam();
     ValueTable table;
-    if (c.weekOverviewPopups >= 0)
+    if (c.weekOverviewPopups >= 0) {
         table.setInt("weekOverviewPopups", c.weekOverviewPopups);
-    if (c.automaticUpdates >= 0)
+    }
+    if (c.automaticUpdates >= 0) {
         table.setInt("automaticUpdates", c.automaticUpdates);
+    }
     window.hoursMode = c.hoursMode;
     PeriodicChecks jobs(window, table, hltest::shippedEnglishTexts(), clock);
     EXPECT_EQ(jobs.onTimer(kWeekStateTimerId), 900000);

@@ -31,8 +31,9 @@ TEST(Placement, SizeWithinTheWorkArea) {
         {"NeverBelowTheMinimum", {0, 0, 320, 240}, {482, 640}, 0, {380, 300}},
         {"ExactFit", {0, 0, 482, 640}, {482, 640}, 0, {482, 640}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(sizeWithinWorkArea(c.area, c.size, minimum, c.gap, c.gap), c.expected) << c.name;
+    }
 }
 
 TEST(Placement, CornerOfTheWorkArea) {

@@ -24,10 +24,12 @@ protected:
         gui::waitFor("the main window on the screen", [&] { return frame_->IsShownOnScreen(); });
     }
     ~TaskbarBaloonTest() override {
-        if (balloon_)
+        if (balloon_) {
             gui::destroyAndWait(balloon_.get());
-        if (frame_)
+        }
+        if (frame_) {
             gui::destroyAndWait(frame_.get());
+        }
     }
 
     TaskbarBaloon* popUp(int hasGo, int lifeMs = 60000) {
@@ -55,10 +57,11 @@ TEST_F(TaskbarBaloonTest, SitsAtTheCornerInOrangeWithItsBorder) {
     EXPECT_EQ(balloon->GetScreenRect(),
               wxRect(area.GetRight() + 1 - 2 - 380, area.GetBottom() + 1 - 2 - 60, 380, 60));
     // Never over the tray bar, also where no window manager publishes a work area.
-    for (const xprobe::XWindow& bar : xprobe::viewableWindows("trayer"))
+    for (const xprobe::XWindow& bar : xprobe::viewableWindows("trayer")) {
         EXPECT_FALSE(
             balloon->GetScreenRect().Intersects(wxRect(bar.x, bar.y, bar.width, bar.height)))
             << "tray bar at " << bar.x << "," << bar.y << " " << bar.width << "x" << bar.height;
+    }
     EXPECT_TRUE(balloon->HasFlag(wxSTAY_ON_TOP));
     EXPECT_TRUE(balloon->HasFlag(wxFRAME_NO_TASKBAR));
     EXPECT_TRUE(balloon->HasFlag(wxBORDER_NONE));
@@ -69,8 +72,9 @@ TEST_F(TaskbarBaloonTest, SitsAtTheCornerInOrangeWithItsBorder) {
     const Rgb border = gui::rgbOf(TaskbarBaloon::kBorder);
     EXPECT_EQ(border, (Rgb{255, 153, 51}));
     EXPECT_EQ(gui::rgbOf(TaskbarBaloon::kBackground), (Rgb{255, 188, 92}));
-    for (wxPoint p : {wxPoint(0, 0), wxPoint(1, 30), wxPoint(379, 59), wxPoint(200, 58)})
+    for (wxPoint p : {wxPoint(0, 0), wxPoint(1, 30), wxPoint(379, 59), wxPoint(200, 58)}) {
         EXPECT_EQ(gui::pixelAt(pixels, p.x, p.y), border) << p.x << "," << p.y;
+    }
     EXPECT_EQ(gui::pixelAt(pixels, 250, 50), gui::rgbOf(TaskbarBaloon::kBackground));
     EXPECT_EQ(balloon->closeImage()->GetPosition(), wxPoint(360, 3));
     EXPECT_EQ(balloon->goImage(), nullptr);

@@ -19,8 +19,9 @@ class TrayKindsTest : public mwtest::MainWindowTest {
 protected:
     void SetUp() override { ASSERT_TRUE(hltest::sharedSessionBus().ok()); }
     ~TrayKindsTest() override {
-        if (frame_)
+        if (frame_) {
             gui::destroyAndWait(frame_.get());
+        }
     }
 
     MainFrame* make(PanelKind mode) {
@@ -29,15 +30,17 @@ protected:
     }
 
     std::string registeredItem(hltest::TestStatusNotifierWatcher& watcher) {
-        if (!gui::waitFor("the item's registration", [&] { return !watcher.items().empty(); }))
+        if (!gui::waitFor("the item's registration", [&] { return !watcher.items().empty(); })) {
             return "";
+        }
         return watcher.items().front();
     }
 
     static std::vector<std::string> labels(const std::vector<hltest::SeenMenuEntry>& entries) {
         std::vector<std::string> texts;
-        for (const auto& entry : entries)
+        for (const auto& entry : entries) {
             texts.push_back(entry.separator ? "-" : std::to_string(entry.id) + " " + entry.label);
+        }
         return texts;
     }
 

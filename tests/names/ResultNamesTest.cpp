@@ -28,8 +28,9 @@ void expectNamed(const char* (*name)(Enum), int count, const std::string& enumNa
     for (int n = 0; n <= count + 1; ++n) {
         const auto value = static_cast<Enum>(n);
         const std::string shown = name(value);
-        if (shown == "?")
+        if (shown == "?") {
             continue;
+        }
         EXPECT_TRUE(seen.insert(shown).second) << enumName << ": " << shown << " twice";
         EXPECT_EQ(testing::PrintToString(value), shown + " (" + std::to_string(n) + ")");
     }

@@ -112,8 +112,9 @@ TEST(DesktopEntry, ExecValueComesFromTheDesktopEntryGroupOnly) {
         {"LastWins", "[Desktop Entry]\nExec=/a\nExec=/b\n", "/b"},
         {"NotText", "\x01\xff[", ""},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(desktopEntryExecValue(c.text), c.exec) << c.name;
+    }
 }
 
 TEST(AutostartFile, PathFollowsTheConfigHome) {
@@ -174,8 +175,9 @@ TEST(AutostartFile, UnwritableFolderFails) {
 // program before it reads "%%" as "%", so it finds no such program; other launchers follow the
 // format, which the round-trip cases above check.)
 TEST(AutostartFile, ALauncherStartsTheProgramFromAFolderWithReservedCharacters) {
-    if (std::system("command -v gio >/dev/null 2>&1") != 0)
+    if (std::system("command -v gio >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "no gio launcher";
+    }
     ScratchHome home;
     const std::string folder = home.root() + "/my apps $HOME `x` \"q\" a\\b (x);&'|<>*?#~";
     std::filesystem::create_directories(folder);
@@ -191,8 +193,9 @@ TEST(AutostartFile, ALauncherStartsTheProgramFromAFolderWithReservedCharacters) 
 
     std::string command = "cd '" + home.root() + "' && gio launch '" + file + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ScratchHome::readFile(file);
-    for (int i = 0; i < 300 && ScratchHome::readFile(trace).empty(); ++i)
+    for (int i = 0; i < 300 && ScratchHome::readFile(trace).empty(); ++i) {
         usleep(100 * 1000);
+    }
     EXPECT_EQ(ScratchHome::readFile(trace), "ran 0\n") << ScratchHome::readFile(file);
 }
 

@@ -50,8 +50,9 @@ TEST_F(BrowserTest, ReadsTheVariableAsDesktopProgramsDo) {
         {"", {}},
         {" : ", {}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(browserCommand(c.variable, url), c.expected) << '"' << c.variable << '"';
+    }
 }
 
 TEST_F(BrowserTest, ProgramsAreFoundOnThePathInItsOrder) {

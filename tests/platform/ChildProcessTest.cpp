@@ -34,8 +34,9 @@ std::string makeTracingProgram(const std::string& folder, const std::string& tra
 
 bool waitForFile(const std::string& path) {
     for (int i = 0; i < 300; ++i) {
-        if (access(path.c_str(), F_OK) == 0)
+        if (access(path.c_str(), F_OK) == 0) {
             return true;
+        }
         usleep(100 * 1000);
     }
     return false;

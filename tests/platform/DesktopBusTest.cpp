@@ -26,8 +26,9 @@ using hltest::SeenMenuEntry;
 bool pumpUntil(const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
+        if (std::chrono::steady_clock::now() > end) {
             return false;
+        }
         hltest::pumpMainContext();
     }
     return true;

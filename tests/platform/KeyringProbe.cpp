@@ -17,8 +17,9 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc < 2)
+    if (argc < 2) {
         return 2;
+    }
     const std::string op = argv[1];
     auto arg = [&](int i) { return std::string(i < argc ? argv[i] : ""); };
     DesktopSecretStore keyring;
@@ -27,10 +28,11 @@ int main(int argc, char** argv) {
     } else if (op == "lookup") {
         std::string password;
         const SecretResult result = keyring.lookup(arg(2), arg(3), password);
-        if (result == SecretResult::Ok)
+        if (result == SecretResult::Ok) {
             std::printf("Ok %s\n", password.c_str());
-        else
+        } else {
             std::printf("%s\n", secretResultName(result));
+        }
     } else if (op == "store") {
         std::printf("%s\n", secretResultName(keyring.store(arg(2), arg(3), arg(4))));
     } else if (op == "remove") {
@@ -42,8 +44,9 @@ int main(int argc, char** argv) {
         std::printf("password=%s\n", settings.password.c_str());
     } else if (op == "keep") {
         FileValueWriter store(ValueStore::PerUser);
-        if (!store.openOrCreateKey(kHoraluxKey))
+        if (!store.openOrCreateKey(kHoraluxKey)) {
             return 3;
+        }
         std::printf("%d\n",
                     static_cast<int>(keepPassword(store, &keyring, arg(2), arg(3), arg(4))));
         store.closeKey();

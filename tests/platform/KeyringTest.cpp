@@ -21,8 +21,9 @@ const std::string kServer = "https://hours.example.com/";
 std::string probe(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), HL_KEYRING_PROBE);
     std::string output = hltest::programOutput(arguments);
-    while (!output.empty() && output.back() == '\n')
+    while (!output.empty() && output.back() == '\n') {
         output.pop_back();
+    }
     return output;
 }
 

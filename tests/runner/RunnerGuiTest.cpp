@@ -24,8 +24,9 @@ std::string xdotool(const std::vector<std::string>& arguments) {
 // box with Return and gives the program's exit code (-1 when anything went wrong).
 int runAndAnswer(const std::string& title, const std::string& shot) {
     const int pid = hltest::startProgram({HL_RUNNER_PROGRAM});
-    if (pid < 0)
+    if (pid < 0) {
         return -1;
+    }
     std::string window;
     const bool shown = gui::waitFor("the runner's box " + title, [&] {
         window = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});

@@ -64,8 +64,9 @@ TEST(RunnerToggle, MissingOrEmptyPathChangesNothing) {
     for (const char* store : {"", "[Horalux]\nupdateHost=x\n", "[Horalux]\npath=\"\"\n",
                               "[Other]\npath=/opt/horalux\n"}) {
         ScratchHome home;
-        if (*store)
+        if (*store) {
             ScratchHome::writeFile(home.machineWideFile(), store);
+        }
         expectMessage(toggleAutostart(), kNoPath, true);
         EXPECT_FALSE(fs::exists(autostartFilePath())) << store;
         // An entry that is on stays on.

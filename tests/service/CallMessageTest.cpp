@@ -35,7 +35,8 @@ TEST(CallResultMessage, FollowsTheResultAndTheKeptFault) {
         {CallResult::ServiceError, true, "Week is locked"},
         {CallResult::ServiceError, false, "Unknown SOAP error"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(callResultMessage(translations, c.result, c.faultPresent, fault), c.message)
             << static_cast<int>(c.result);
+    }
 }

@@ -41,8 +41,9 @@ struct WireWriter {
     void open(const char* name, const char* type, const std::string& arrayType = "") {
         out += '<';
         out += name;
-        if (!arrayType.empty())
+        if (!arrayType.empty()) {
             out += " SOAP-ENC:arrayType=\"" + arrayType + '"';
+        }
         out += " xsi:type=\"";
         out += type;
         out += "\">";
@@ -232,8 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"ManyAttributesOnOneElement",
                     [] {
                         std::string attributes;
-                        for (int i = 0; i < 200000; ++i)
+                        for (int i = 0; i < 200000; ++i) {
                             attributes += " a" + std::to_string(i) + "=''";
+                        }
                         return inEnvelope("<item" + attributes + "/>");
                     },
                     30, 160},

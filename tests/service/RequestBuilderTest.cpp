@@ -150,8 +150,9 @@ TEST(RequestBuilder, EveryOperationByteForByte) {
         {"updateUur", [&] { return buildUpdateUur(update); },
          expectedBody("hl:updateUur", withRecord({"<ID>77</ID>"}, kSampleRecord))},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.build(), c.expected) << c.name;
+    }
 }
 
 TEST(RequestBuilder, TextsAreEscapedAndOtherwiseSentAsTyped) {

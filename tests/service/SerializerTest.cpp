@@ -44,8 +44,9 @@ TEST(SerializerConversions, NumbersAndDecimalsReadLikeTheCLibrary) {
                    {"x1", 0},
                    {"99999999999", 2147483647},
                    {"-99999999999", -2147483647 - 1}};
-    for (const auto& c : numbers)
+    for (const auto& c : numbers) {
         EXPECT_EQ(Models::textToNumber(c.text), c.number) << c.text;
+    }
 
     struct DecimalCase {
         const char* text;
@@ -54,8 +55,9 @@ TEST(SerializerConversions, NumbersAndDecimalsReadLikeTheCLibrary) {
         {"7.5", 7.5}, {"", 0},    {" 2.25h", 2.25}, {"-0.5", -0.5},      {"+3", 3},
         {"abc", 0},   {"7,5", 7}, {"1e3x", 1000},   {"1e999", HUGE_VAL}, {"-1e999", -HUGE_VAL},
         {"0x10", 16}};
-    for (const auto& c : decimals)
+    for (const auto& c : decimals) {
         EXPECT_DOUBLE_EQ(Models::textToDecimal(c.text), c.value) << c.text;
+    }
 }
 
 TEST(SerializerConversions, DecimalsAreWrittenWithSixSignificantDigits) {

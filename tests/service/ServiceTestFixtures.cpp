@@ -15,10 +15,11 @@ ScratchConfigHome::ScratchConfigHome() {
 }
 
 ScratchConfigHome::~ScratchConfigHome() {
-    if (hadPrevious_)
+    if (hadPrevious_) {
         setenv("XDG_CONFIG_HOME", previous_.c_str(), 1);
-    else
+    } else {
         unsetenv("XDG_CONFIG_HOME");
+    }
 }
 
 std::string ScratchConfigHome::storedServer() const {

@@ -22,25 +22,31 @@ const char* kSubmittedMonday = "2026-12-07"; // demo's week 50, submitted and so
 
 const ProjectData* findRow(const RecordList<ProjectData>& rows, int id) {
     for (const auto& row : rows) {
-        if (row->ID == id)
+        if (row->ID == id) {
             return row.get();
-        if (const ProjectData* found = findRow(row->DATA, id))
+        }
+        if (const ProjectData* found = findRow(row->DATA, id)) {
             return found;
+        }
     }
     return nullptr;
 }
 
 const HourEntry* findEntry(const ProjectData& booking, int id) {
-    for (const auto& entry : booking.UURDATA)
-        if (entry->ID == id)
+    for (const auto& entry : booking.UURDATA) {
+        if (entry->ID == id) {
             return entry.get();
+        }
+    }
     return nullptr;
 }
 
 std::string extra(const HourEntry& entry, const std::string& name) {
-    for (const auto& [field, value] : entry.extraFields)
-        if (field == name)
+    for (const auto& [field, value] : entry.extraFields) {
+        if (field == name) {
             return value;
+        }
+    }
     return "(missing)";
 }
 

@@ -69,9 +69,11 @@ struct RawRequest {
         }
     }
     std::string value(const std::string& name) const {
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (names[i] == name)
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == name) {
                 return values[i];
+            }
+        }
         return "(missing)";
     }
     std::string requestLine;

@@ -87,8 +87,9 @@ TEST(XmlDepth, HostileNestingIsRefusedByEveryReader) {
         "<SOAP-ENV:Envelope><SOAP-ENV:Body><ns1:getUrenschrijvenProjectdataResponse><DATA>" +
             repeat("<item><ID>1</ID><PAR>0</PAR><DATA>", 50000),
     };
-    for (const auto& c : kHiddenCloses)
+    for (const auto& c : kHiddenCloses) {
         hostile.push_back(c.head + repeat(c.piece, 100000));
+    }
 
     for (const std::string& bytes : hostile) {
         EXPECT_GT(xmlNestingDepth(bytes), kMaxXmlDepth);
@@ -117,11 +118,13 @@ TEST(XmlDepth, DeepButSaneProjectTreeIsReadWhole) {
     const int levels = 200;
     std::string body = "<SOAP-ENV:Envelope><SOAP-ENV:Body><ns1:getUrenschrijvenProjectdataResponse>"
                        "<DATA>";
-    for (int i = 1; i <= levels; ++i)
+    for (int i = 1; i <= levels; ++i) {
         body += "<item><ID>" + std::to_string(i) + "</ID><PAR>" + std::to_string(i - 1) +
                 "</PAR><TYPE>P</TYPE><DATA>";
-    for (int i = 1; i <= levels; ++i)
+    }
+    for (int i = 1; i <= levels; ++i) {
         body += "</DATA></item>";
+    }
     body += "</DATA></ns1:getUrenschrijvenProjectdataResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
     ASSERT_LE(xmlNestingDepth(body), kMaxXmlDepth);
 
@@ -130,8 +133,9 @@ TEST(XmlDepth, DeepButSaneProjectTreeIsReadWhole) {
     ASSERT_TRUE(readGetUrenschrijvenProjectdataResponse(body, result, kept));
     int depth = 0;
     for (const ProjectData* row = result.rows.empty() ? nullptr : result.rows[0].get(); row;
-         row = row->DATA.empty() ? nullptr : row->DATA[0].get())
+         row = row->DATA.empty() ? nullptr : row->DATA[0].get()) {
         EXPECT_EQ(row->ID, ++depth);
+    }
     EXPECT_EQ(depth, levels);
 }
 

@@ -41,8 +41,9 @@ inline TreeCount treeCount(const TiXmlNode& root) {
         pending.pop_back();
         if (const TiXmlElement* element = node->ToElement()) {
             std::size_t attributes = 0;
-            for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+            for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
                 ++attributes;
+            }
             count.nodes += attributes;
             count.mostAttributes = std::max(count.mostAttributes, attributes);
         }

@@ -36,13 +36,15 @@ public:
     void loadDescription() override { calls.push_back("loadDescription"); }
     CallResult login(const LoginRequest& request, int& userId) override {
         calls.push_back("login " + request.userName + " " + request.password);
-        if (answer == CallResult::Ok)
+        if (answer == CallResult::Ok) {
             userId = 42;
+        }
         return answer;
     }
     std::string failureMessage(CallResult result) const override {
-        if (result == CallResult::ServiceError && !faultText.empty())
+        if (result == CallResult::ServiceError && !faultText.empty()) {
             return faultText;
+        }
         return callResultMessage(testTexts(), result, false, SoapFault());
     }
 
@@ -69,8 +71,9 @@ protected:
         ASSERT_NE(source, nullptr) << "HL_SOURCE_DIR is not set";
         ASSERT_EQ(chdir(source), 0);
         Translations& texts = testTexts();
-        if (texts.languages().empty())
+        if (texts.languages().empty()) {
             texts.loadLanguageList(kLanguageListPath);
+        }
     }
     void SetUp() override { testTexts().selectLanguage("en"); }
 
@@ -256,15 +259,19 @@ TEST_F(SettingsCoreTest, OpeningState) {
     service_.faultText = "Account locked";
     for (const Case& c : cases) {
         ValueTable runValues;
-        if (c.validLogin >= 0)
+        if (c.validLogin >= 0) {
             runValues.setInt("validLogin", c.validLogin);
-        if (c.loginError >= 0)
+        }
+        if (c.loginError >= 0) {
             runValues.setInt("loginError", c.loginError);
+        }
         SettingsForm form = filledForm();
-        if (c.emptyServer)
+        if (c.emptyServer) {
             form.server.clear();
-        if (c.emptyPassword)
+        }
+        if (c.emptyPassword) {
             form.password.clear();
+        }
         OpeningState state = openingState(form, runValues, testTexts(), service_);
         EXPECT_EQ(state.status.kind, c.status.kind) << c.name;
         EXPECT_EQ(state.status.text, c.status.text) << c.name;
@@ -361,8 +368,9 @@ public:
     }
     SecretResult store(const std::string& server, const std::string& user,
                        const std::string& password) override {
-        if (refuses)
+        if (refuses) {
             return SecretResult::Refused;
+        }
         kept = server + "|" + user + "|" + password;
         return SecretResult::Ok;
     }

@@ -66,10 +66,11 @@ public:
         switches.push_back(kind);
         clientWidth_ = GetClientSize().x;
         clientHeight_ = GetClientSize().y;
-        if (kind == PanelKind::Settings)
+        if (kind == PanelKind::Settings) {
             install(new Settings(this, clientWidth_, clientHeight_, environment_));
-        else if (kind == PanelKind::Hours)
+        } else if (kind == PanelKind::Hours) {
             install(new BasePanel(this, clientWidth_, clientHeight_));
+        }
     }
     void install(BasePanel* panel) {
         if (panel_ != nullptr) {
@@ -95,8 +96,9 @@ class SettingsPanelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Translations& texts = testTexts();
-        if (texts.languages().empty())
+        if (texts.languages().empty()) {
             texts.loadLanguageList(kLanguageListPath);
+        }
     }
 
     void SetUp() override {
@@ -113,8 +115,10 @@ protected:
         table.setInt("validLogin", 1);
         table.setInt("loginError", 0);
         setFields("", "", "");
-        for (const char* name : {"weekOverviewPopups", "hourSubmittingPopups", "automaticUpdates"})
+        for (const char* name :
+             {"weekOverviewPopups", "hourSubmittingPopups", "automaticUpdates"}) {
             table.setInt(name, 0);
+        }
         table.setInt("hourSubmittingHour", 16);
         table.setInt("hourSubmittingMinute", 45);
         environment_.openPerUserStore = [this, programStore = environment_.openPerUserStore] {
@@ -128,8 +132,9 @@ protected:
         };
     }
     void TearDown() override {
-        if (frame_ != nullptr)
+        if (frame_ != nullptr) {
             gui::destroyAndWait(frame_);
+        }
         testTexts().selectLanguage("en");
     }
 
@@ -178,8 +183,9 @@ protected:
     std::string storedString(const char* name) const {
         FileValueWriter store(ValueStore::PerUser);
         std::string value;
-        if (store.openKeyReadOnly("Horalux"))
+        if (store.openKeyReadOnly("Horalux")) {
             store.readString(name, value);
+        }
         return value;
     }
 
@@ -204,8 +210,9 @@ wxPoint opaquePixel(const wxBitmap& bitmap) {
     for (int y = 0; y < image.GetHeight(); ++y) {
         for (int x = 0; x < image.GetWidth(); ++x) {
             if ((!image.HasAlpha() || image.GetAlpha(x, y) == 255) &&
-                image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 600)
+                image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 600) {
                 return {x, y};
+            }
         }
     }
     return {0, 0};
@@ -290,8 +297,9 @@ TEST_F(SettingsPanelTest, DrawsLabelsVersionBarAndStatus) {
     const int top = panel_->GetClientSize().y - panel_->barHeight();
     // The orange band of four rows, then the light grey bar, on the whole width.
     for (int x : {0, w / 2, w - 1}) {
-        for (int y = top; y < top + 4; ++y)
+        for (int y = top; y < top + 4; ++y) {
             EXPECT_EQ(gui::pixelAt(shown, x, y), (Rgb{255, 153, 51})) << x << "," << y;
+        }
         EXPECT_EQ(gui::pixelAt(shown, x, top + 4), (Rgb{249, 249, 249})) << x;
         EXPECT_EQ(gui::pixelAt(shown, x, top + 45), (Rgb{249, 249, 249})) << x;
     }
@@ -301,15 +309,17 @@ TEST_F(SettingsPanelTest, DrawsLabelsVersionBarAndStatus) {
     // Dark text pixels in each label row left of the controls, and in the version line.
     auto darkIn = [&](int x0, int y0, int x1, int y1) {
         int dark = 0;
-        for (int y = y0; y < y1; ++y)
+        for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 Rgb p = gui::pixelAt(shown, x, y);
                 dark += p.r < 100 && p.g < 100 && p.b < 100;
             }
+        }
         return dark;
     };
-    for (int y : {10, 35, 60, 85, 110, 135, 160, 185, 210, 235, 260})
+    for (int y : {10, 35, 60, 85, 110, 135, 160, 185, 210, 235, 260}) {
         EXPECT_GT(darkIn(10, y, 150, y + 12), 5) << "label at " << y;
+    }
     EXPECT_EQ(darkIn(10, 280, 150, top - 22), 0)
         << "nothing between the last label and the version";
     EXPECT_GT(darkIn(10, top - 18, 150, top - 6), 5) << "version line";
@@ -348,11 +358,12 @@ TEST_F(SettingsPanelTest, RowsFitAboveTheVersionLineAtTheSmallestSize) {
     gui::saveScreenshot("settings_smallest", frame_);
     auto darkIn = [&](int x0, int y0, int x1, int y1) {
         int dark = 0;
-        for (int y = y0; y < y1; ++y)
+        for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 Rgb p = gui::pixelAt(shown, x, y);
                 dark += p.r < 100 && p.g < 100 && p.b < 100;
             }
+        }
         return dark;
     };
     const int lastLabel = panel_->nativeNoticesBox()->GetPosition().y;
@@ -573,10 +584,13 @@ TEST_F(SettingsPanelTest, LanguageSwitchChangesTheButtonsAtOnce) {
     // The drawn labels follow with the repaint.
     ASSERT_TRUE(gui::waitFor("the labels redrawn", [&] {
         wxImage now = gui::grabClientArea(panel_);
-        for (int y = 10; y < 225; ++y)
-            for (int x = 10; x < 150; ++x)
-                if (gui::pixelAt(now, x, y) != gui::pixelAt(before, x, y))
+        for (int y = 10; y < 225; ++y) {
+            for (int x = 10; x < 150; ++x) {
+                if (gui::pixelAt(now, x, y) != gui::pixelAt(before, x, y)) {
                     return true;
+                }
+            }
+        }
         return false;
     }));
     gui::saveScreenshot("settings_dutch", frame_);
@@ -697,11 +711,12 @@ TEST_F(SettingsPanelTest, WithoutASigningKeyTheUpdateChoiceSaysNoUpdatesCome) {
     // Hint-grey text pixels right of the update box.
     auto greyBesideTheBox = [&](const wxImage& shown) {
         int grey = 0;
-        for (int y = 210; y < 224; ++y)
+        for (int y = 210; y < 224; ++y) {
             for (int x = Settings::kLabelColumn + 24; x < panel_->GetClientSize().x - 10; ++x) {
                 Rgb p = gui::pixelAt(shown, x, y);
                 grey += p.r > 90 && p.r < 180 && p.r == p.g && p.g == p.b;
             }
+        }
         return grey;
     };
     setFields("http://h/", "jan", "pw");

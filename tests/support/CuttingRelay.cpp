@@ -19,8 +19,9 @@ namespace {
 
 int listenOn(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    if (fd < 0) {
         return -1;
+    }
     const int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in address{};
@@ -41,10 +42,12 @@ int connectTo(int port) {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         return fd;
-    if (fd >= 0)
+    }
+    if (fd >= 0) {
         ::close(fd);
+    }
     return -1;
 }
 
@@ -52,8 +55,9 @@ bool writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n <= 0)
+        if (n <= 0) {
             return false;
+        }
         done += static_cast<std::size_t>(n);
     }
     return true;
@@ -68,20 +72,25 @@ std::string readRequest(int fd) {
         if (end != std::string::npos) {
             std::size_t length = 0;
             std::string head = bytes.substr(0, end);
-            for (char& c : head)
+            for (char& c : head) {
                 c = static_cast<char>(::tolower(static_cast<unsigned char>(c)));
+            }
             const std::size_t at = head.find("content-length:");
-            if (at != std::string::npos)
+            if (at != std::string::npos) {
                 length = std::stoul(head.substr(at + 15));
-            if (bytes.size() >= end + 4 + length)
+            }
+            if (bytes.size() >= end + 4 + length) {
                 return bytes;
+            }
         }
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 10000) <= 0)
+        if (::poll(&p, 1, 10000) <= 0) {
             return {};
+        }
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0)
+        if (n <= 0) {
             return {};
+        }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
 }
@@ -91,11 +100,13 @@ std::string readToEnd(int fd) {
     char buffer[8192];
     for (;;) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 30000) <= 0)
+        if (::poll(&p, 1, 30000) <= 0) {
             return bytes;
+        }
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0)
+        if (n <= 0) {
             return bytes;
+        }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
 }
@@ -122,19 +133,23 @@ struct CuttingRelay::State {
                 fd = listener;
             }
             pollfd polls[2] = {{wake[0], POLLIN, 0}, {fd, POLLIN, 0}};
-            if (::poll(polls, fd >= 0 ? 2 : 1, 100) < 0)
+            if (::poll(polls, fd >= 0 ? 2 : 1, 100) < 0) {
                 return;
+            }
             if (polls[0].revents) {
                 char c = 0;
-                if (::read(wake[0], &c, 1) == 1 && c == 'q')
+                if (::read(wake[0], &c, 1) == 1 && c == 'q') {
                     return;
+                }
                 continue;
             }
-            if (fd < 0 || !(polls[1].revents & POLLIN))
+            if (fd < 0 || !(polls[1].revents & POLLIN)) {
                 continue;
+            }
             const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client >= 0)
+            if (client >= 0) {
                 relay(client);
+            }
         }
     }
 
@@ -156,8 +171,9 @@ struct CuttingRelay::State {
                     cutThis = true;
                 }
             }
-            if (!cutThis)
+            if (!cutThis) {
                 writeAll(client, answer);
+            }
         }
         ::close(client);
     }
@@ -165,11 +181,13 @@ struct CuttingRelay::State {
 
 CuttingRelay::CuttingRelay(int serverPort) : state_(std::make_shared<State>()) {
     state_->serverPort = serverPort;
-    if (::pipe2(state_->wake, O_CLOEXEC) != 0)
+    if (::pipe2(state_->wake, O_CLOEXEC) != 0) {
         return;
+    }
     state_->listener = listenOn(0);
-    if (state_->listener < 0)
+    if (state_->listener < 0) {
         return;
+    }
     sockaddr_in address{};
     socklen_t length = sizeof address;
     ::getsockname(state_->listener, reinterpret_cast<sockaddr*>(&address), &length);
@@ -183,11 +201,14 @@ CuttingRelay::~CuttingRelay() {
         (void)!::write(state_->wake[1], &q, 1);
         state_->thread.join();
     }
-    if (state_->listener >= 0)
+    if (state_->listener >= 0) {
         ::close(state_->listener);
-    for (int fd : state_->wake)
-        if (fd >= 0)
+    }
+    for (int fd : state_->wake) {
+        if (fd >= 0) {
             ::close(fd);
+        }
+    }
 }
 
 bool CuttingRelay::ok() const {

@@ -23,23 +23,27 @@ DemoService::DemoService(const std::string& today, const std::vector<std::string
                                       today};
         argv.insert(argv.end(), options.begin(), options.end());
         int pid = startProgram(argv, dir_.file("demo.log"));
-        if (pid < 0)
+        if (pid < 0) {
             return;
+        }
         // Generous for a busy machine: the first start also creates and seeds the database.
         const ListenWait wait = waitForListening(pid, port_, std::chrono::seconds(60));
-        if (wait == ListenWait::Ended)
+        if (wait == ListenWait::Ended) {
             continue; // reaped already; try another port
-        if (wait == ListenWait::Listening)
+        }
+        if (wait == ListenWait::Listening) {
             pid_ = pid;
-        else
+        } else {
             stopProgram(pid);
+        }
         return;
     }
 }
 
 DemoService::~DemoService() {
-    if (pid_ > 0)
+    if (pid_ > 0) {
         stopProgram(pid_);
+    }
 }
 
 std::string DemoService::address() const {

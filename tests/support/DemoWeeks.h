@@ -22,8 +22,9 @@ inline CallResult setDemoWeek(const std::string& server, const std::string& logi
     credentials.password = login;
     int userId = 0;
     CallResult result = client.login(credentials, userId);
-    if (result != CallResult::Ok)
+    if (result != CallResult::Ok) {
         return result;
+    }
     SetWeekstateRequest request;
     request.MEDEWERKERID = employee;
     request.DATUM = monday;

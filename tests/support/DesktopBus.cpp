@@ -69,12 +69,13 @@ private:
     void run(std::promise<bool>& ready) {
         g_main_context_push_thread_default(context_);
         const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-        if (address != nullptr)
+        if (address != nullptr) {
             connection_ = g_dbus_connection_new_for_address_sync(
                 address,
                 static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
                 nullptr, nullptr, nullptr);
+        }
         bool owned = false;
         if (connection_ != nullptr) {
             g_dbus_connection_set_exit_on_close(connection_, FALSE);
@@ -91,8 +92,9 @@ private:
             }
         }
         ready.set_value(owned);
-        if (owned)
+        if (owned) {
             g_main_loop_run(loop_);
+        }
         if (connection_ != nullptr) {
             g_dbus_connection_close_sync(connection_, nullptr, nullptr);
             g_object_unref(connection_);
@@ -118,28 +120,33 @@ private:
 GVariant* callAway(GDBusConnection* connection, const std::string& destination,
                    const std::string& path, const std::string& interface, const std::string& method,
                    GVariant* parameters, const GVariantType* reply) {
-    if (connection == nullptr)
+    if (connection == nullptr) {
         return nullptr;
-    if (parameters != nullptr)
+    }
+    if (parameters != nullptr) {
         g_variant_ref_sink(parameters);
+    }
     auto answer = std::async(std::launch::async, [&] {
         return g_dbus_connection_call_sync(connection, destination.c_str(), path.c_str(),
                                            interface.c_str(), method.c_str(), parameters, reply,
                                            G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
     });
-    while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+    while (answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
         pumpMainContext();
+    }
     GVariant* result = answer.get();
-    if (parameters != nullptr)
+    if (parameters != nullptr) {
         g_variant_unref(parameters);
+    }
     return result;
 }
 
 // An item registered as a bus name or as an object path of the caller: its name and path.
 std::pair<std::string, std::string> itemAddress(const std::string& item) {
     const std::size_t slash = item.find('/');
-    if (slash == std::string::npos)
+    if (slash == std::string::npos) {
         return {item, "/StatusNotifierItem"};
+    }
     return {item.substr(0, slash), item.substr(slash)};
 }
 
@@ -155,23 +162,27 @@ PrivateSessionBus& sharedSessionBus() {
 }
 
 void pumpMainContext() {
-    if (!g_main_context_iteration(nullptr, FALSE))
+    if (!g_main_context_iteration(nullptr, FALSE)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 PrivateSessionBus::PrivateSessionBus() {
     const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     hadPrevious_ = previous != nullptr;
-    if (hadPrevious_)
+    if (hadPrevious_) {
         previous_ = previous;
+    }
     char folder[] = "/tmp/hl-bus.XXXXXX";
-    if (::mkdtemp(folder) == nullptr)
+    if (::mkdtemp(folder) == nullptr) {
         return;
+    }
     const std::string config = std::string(folder) + "/session.conf";
     writeFile(config, kBusConfig);
     int fds[2];
-    if (::pipe(fds) != 0)
+    if (::pipe(fds) != 0) {
         return;
+    }
     pid_ = ::fork();
     if (pid_ == 0) {
         ::close(fds[0]);
@@ -184,22 +195,25 @@ PrivateSessionBus::PrivateSessionBus() {
     ::close(fds[1]);
     std::string line;
     char c = 0;
-    while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+    while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
         line += c;
+    }
     ::close(fds[0]);
     std::remove(config.c_str());
     ::rmdir(folder);
-    if (line.empty())
+    if (line.empty()) {
         return;
+    }
     address_ = line;
     ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
 }
 
 PrivateSessionBus::~PrivateSessionBus() {
-    if (hadPrevious_)
+    if (hadPrevious_) {
         ::setenv("DBUS_SESSION_BUS_ADDRESS", previous_.c_str(), 1);
-    else
+    } else {
         ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         int status = 0;
@@ -219,8 +233,9 @@ struct TestStatusNotifierWatcher::Impl {
 
     ~Impl() {
         service.reset();
-        if (node != nullptr)
+        if (node != nullptr) {
             g_dbus_node_info_unref(node);
+        }
     }
 
     static void call(GDBusConnection* connection, const gchar* sender, const gchar*, const gchar*,
@@ -234,10 +249,12 @@ struct TestStatusNotifierWatcher::Impl {
             {
                 std::lock_guard<std::mutex> lock(self->mutex);
                 bool known = false;
-                for (const std::string& seen : self->items)
+                for (const std::string& seen : self->items) {
                     known = known || seen == item;
-                if (!known)
+                }
+                if (!known) {
                     self->items.push_back(item);
+                }
             }
             g_dbus_connection_emit_signal(
                 connection, nullptr, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
@@ -249,15 +266,18 @@ struct TestStatusNotifierWatcher::Impl {
     static GVariant* property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                               const gchar* name, GError**, gpointer data) {
         auto* self = static_cast<Impl*>(data);
-        if (g_strcmp0(name, "IsStatusNotifierHostRegistered") == 0)
+        if (g_strcmp0(name, "IsStatusNotifierHostRegistered") == 0) {
             return g_variant_new_boolean(self->hostRegistered);
-        if (g_strcmp0(name, "ProtocolVersion") == 0)
+        }
+        if (g_strcmp0(name, "ProtocolVersion") == 0) {
             return g_variant_new_int32(0);
+        }
         std::lock_guard<std::mutex> lock(self->mutex);
         GVariantBuilder names;
         g_variant_builder_init(&names, G_VARIANT_TYPE("as"));
-        for (const std::string& item : self->items)
+        for (const std::string& item : self->items) {
             g_variant_builder_add(&names, "s", item.c_str());
+        }
         return g_variant_builder_end(&names);
     }
 
@@ -284,8 +304,9 @@ struct TestStatusNotifierWatcher::Impl {
             callItem(item, "", "org.freedesktop.DBus.Properties", "Get",
                      g_variant_new("(ss)", "org.kde.StatusNotifierItem", name.c_str()),
                      G_VARIANT_TYPE("(v)"));
-        if (reply == nullptr)
+        if (reply == nullptr) {
             return nullptr;
+        }
         GVariant* value = nullptr;
         g_variant_get(reply, "(v)", &value);
         g_variant_unref(reply);
@@ -294,8 +315,9 @@ struct TestStatusNotifierWatcher::Impl {
 
     std::string menuPath(const std::string& item) {
         GVariant* value = itemProperty(item, "Menu");
-        if (value == nullptr)
+        if (value == nullptr) {
             return "";
+        }
         std::string path = g_variant_get_string(value, nullptr);
         g_variant_unref(value);
         return path;
@@ -348,19 +370,22 @@ std::vector<std::uint32_t> TestStatusNotifierWatcher::layoutUpdates() const {
 std::vector<SeenMenuEntry> TestStatusNotifierWatcher::openMenu(const std::string& item) {
     std::vector<SeenMenuEntry> entries;
     const std::string path = impl_->menuPath(item);
-    if (path.empty())
+    if (path.empty()) {
         return entries;
+    }
     GVariant* shown = impl_->callItem(item, path, "com.canonical.dbusmenu", "AboutToShow",
                                       g_variant_new("(i)", 0), G_VARIANT_TYPE("(b)"));
-    if (shown == nullptr)
+    if (shown == nullptr) {
         return entries;
+    }
     g_variant_unref(shown);
     GVariant* layout =
         impl_->callItem(item, path, "com.canonical.dbusmenu", "GetLayout",
                         g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)),
                         G_VARIANT_TYPE("(u(ia{sv}av))"));
-    if (layout == nullptr)
+    if (layout == nullptr) {
         return entries;
+    }
     GVariant* root = g_variant_get_child_value(layout, 1);
     GVariant* children = g_variant_get_child_value(root, 2);
     for (gsize i = 0; i < g_variant_n_children(children); ++i) {
@@ -370,8 +395,9 @@ std::vector<SeenMenuEntry> TestStatusNotifierWatcher::openMenu(const std::string
         GVariant* properties = nullptr;
         g_variant_get(child, "(i@a{sv}@av)", &entry.id, &properties, nullptr);
         const gchar* text = nullptr;
-        if (g_variant_lookup(properties, "label", "&s", &text))
+        if (g_variant_lookup(properties, "label", "&s", &text)) {
             entry.label = text;
+        }
         const gchar* type = nullptr;
         entry.separator =
             g_variant_lookup(properties, "type", "&s", &type) && g_strcmp0(type, "separator") == 0;
@@ -388,8 +414,9 @@ std::vector<SeenMenuEntry> TestStatusNotifierWatcher::openMenu(const std::string
 
 std::string TestStatusNotifierWatcher::tooltipTitle(const std::string& item) {
     GVariant* value = impl_->itemProperty(item, "ToolTip");
-    if (value == nullptr)
+    if (value == nullptr) {
         return "";
+    }
     const gchar* title = nullptr;
     g_variant_get(value, "(&s@a(iiay)&s&s)", nullptr, nullptr, &title, nullptr);
     std::string result = title != nullptr ? title : "";
@@ -400,8 +427,9 @@ std::string TestStatusNotifierWatcher::tooltipTitle(const std::string& item) {
 TestStatusNotifierWatcher::PixmapSize TestStatusNotifierWatcher::iconSize(const std::string& item) {
     PixmapSize size;
     GVariant* value = impl_->itemProperty(item, "IconPixmap");
-    if (value == nullptr)
+    if (value == nullptr) {
         return size;
+    }
     if (g_variant_n_children(value) > 0) {
         GVariant* first = g_variant_get_child_value(value, 0);
         GVariant* bytes = nullptr;
@@ -417,8 +445,9 @@ TestStatusNotifierWatcher::PixmapSize TestStatusNotifierWatcher::iconSize(const 
 std::string TestStatusNotifierWatcher::stringProperty(const std::string& item,
                                                       const std::string& name) {
     GVariant* value = impl_->itemProperty(item, name);
-    if (value == nullptr)
+    if (value == nullptr) {
         return "";
+    }
     std::string text = g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)
                            ? g_variant_get_string(value, nullptr)
                            : g_variant_print(value, FALSE);
@@ -431,8 +460,9 @@ bool TestStatusNotifierWatcher::choose(const std::string& item, int id) {
     GVariant* reply = impl_->callItem(
         item, path, "com.canonical.dbusmenu", "Event",
         g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u), nullptr);
-    if (reply == nullptr)
+    if (reply == nullptr) {
         return false;
+    }
     g_variant_unref(reply);
     return true;
 }
@@ -440,8 +470,9 @@ bool TestStatusNotifierWatcher::choose(const std::string& item, int id) {
 bool TestStatusNotifierWatcher::activate(const std::string& item) {
     GVariant* reply = impl_->callItem(item, "", "org.kde.StatusNotifierItem", "Activate",
                                       g_variant_new("(ii)", 0, 0), nullptr);
-    if (reply == nullptr)
+    if (reply == nullptr) {
         return false;
+    }
     g_variant_unref(reply);
     return true;
 }
@@ -458,8 +489,9 @@ struct TestNotificationServer::Impl {
 
     ~Impl() {
         service.reset();
-        if (node != nullptr)
+        if (node != nullptr) {
             g_dbus_node_info_unref(node);
+        }
     }
 
     static void call(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
@@ -492,8 +524,9 @@ struct TestNotificationServer::Impl {
             const gchar* key = nullptr;
             const gchar* label = nullptr;
             while (g_variant_iter_next(actions, "&s", &key) &&
-                   g_variant_iter_next(actions, "&s", &label))
+                   g_variant_iter_next(actions, "&s", &label)) {
                 notice.actions.emplace_back(key, label);
+            }
             GVariant* hintValue = nullptr;
             while (g_variant_iter_next(hints, "{&sv}", &key, &hintValue)) {
                 gchar* printed = g_variant_print(hintValue, FALSE);
@@ -558,8 +591,9 @@ std::vector<SeenNotice> TestNotificationServer::notices() const {
 
 bool TestNotificationServer::invoke(std::uint32_t id, const std::string& action) {
     GDBusConnection* connection = impl_->service ? impl_->service->connection() : nullptr;
-    if (connection == nullptr)
+    if (connection == nullptr) {
         return false;
+    }
     const bool sent = g_dbus_connection_emit_signal(
         connection, nullptr, "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
         "ActionInvoked", g_variant_new("(us)", id, action.c_str()), nullptr);

@@ -17,8 +17,9 @@ KeyringDaemon::KeyringDaemon(const std::string& folder, const std::string& passw
     ::mkdir(data.c_str(), 0700);
     ::mkdir(runtime.c_str(), 0700);
     int input[2];
-    if (::pipe(input) != 0)
+    if (::pipe(input) != 0) {
         return;
+    }
     pid_ = ::fork();
     if (pid_ == 0) {
         ::dup2(input[0], 0);

@@ -13,8 +13,9 @@ const char* const kNginxCandidates[] = {"/usr/sbin/nginx", "nginx"};
 
 std::string nginxProgram() {
     for (const char* candidate : kNginxCandidates) {
-        if (std::filesystem::exists(candidate))
+        if (std::filesystem::exists(candidate)) {
             return candidate;
+        }
     }
     return "nginx";
 }
@@ -36,15 +37,17 @@ std::string configFor(const NginxOptions& options, const std::string& dir, int p
       << "  scgi_temp_path " << dir << "/tmp/scgi;\n"
       << "  keepalive_timeout 0;\n  chunked_transfer_encoding off;\n"
       << "  client_max_body_size 64m;\n";
-    if (options.gzip)
+    if (options.gzip) {
         c << "  gzip on;\n  gzip_min_length 0;\n  gzip_proxied any;\n"
           << "  gzip_types text/xml application/xml application/soap+xml text/plain;\n";
+    }
     c << "  server {\n"
       << "    listen 127.0.0.1:" << port << (tls ? " ssl" : "") << ";\n";
-    if (tls)
+    if (tls) {
         c << "    ssl_certificate " << options.certFile << ";\n"
           << "    ssl_certificate_key " << options.keyFile << ";\n"
           << "    ssl_protocols TLSv1.2 TLSv1.3;\n";
+    }
     if (options.upstreamPort != 0) {
         c << "    location / {\n"
           << "      proxy_pass http://127.0.0.1:" << options.upstreamPort << ";\n"
@@ -60,8 +63,9 @@ std::string configFor(const NginxOptions& options, const std::string& dir, int p
         const std::size_t charset = type.find("charset=");
         c << "    root " << dir << "/www;\n"
           << "    default_type \"" << type.substr(0, semicolon) << "\";\n";
-        if (charset != std::string::npos)
+        if (charset != std::string::npos) {
             c << "    charset " << type.substr(charset + 8) << ";\n";
+        }
         c << "    error_page 405 =200 $uri;\n"
           << "    location / { try_files $uri /fixed.body; }\n";
     }
@@ -73,14 +77,16 @@ std::string configFor(const NginxOptions& options, const std::string& dir, int p
 
 NginxServer::NginxServer(const NginxOptions& options) {
     // A port that was free may be taken before nginx binds it: try a few.
-    for (int attempt = 0; attempt < 3 && pid_ < 0; ++attempt)
+    for (int attempt = 0; attempt < 3 && pid_ < 0; ++attempt) {
         start(options);
+    }
 }
 
 bool NginxServer::start(const NginxOptions& options) {
     const std::string dir = dir_.path();
-    if (dir.empty())
+    if (dir.empty()) {
         return false;
+    }
     std::error_code ignored;
     std::filesystem::create_directories(dir + "/tmp", ignored);
     std::filesystem::create_directories(dir + "/www", ignored);
@@ -92,13 +98,15 @@ bool NginxServer::start(const NginxOptions& options) {
     }
 
     port_ = freeLoopbackPort();
-    if (!writeFile(dir + "/nginx.conf", configFor(options, dir, port_)))
+    if (!writeFile(dir + "/nginx.conf", configFor(options, dir, port_))) {
         return false;
+    }
     int pid = startProgram(
         {nginxProgram(), "-p", dir, "-c", dir + "/nginx.conf", "-e", dir + "/error.log"},
         dir + "/nginx.out");
-    if (pid < 0)
+    if (pid < 0) {
         return false;
+    }
     // A generous bound for a busy machine; an nginx that gives up (port taken) ends the wait.
     switch (waitForListening(pid, port_, std::chrono::seconds(30))) {
     case ListenWait::Listening:

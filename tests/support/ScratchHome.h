@@ -19,10 +19,11 @@ public:
     }
     ~ScratchHome() {
         for (const auto& [name, old] : saved_) {
-            if (old.first)
+            if (old.first) {
                 ::setenv(name.c_str(), old.second.c_str(), 1);
-            else
+            } else {
                 ::unsetenv(name.c_str());
+            }
         }
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
@@ -40,10 +41,11 @@ public:
             const char* old = std::getenv(name.c_str());
             saved_[name] = {old != nullptr, old != nullptr ? old : ""};
         }
-        if (value != nullptr)
+        if (value != nullptr) {
             ::setenv(name.c_str(), value, 1);
-        else
+        } else {
             ::unsetenv(name.c_str());
+        }
     }
     void set(const std::string& name, const std::string& value) { set(name, value.c_str()); }
 

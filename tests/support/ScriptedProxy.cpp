@@ -23,10 +23,12 @@ void sendAll(int fd, const std::string& bytes) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0 && errno != EINTR)
+        if (n <= 0 && errno != EINTR) {
             return;
-        if (n > 0)
+        }
+        if (n > 0) {
             sent += static_cast<std::size_t>(n);
+        }
     }
 }
 
@@ -36,18 +38,22 @@ int dialLoopback(int port) {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+    if (fd >= 0 &&
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
         return fd;
-    if (fd >= 0)
+    }
+    if (fd >= 0) {
         ::close(fd);
+    }
     return -1;
 }
 
 std::string headerValue(const std::string& head, const std::string& name) {
     const std::string key = "\r\n" + name + ": ";
     const std::size_t at = head.find(key);
-    if (at == std::string::npos)
+    if (at == std::string::npos) {
         return {};
+    }
     const std::size_t start = at + key.size();
     return head.substr(start, head.find("\r\n", start) - start);
 }
@@ -59,11 +65,13 @@ void relay(int a, int b, int stopFd) {
     while (aOpen || bOpen) {
         pollfd p[3] = {
             {aOpen ? a : -1, POLLIN, 0}, {bOpen ? b : -1, POLLIN, 0}, {stopFd, POLLIN, 0}};
-        if (::poll(p, 3, 15000) <= 0 || (p[2].revents != 0))
+        if (::poll(p, 3, 15000) <= 0 || (p[2].revents != 0)) {
             return;
+        }
         for (int side = 0; side < 2; ++side) {
-            if (p[side].revents == 0)
+            if (p[side].revents == 0) {
                 continue;
+            }
             const int from = side == 0 ? a : b;
             const int to = side == 0 ? b : a;
             const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
@@ -98,11 +106,13 @@ void ScriptedProxy::State::serve(int client) {
     std::size_t end = std::string::npos;
     while (end == std::string::npos && head.size() < kMaxHead) {
         pollfd p[2] = {{client, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
-        if (::poll(p, 2, 10000) <= 0 || p[1].revents != 0)
+        if (::poll(p, 2, 10000) <= 0 || p[1].revents != 0) {
             break;
+        }
         const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-        if (n <= 0)
+        if (n <= 0) {
             break;
+        }
         head.append(buffer, static_cast<std::size_t>(n));
         end = head.find("\r\n\r\n");
     }
@@ -121,12 +131,14 @@ void ScriptedProxy::State::serve(int client) {
                             "Content-Length: 0\r\nConnection: close\r\n\r\n");
         ::close(client);
     };
-    if (options.refuse)
+    if (options.refuse) {
         return answer("403 Forbidden");
+    }
     if (!options.requiredAuthorization.empty() &&
-        headerValue(head, "Proxy-Authorization") != options.requiredAuthorization)
+        headerValue(head, "Proxy-Authorization") != options.requiredAuthorization) {
         return answer("407 Proxy Authentication Required",
                       "Proxy-Authenticate: Basic realm=\"test\"\r\n");
+    }
 
     const std::size_t methodEnd = head.find(' ');
     const std::size_t targetEnd = head.find(' ', methodEnd + 1);
@@ -135,8 +147,9 @@ void ScriptedProxy::State::serve(int client) {
     std::string authority = target;
     std::string path;
     if (method != "CONNECT") {
-        if (target.rfind("http://", 0) != 0)
+        if (target.rfind("http://", 0) != 0) {
             return answer("400 Bad Request");
+        }
         authority = target.substr(7);
         const std::size_t slash = authority.find('/');
         path = slash == std::string::npos ? "/" : authority.substr(slash);
@@ -145,8 +158,9 @@ void ScriptedProxy::State::serve(int client) {
     const std::string name = authority.substr(0, authority.rfind(':'));
     const auto server = options.servers.find(name);
     const int upstream = server == options.servers.end() ? -1 : dialLoopback(server->second);
-    if (upstream < 0)
+    if (upstream < 0) {
         return answer("502 Bad Gateway");
+    }
     if (method == "CONNECT") {
         sendAll(client, "HTTP/1.1 200 Connection established\r\n\r\n");
     } else {
@@ -154,8 +168,9 @@ void ScriptedProxy::State::serve(int client) {
         std::string forwarded = method + " " + path + head.substr(targetEnd);
         const std::string auth = "Proxy-Authorization: " + headerValue(head, "Proxy-Authorization");
         const std::size_t authAt = forwarded.find("\r\n" + auth + "\r\n");
-        if (authAt != std::string::npos)
+        if (authAt != std::string::npos) {
             forwarded.erase(authAt, auth.size() + 2);
+        }
         sendAll(upstream, forwarded + rest);
     }
     relay(client, upstream, stopPipe[0]);
@@ -166,8 +181,9 @@ void ScriptedProxy::State::serve(int client) {
 ScriptedProxy::ScriptedProxy(ProxyOptions options) : state_(std::make_shared<State>()) {
     State& state = *state_;
     state.options = std::move(options);
-    if (::pipe2(state.stopPipe, O_CLOEXEC) != 0)
+    if (::pipe2(state.stopPipe, O_CLOEXEC) != 0) {
         return;
+    }
     state.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -176,21 +192,26 @@ ScriptedProxy::ScriptedProxy(ProxyOptions options) : state_(std::make_shared<Sta
     if (state.listenFd < 0 ||
         ::bind(state.listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(state.listenFd, 16) != 0 ||
-        ::getsockname(state.listenFd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        ::getsockname(state.listenFd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
         return;
+    }
     state.port = ntohs(address.sin_port);
     state.acceptor = std::thread([&state] {
         for (;;) {
             pollfd p[2] = {{state.listenFd, POLLIN, 0}, {state.stopPipe[0], POLLIN, 0}};
-            if (::poll(p, 2, -1) < 0 && errno != EINTR)
+            if (::poll(p, 2, -1) < 0 && errno != EINTR) {
                 return;
-            if (p[1].revents != 0)
+            }
+            if (p[1].revents != 0) {
                 return;
-            if (p[0].revents == 0)
+            }
+            if (p[0].revents == 0) {
                 continue;
+            }
             const int client = ::accept4(state.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0)
+            if (client < 0) {
                 continue;
+            }
             std::lock_guard<std::mutex> lock(state.mutex);
             state.workers.emplace_back([&state, client] { state.serve(client); });
         }
@@ -203,15 +224,19 @@ ScriptedProxy::~ScriptedProxy() {
         const char stop = 's';
         (void)!::write(state.stopPipe[1], &stop, 1);
     }
-    if (state.acceptor.joinable())
+    if (state.acceptor.joinable()) {
         state.acceptor.join();
-    for (std::thread& worker : state.workers)
+    }
+    for (std::thread& worker : state.workers) {
         worker.join();
-    if (state.listenFd >= 0)
+    }
+    if (state.listenFd >= 0) {
         ::close(state.listenFd);
+    }
     for (int fd : state.stopPipe) {
-        if (fd >= 0)
+        if (fd >= 0) {
             ::close(fd);
+        }
     }
 }
 

@@ -57,14 +57,16 @@ public:
     Channel(int fd, SSL_CTX* tlsContext, int stopFd) : fd_(fd), stopFd_(stopFd) {
         if (tlsContext != nullptr) {
             ssl_ = SSL_new(tlsContext);
-            if (ssl_ != nullptr)
+            if (ssl_ != nullptr) {
                 SSL_set_fd(ssl_, fd_);
+            }
         }
     }
     ~Channel() {
         if (ssl_ != nullptr) {
-            if (handshakeDone_)
+            if (handshakeDone_) {
                 SSL_shutdown(ssl_);
+            }
             SSL_free(ssl_);
         }
         ::close(fd_);
@@ -91,8 +93,9 @@ public:
                 handshakeDone_ = true;
                 return true;
             }
-            if (!waitForTls(rc, deadline))
+            if (!waitForTls(rc, deadline)) {
                 return false;
+            }
         }
     }
 
@@ -102,22 +105,28 @@ public:
             if (ssl_ != nullptr) {
                 std::size_t got = 0;
                 int rc = SSL_read_ex(ssl_, into, room, &got);
-                if (rc == 1)
+                if (rc == 1) {
                     return static_cast<long>(got);
+                }
                 int error = SSL_get_error(ssl_, rc);
-                if (error == SSL_ERROR_ZERO_RETURN)
+                if (error == SSL_ERROR_ZERO_RETURN) {
                     return 0;
-                if (!waitForTls(rc, deadline))
+                }
+                if (!waitForTls(rc, deadline)) {
                     return -1;
+                }
                 continue;
             }
             ssize_t n = ::recv(fd_, into, room, 0);
-            if (n >= 0)
+            if (n >= 0) {
                 return static_cast<long>(n);
-            if (errno == EINTR)
+            }
+            if (errno == EINTR) {
                 continue;
-            if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(POLLIN, deadline))
+            }
+            if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(POLLIN, deadline)) {
                 return -1;
+            }
         }
     }
 
@@ -132,8 +141,9 @@ public:
                     written += done;
                     continue;
                 }
-                if (!waitForTls(rc, deadline))
+                if (!waitForTls(rc, deadline)) {
                     return false;
+                }
                 continue;
             }
             ssize_t n = ::send(fd_, data + written, size - written, MSG_NOSIGNAL);
@@ -141,10 +151,12 @@ public:
                 written += static_cast<std::size_t>(n);
                 continue;
             }
-            if (n < 0 && errno == EINTR)
+            if (n < 0 && errno == EINTR) {
                 continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(POLLOUT, deadline))
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(POLLOUT, deadline)) {
                 continue;
+            }
             return false;
         }
         return true;
@@ -162,10 +174,12 @@ public:
 private:
     bool waitForTls(int rc, Clock::time_point deadline) {
         int error = SSL_get_error(ssl_, rc);
-        if (error == SSL_ERROR_WANT_READ)
+        if (error == SSL_ERROR_WANT_READ) {
             return waitFor(POLLIN, deadline);
-        if (error == SSL_ERROR_WANT_WRITE)
+        }
+        if (error == SSL_ERROR_WANT_WRITE) {
             return waitFor(POLLOUT, deadline);
+        }
         return false;
     }
 
@@ -173,16 +187,20 @@ private:
         for (;;) {
             auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
+            if (left.count() <= 0) {
                 return false;
+            }
             pollfd p[2] = {{fd_, events, 0}, {stopFd_, POLLIN, 0}};
             int ready = ::poll(p, 2, static_cast<int>(std::min<long long>(left.count(), 1000)));
-            if (ready < 0 && errno != EINTR)
+            if (ready < 0 && errno != EINTR) {
                 return false;
-            if (p[1].revents != 0)
+            }
+            if (p[1].revents != 0) {
                 return false;
-            if (p[0].revents != 0)
+            }
+            if (p[0].revents != 0) {
                 return true;
+            }
         }
     }
 
@@ -195,15 +213,17 @@ private:
 // Where a complete HTTP request ends in `bytes`, or npos when more must be read.
 std::size_t requestEnd(const std::string& bytes) {
     std::size_t headerEnd = bytes.find("\r\n\r\n");
-    if (headerEnd == std::string::npos)
+    if (headerEnd == std::string::npos) {
         return std::string::npos;
+    }
     std::size_t bodyStart = headerEnd + 4;
     std::string headers = bytes.substr(0, bodyStart);
     std::transform(headers.begin(), headers.end(), headers.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     std::size_t at = headers.find("\r\ncontent-length:");
-    if (at == std::string::npos)
+    if (at == std::string::npos) {
         return bodyStart;
+    }
     std::size_t length = std::strtoull(headers.c_str() + at + 17, nullptr, 10);
     return bytes.size() >= bodyStart + length ? bodyStart + length : std::string::npos;
 }
@@ -224,11 +244,14 @@ struct ScriptedServer::State {
     std::atomic<std::size_t> finished{0};
 
     ~State() {
-        if (tlsContext != nullptr)
+        if (tlsContext != nullptr) {
             SSL_CTX_free(tlsContext);
-        for (int fd : {listenFd, stopPipe[0], stopPipe[1]})
-            if (fd >= 0)
+        }
+        for (int fd : {listenFd, stopPipe[0], stopPipe[1]}) {
+            if (fd >= 0) {
                 ::close(fd);
+            }
+        }
     }
 
     void record(std::size_t index, const char* data, std::size_t size) {
@@ -244,15 +267,19 @@ struct ScriptedServer::State {
         pthread_sigmask(SIG_BLOCK, &pipeOnly, nullptr);
         for (;;) {
             pollfd p[2] = {{listenFd, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
-            if (::poll(p, 2, -1) < 0 && errno != EINTR)
+            if (::poll(p, 2, -1) < 0 && errno != EINTR) {
                 return;
-            if (p[1].revents != 0)
+            }
+            if (p[1].revents != 0) {
                 return;
-            if (p[0].revents == 0)
+            }
+            if (p[0].revents == 0) {
                 continue;
+            }
             int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0)
+            if (fd < 0) {
                 continue;
+            }
             std::size_t index = accepted.load();
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -260,28 +287,33 @@ struct ScriptedServer::State {
             }
             accepted.fetch_add(1);
             Channel channel(fd, tlsContext, stopPipe[0]);
-            if (index < script.size())
+            if (index < script.size()) {
                 serve(channel, script[index], index);
+            }
             finished.fetch_add(1);
         }
     }
 
     void serve(Channel& channel, const ScriptedExchange& exchange, std::size_t index) {
         const Clock::time_point deadline = Clock::now() + kRequestReadBound;
-        if (channel.isTls() && !channel.handshake(deadline))
+        if (channel.isTls() && !channel.handshake(deadline)) {
             return;
+        }
         std::string got;
         char buffer[16384];
         for (;;) {
-            if (exchange.readRequest && requestEnd(got) != std::string::npos)
+            if (exchange.readRequest && requestEnd(got) != std::string::npos) {
                 break;
+            }
             long n = channel.readSome(buffer, sizeof buffer, deadline);
-            if (n <= 0)
+            if (n <= 0) {
                 break;
+            }
             got.append(buffer, static_cast<std::size_t>(n));
             record(index, buffer, static_cast<std::size_t>(n));
-            if (!exchange.readRequest)
+            if (!exchange.readRequest) {
                 break;
+            }
         }
 
         switch (exchange.action) {
@@ -300,22 +332,26 @@ struct ScriptedServer::State {
             break;
         }
 
-        if (!exchange.closeNotify)
+        if (!exchange.closeNotify) {
             channel.skipCloseNotify();
+        }
         const std::string& reply = exchange.reply;
         std::size_t piece =
             exchange.pieceSize == 0 ? std::max<std::size_t>(reply.size(), 1) : exchange.pieceSize;
         for (std::size_t at = 0; at < reply.size(); at += piece) {
-            if (exchange.pieceDelay.count() > 0 && !channel.pause(exchange.pieceDelay))
+            if (exchange.pieceDelay.count() > 0 && !channel.pause(exchange.pieceDelay)) {
                 return;
-            if (!channel.writeAll(reply.data() + at, std::min(piece, reply.size() - at)))
+            }
+            if (!channel.writeAll(reply.data() + at, std::min(piece, reply.size() - at))) {
                 return;
+            }
         }
         const std::string filler(65536, 'x');
         for (std::uint64_t left = exchange.fillerBytes; left > 0;) {
             std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, filler.size()));
-            if (!channel.writeAll(filler.data(), n))
+            if (!channel.writeAll(filler.data(), n)) {
                 return;
+            }
             left -= n;
         }
     }
@@ -332,22 +368,26 @@ ScriptedServer::ScriptedServer(std::vector<ScriptedExchange> script, TlsIdentity
         s.tlsContext = SSL_CTX_new(TLS_server_method());
         if (s.tlsContext == nullptr ||
             SSL_CTX_use_certificate_chain_file(s.tlsContext, tls.certFile.c_str()) != 1 ||
-            SSL_CTX_use_PrivateKey_file(s.tlsContext, tls.keyFile.c_str(), SSL_FILETYPE_PEM) != 1)
+            SSL_CTX_use_PrivateKey_file(s.tlsContext, tls.keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
             return;
+        }
     }
-    if (::pipe2(s.stopPipe, O_CLOEXEC) != 0)
+    if (::pipe2(s.stopPipe, O_CLOEXEC) != 0) {
         return;
+    }
     s.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s.listenFd < 0)
+    if (s.listenFd < 0) {
         return;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
     if (::bind(s.listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(s.listenFd, 16) != 0 ||
-        ::getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        ::getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
         return;
+    }
     s.port = ntohs(address.sin_port);
     s.thread = std::thread([state = state_] { state->run(); });
 }

@@ -86,8 +86,9 @@ TestCertificates::TestCertificates() {
 
 bool TestCertificates::run(const std::vector<std::string>& argv) {
     const std::string log = dir_.file("openssl.log");
-    if (runProgram(argv, log, dir_.path()) == 0)
+    if (runProgram(argv, log, dir_.path()) == 0) {
         return true;
+    }
     error_ = "openssl failed: " + readFile(log);
     return false;
 }
@@ -112,8 +113,9 @@ bool TestCertificates::issue(const std::string& ca, const std::string& name,
 bool TestCertificates::make() {
     std::filesystem::create_directories(dir_.file("issued"));
     if (!writeFile(dir_.file("openssl.cnf"), kConfig) || !writeFile(dir_.file("index.txt"), "") ||
-        !writeFile(dir_.file("serial"), "1000\n"))
+        !writeFile(dir_.file("serial"), "1000\n")) {
         return false;
+    }
 
     for (const char* ca : {"ca", "otherca"}) {
         std::vector<std::string> argv = {"openssl",     "req",         "-x509",  "-new",  "-config",
@@ -122,8 +124,9 @@ bool TestCertificates::make() {
         argv.insert(argv.end(),
                     {"-keyout", std::string(ca) + ".key", "-out", std::string(ca) + ".pem", "-subj",
                      std::string("/CN=Horalux test ") + ca});
-        if (!run(argv))
+        if (!run(argv)) {
             return false;
+        }
     }
     caCert = dir_.file("ca.pem");
     otherCaCert = dir_.file("otherca.pem");
@@ -136,8 +139,9 @@ bool TestCertificates::make() {
         !issue("ca", "wronghost", "wronghost_ext", from, until, wrongHost) ||
         !issue("ca", "cnonly", "cnonly_ext", from, until, commonNameOnly) ||
         !issue("ca", "partialwildcard", "partialwildcard_ext", from, until, partialWildcard) ||
-        !issue("ca", "wildcard", "wildcard_ext", from, until, wildcard))
+        !issue("ca", "wildcard", "wildcard_ext", from, until, wildcard)) {
         return false;
+    }
 
     selfSigned.cert = dir_.file("selfsigned.pem");
     selfSigned.key = dir_.file("selfsigned.key");

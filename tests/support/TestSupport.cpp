@@ -26,8 +26,9 @@ TempDir::TempDir() {
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/hltest-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) != nullptr)
+    if (mkdtemp(buffer.data()) != nullptr) {
         path_ = buffer.data();
+    }
 }
 
 TempDir::~TempDir() {
@@ -49,22 +50,25 @@ ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& dir) {
 
 ScopedWorkingDirectory::~ScopedWorkingDirectory() {
     std::error_code ignored;
-    if (!previous_.empty())
+    if (!previous_.empty()) {
         std::filesystem::current_path(previous_, ignored);
+    }
 }
 
 int freeLoopbackPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    if (fd < 0) {
         return 0;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
     int port = 0;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
         port = ntohs(address.sin_port);
+    }
     ::close(fd);
     return port;
 }
@@ -72,18 +76,21 @@ int freeLoopbackPort() {
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     for (;;) {
-        if (condition())
+        if (condition()) {
             return true;
-        if (std::chrono::steady_clock::now() >= deadline)
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
             return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
 bool loopbackPortAccepts(int port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -108,19 +115,22 @@ std::string readFile(const std::string& path) {
 
 int startProgram(const std::vector<std::string>& argv, const std::string& logFile,
                  const std::string& workDir) {
-    if (argv.empty())
+    if (argv.empty()) {
         return -1;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const char* log = logFile.empty() ? "/dev/null" : logFile.c_str();
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, log, O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (!workDir.empty())
+    if (!workDir.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    }
     std::vector<char*> args;
-    for (const std::string& arg : argv)
+    for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
+    }
     args.push_back(nullptr);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
@@ -131,20 +141,23 @@ int startProgram(const std::vector<std::string>& argv, const std::string& logFil
 int runProgram(const std::vector<std::string>& argv, const std::string& logFile,
                const std::string& workDir) {
     int pid = startProgram(argv, logFile, workDir);
-    if (pid < 0)
+    if (pid < 0) {
         return -1;
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
+        if (errno != EINTR) {
             return -1;
+        }
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string programOutput(const std::vector<std::string>& argv) {
     TempDir dir;
-    if (runProgram(argv, dir.file("out")) != 0)
+    if (runProgram(argv, dir.file("out")) != 0) {
         return {};
+    }
     return readFile(dir.file("out"));
 }
 
@@ -157,14 +170,16 @@ ListenWait waitForListening(int pid, int port, std::chrono::milliseconds bound) 
             return ended || loopbackPortAccepts(port);
         },
         bound);
-    if (ended)
+    if (ended) {
         return ListenWait::Ended;
+    }
     return up ? ListenWait::Listening : ListenWait::TimedOut;
 }
 
 void stopProgram(int pid, std::chrono::milliseconds grace) {
-    if (pid <= 0)
+    if (pid <= 0) {
         return;
+    }
     ::kill(pid, SIGTERM);
     int status = 0;
     bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, grace);
@@ -177,15 +192,18 @@ void stopProgram(int pid, std::chrono::milliseconds grace) {
 std::string repeat(const std::string& piece, std::size_t times) {
     std::string text;
     text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i)
+    for (std::size_t i = 0; i < times; ++i) {
         text += piece;
+    }
     return text;
 }
 
 std::string gzipCompress(const std::string& bytes) {
     z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
         return {};
+    }
     std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())) + 64, '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     z.avail_in = static_cast<uInt>(bytes.size());
@@ -201,8 +219,9 @@ std::size_t peakResidentBytes() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
+        if (line.rfind("VmHWM:", 0) == 0) {
             return static_cast<std::size_t>(std::strtoull(line.c_str() + 6, nullptr, 10)) * 1024;
+        }
     }
     return 0;
 }

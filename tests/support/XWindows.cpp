@@ -66,16 +66,18 @@ bool iconicState(Display* display, Window window) {
 void sendMessage(Window window, const char* type, Window target, long mask,
                  std::initializer_list<long> values) {
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
+    if (display == nullptr) {
         return;
+    }
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(display, type, False);
     event.xclient.format = 32;
     int i = 0;
-    for (long value : values)
+    for (long value : values) {
         event.xclient.data.l[i++] = value;
+    }
     XSendEvent(display, target == None ? DefaultRootWindow(display) : target, False, mask, &event);
     XFlush(display);
     XCloseDisplay(display);
@@ -103,19 +105,23 @@ void collect(Display* display, Window window, bool docked, std::vector<XWindow>&
                                   &found.y, &child);
             out.push_back(found);
         }
-        if (hint.res_name)
+        if (hint.res_name) {
             XFree(hint.res_name);
-        if (hint.res_class)
+        }
+        if (hint.res_class) {
             XFree(hint.res_class);
+        }
     }
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count; ++i)
+        for (unsigned int i = 0; i < count; ++i) {
             collect(display, children[i], docked || trayHost, out);
-        if (children)
+        }
+        if (children) {
             XFree(children);
+        }
     }
 }
 
@@ -124,8 +130,9 @@ void collect(Display* display, Window window, bool docked, std::vector<XWindow>&
 std::vector<XWindow> allWindows() {
     std::vector<XWindow> windows;
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
+    if (display == nullptr) {
         return windows;
+    }
     collect(display, DefaultRootWindow(display), false, windows);
     XCloseDisplay(display);
     return windows;
@@ -135,8 +142,9 @@ std::vector<XWindow> viewableWindows(const std::string& className, const std::st
     std::vector<XWindow> found;
     for (const XWindow& window : allWindows()) {
         if (window.viewable && sameIgnoringCase(window.className, className) &&
-            window.title.rfind(titlePrefix, 0) == 0)
+            window.title.rfind(titlePrefix, 0) == 0) {
             found.push_back(window);
+        }
     }
     return found;
 }
@@ -153,8 +161,9 @@ bool findTrayIcon(const std::string& className, XWindow& icon) {
 
 int trayIconCount(const std::string& className) {
     int count = 0;
-    for (const XWindow& window : viewableWindows(className))
+    for (const XWindow& window : viewableWindows(className)) {
         count += window.docked ? 1 : 0;
+    }
     return count;
 }
 
@@ -162,8 +171,9 @@ std::vector<XWindow> windowsOf(const std::string& className, const std::string& 
     std::vector<XWindow> found;
     for (const XWindow& window : allWindows()) {
         if (sameIgnoringCase(window.className, className) &&
-            window.title.rfind(titlePrefix, 0) == 0)
+            window.title.rfind(titlePrefix, 0) == 0) {
             found.push_back(window);
+        }
     }
     return found;
 }
@@ -176,8 +186,9 @@ void activate(unsigned long window) {
 
 void requestClose(unsigned long window) {
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
+    if (display == nullptr) {
         return;
+    }
     const long deleteWindow = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     XCloseDisplay(display);
     sendMessage(window, "WM_PROTOCOLS", window, NoEventMask, {deleteWindow, CurrentTime});

@@ -34,8 +34,9 @@ DemoUpdateHost::DemoUpdateHost(const std::string& folder) : log_(logDir_.file("h
         port_ = hltest::freeLoopbackPort();
         int pid = hltest::startProgram(
             {script("demo-update-host"), "--port", std::to_string(port_), "--dir", folder}, log_);
-        if (pid < 0)
+        if (pid < 0) {
             continue;
+        }
         if (hltest::waitFor([&] { return hltest::loopbackPortAccepts(port_); },
                             std::chrono::seconds(30))) {
             pid_ = pid;
@@ -76,8 +77,9 @@ std::vector<std::string> DemoUpdateHost::allRequests() const {
     while (std::getline(lines, line)) {
         // "GET /desktop_app/manifest.xml HTTP/1.1" 200 -
         std::size_t get = line.find("\"GET ");
-        if (get == std::string::npos)
+        if (get == std::string::npos) {
             continue;
+        }
         std::size_t start = get + 5;
         std::size_t end = line.find(' ', start);
         paths.push_back(line.substr(start, end - start));
@@ -92,13 +94,15 @@ const DemoRelease& demoRelease() {
     std::call_once(made, [] {
         release.folder = dir.file("release");
         int rc = hltest::runProgram({script("make-demo-release"), release.folder}, dir.file("log"));
-        if (rc != 0)
+        if (rc != 0) {
             ADD_FAILURE() << "make-demo-release failed: " << hltest::readFile(dir.file("log"));
+        }
         std::error_code error;
         for (const auto& entry : fs::directory_iterator(release.folder, error)) {
             std::string name = entry.path().filename().string();
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".run") == 0)
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".run") == 0) {
                 release.installerName = name;
+            }
         }
     });
     return release;
@@ -120,8 +124,9 @@ bool signFile(const std::string& file, const std::string& key) {
 
 std::string manifestXml(const std::vector<std::pair<std::string, std::string>>& elements) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<app>\n";
-    for (const auto& [name, value] : elements)
+    for (const auto& [name, value] : elements) {
         xml += "  <" + name + ">" + value + "</" + name + ">\n";
+    }
     return xml + "</app>\n";
 }
 
@@ -135,8 +140,9 @@ TestInstallation::TestInstallation() {
     servedFolder = sharedServedFolder();
     fs::create_directories(folder);
     fs::create_directories(temporary);
-    for (const auto& entry : fs::directory_iterator(servedFolder))
+    for (const auto& entry : fs::directory_iterator(servedFolder)) {
         fs::remove_all(entry.path());
+    }
     fs::copy_file(demoRelease().publicKey(), keyFile());
     home.set("TMPDIR", temporary);
 }
@@ -167,8 +173,9 @@ std::vector<std::string> TestInstallation::temporaryEntries() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(temporary)) {
         std::string name = entry.path().filename().string();
-        if (name.rfind("hltest-", 0) != 0) // the test's own temporary folders
+        if (name.rfind("hltest-", 0) != 0) { // the test's own temporary folders
             names.push_back(name);
+        }
     }
     return names;
 }
@@ -181,18 +188,21 @@ std::vector<int> childProcesses() {
     const std::string self = std::to_string(::getpid());
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
             continue;
+        }
         std::string stat = hltest::readFile(entry.path().string() + "/stat");
         // pid (command) state ppid ...: the command may hold blanks and parentheses.
         std::size_t close = stat.rfind(')');
-        if (close == std::string::npos)
+        if (close == std::string::npos) {
             continue;
+        }
         std::istringstream fields(stat.substr(close + 1));
         std::string state, parent;
         fields >> state >> parent;
-        if (parent == self)
+        if (parent == self) {
             children.push_back(std::stoi(name));
+        }
     }
     return children;
 }
@@ -205,15 +215,17 @@ void TestInstallation::reapInstallers() {
         [&] {
             int status = 0;
             for (int child : childProcesses()) {
-                if (child != host)
+                if (child != host) {
                     ::waitpid(child, &status, WNOHANG);
+                }
             }
             auto left = childProcesses();
             return std::all_of(left.begin(), left.end(), [&](int pid) { return pid == host; });
         },
         std::chrono::seconds(60));
-    if (!ended)
+    if (!ended) {
         ADD_FAILURE() << "an installer is still running";
+    }
 }
 
 bool TestInstallation::traceAppeared() const {

@@ -50,14 +50,15 @@ TEST_F(InstallerFileTest, ExistingEntriesAreNeitherFollowedNorReplaced) {
         ASSERT_TRUE(file.createFolder(temporary_.path()));
         const std::string name = file.folder() + "/HLDesktopSetup.exe";
         std::string what = kind;
-        if (what == "symlink")
+        if (what == "symlink") {
             fs::create_symlink(victim(), name);
-        else if (what == "dangling symlink")
+        } else if (what == "dangling symlink") {
             fs::create_symlink(temporary_.file("made-by-the-link"), name);
-        else if (what == "file")
+        } else if (what == "file") {
             hltest::writeFile(name, "planted");
-        else
+        } else {
             fs::create_directory(name);
+        }
         EXPECT_FALSE(file.save("hostile bytes")) << kind;
         EXPECT_EQ(hltest::readFile(victim()), "precious") << kind;
         EXPECT_FALSE(fs::exists(temporary_.file("made-by-the-link"))) << kind;

@@ -73,11 +73,13 @@ protected:
     }
     testing::AssertionResult requestedOnlyTheManifest() const {
         auto paths = host_->requests();
-        if (paths == std::vector<std::string>{kManifestPath})
+        if (paths == std::vector<std::string>{kManifestPath}) {
             return testing::AssertionSuccess();
+        }
         auto failure = testing::AssertionFailure() << "requested:";
-        for (const std::string& path : paths)
+        for (const std::string& path : paths) {
             failure << " " << path;
+        }
         return failure;
     }
 

@@ -33,8 +33,9 @@ std::string releaseManifest() {
 class UpdateDialogs : public testing::Test {
 protected:
     void SetUp() override {
-        if (texts_.languages().empty())
+        if (texts_.languages().empty()) {
             texts_.loadLanguageList(kLanguageListPath);
+        }
         texts_.selectLanguage("en");
         ASSERT_TRUE(sharedHost().running());
         sharedHost().forgetRequests();
@@ -46,8 +47,9 @@ protected:
         gui::showAt(frame_, wxPoint(40, 40));
     }
     void TearDown() override {
-        if (frame_)
+        if (frame_) {
             gui::destroyAndWait(frame_);
+        }
         TestInstallation::reapInstallers();
     }
 
@@ -114,8 +116,9 @@ TEST_F(UpdateDialogs, RealQuestionBoxAnsweredWithTheKeyboard) {
     // keep a picture, then press Return (Yes is the default button) with the pointer over it.
     answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         std::string window = xdotool({"search", "--onlyvisible", "--name", title});
-        if (window.empty() || ++looks < 3)
+        if (window.empty() || ++looks < 3) {
             return;
+        }
         window = window.substr(0, window.find('\n'));
         screenshot = gui::saveScreenshot("update_question_box");
         xdotool({"mousemove", "--window", window, "40", "40", "key", "Return"});

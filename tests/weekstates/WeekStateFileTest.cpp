@@ -25,8 +25,9 @@ EmployeeWeekstate state(int employee, const std::string& date, const std::string
 
 std::string print(const std::vector<EmployeeWeekstate>& states) {
     std::vector<const EmployeeWeekstate*> pointers;
-    for (const EmployeeWeekstate& s : states)
+    for (const EmployeeWeekstate& s : states) {
         pointers.push_back(&s);
+    }
     return printWeekStateFile(pointers);
 }
 
@@ -112,8 +113,9 @@ TEST(WeekStateFile, TextsWithLineBreaksBackslashesAndMarkersReadBackAsTheyWere) 
     WeekStateFileContents contents = parseWeekStateFile(bytes);
     ASSERT_EQ(contents.result, WeekStateFileResult::Ok) << bytes;
     ASSERT_EQ(contents.records.size(), states.size());
-    for (size_t i = 0; i < states.size(); ++i)
+    for (size_t i = 0; i < states.size(); ++i) {
         EXPECT_TRUE(sameState(contents.records[i], states[i])) << "record " << i;
+    }
     // Nine lines a record and the end marker: no field spills onto a line of its own.
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 9 * 5);
 }

@@ -35,10 +35,12 @@ class FakeSource : public WeekStateSource {
 public:
     CallResult employeeWeekStates(int managerId, RecordList<EmployeeWeekstate>& states) override {
         askedFor.push_back(managerId);
-        if (result != CallResult::Ok)
+        if (result != CallResult::Ok) {
             return result;
-        for (const EmployeeWeekstate& s : answer)
+        }
+        for (const EmployeeWeekstate& s : answer) {
             states.push_back(std::make_unique<EmployeeWeekstate>(s));
+        }
         return result;
     }
     std::vector<EmployeeWeekstate> answer;
@@ -113,10 +115,12 @@ TEST_P(WeekStateMerge, AnnouncesNewAndChangedStates) {
     EXPECT_EQ(monitor.takeNotice("", notice), c.announced);
     // Whatever is announced, the entry of the pair holds the new fields.
     const KnownWeekState* found = nullptr;
-    for (const KnownWeekState& entry : monitor.entries())
+    for (const KnownWeekState& entry : monitor.entries()) {
         if (entry.state.MEDEWERKERID == c.incoming.MEDEWERKERID &&
-            entry.state.DATUM == c.incoming.DATUM)
+            entry.state.DATUM == c.incoming.DATUM) {
             found = &entry;
+        }
+    }
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(found->seen);
     EXPECT_FALSE(found->changed);
@@ -168,8 +172,9 @@ TEST_F(WeekStateMonitorTest, FirstRunIsSilentThenOneChangeGivesOneNoticeAndSever
                                 "overview for the week of 2026-12-14.");
     EXPECT_EQ(shown[0].goUrl, kOverviews);
 
-    for (const char* date : {"2026-11-16", "2026-11-23", "2026-11-09"})
+    for (const char* date : {"2026-11-16", "2026-11-23", "2026-11-09"}) {
         source.answer.push_back(state(2, date, "R", "", "2026-12-18 16:10"));
+    }
     shown = check(*monitor);
     ASSERT_EQ(shown.size(), 1u) << "one summary, not three notices";
     EXPECT_EQ(shown[0].title, kSingleTitle);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+const char* const kAutostartDisplayName = HL_PRODUCT_NAME;
+
 namespace {
 
 // Characters that make an Exec argument need quotes. The Desktop Entry format reserves the first

@@ -9,8 +9,9 @@
 
 // File name of the autostart entry inside the autostart folder.
 inline constexpr const char* kAutostartFileName = "horalux-desktop.desktop";
-// Name= of the entry; also how the runner names the program in its messages.
-inline constexpr const char* kAutostartDisplayName = "Horalux Desktop";
+// Name= of the entry; also how the runner names the program in its messages. The product name,
+// recorded at build time as kProductName is.
+extern const char* const kAutostartDisplayName;
 // The desktop program's file name inside the installation folder.
 inline constexpr const char* kDesktopProgramFileName = "HoraluxDesktop";
 

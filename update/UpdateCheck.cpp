@@ -87,7 +87,7 @@ bool logNoUpdatesOnce(const std::string& keyFile, std::ostream& log) {
     if (logged.exchange(true)) {
         return false;
     }
-    log << "Horalux Desktop: this installation receives no updates: no update signing key in "
+    log << kProductName << ": this installation receives no updates: no update signing key in "
         << (keyFile.empty() ? std::string("(none named)") : keyFile) << "\n";
     log.flush();
     return true;

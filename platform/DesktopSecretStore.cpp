@@ -102,7 +102,8 @@ SecretResult DesktopSecretStore::store(const std::string& server, const std::str
     if (!available()) {
         return SecretResult::Unavailable;
     }
-    const std::string label = "Horalux Desktop password for " + user + " at " + server;
+    const std::string label =
+        std::string(HL_PRODUCT_NAME) + " password for " + user + " at " + server;
     GError* error = nullptr;
     const gboolean stored = secret_password_store_sync(
         passwordSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(), nullptr,

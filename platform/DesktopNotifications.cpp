@@ -51,23 +51,9 @@ struct DesktopNotifications::Impl {
         if (bodyMarkup >= 0) {
             return bodyMarkup == 1;
         }
-        bodyMarkup = 0;
-        GVariant* reply = g_dbus_connection_call_sync(
-            bus, kServiceName, kServicePath, kServiceName, "GetCapabilities", nullptr,
-            G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-        if (reply == nullptr) {
-            return false;
-        }
-        GVariantIter* iter = nullptr;
-        g_variant_get(reply, "(as)", &iter);
-        const gchar* capability = nullptr;
-        while (g_variant_iter_loop(iter, "&s", &capability)) {
-            if (g_strcmp0(capability, "body-markup") == 0) {
-                bodyMarkup = 1;
-            }
-        }
-        g_variant_iter_free(iter);
-        g_variant_unref(reply);
+        const std::set<std::string> capabilities =
+            session.stringList(kServiceName, kServicePath, kServiceName, "GetCapabilities", 5000);
+        bodyMarkup = capabilities.count("body-markup") > 0 ? 1 : 0;
         return bodyMarkup == 1;
     }
 

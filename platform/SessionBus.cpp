@@ -65,14 +65,21 @@ bool SessionBus::nameAvailable(const std::string& name) {
 }
 
 std::set<std::string> SessionBus::nameList(const char* method) {
+    return stringList("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                      method, 2000);
+}
+
+std::set<std::string> SessionBus::stringList(const char* service, const char* path,
+                                             const char* interface, const char* method,
+                                             int timeoutMs) {
     std::set<std::string> names;
     GDBusConnection* bus = connection();
     if (bus == nullptr) {
         return names;
     }
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
-        nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(bus, service, path, interface, method, nullptr,
+                                                  G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE,
+                                                  timeoutMs, nullptr, nullptr);
     if (reply == nullptr) {
         return names;
     }

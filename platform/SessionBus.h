@@ -27,6 +27,10 @@ public:
     // Whether `name` is owned now or can be started on demand.
     bool nameAvailable(const std::string& name);
 
+    // The strings a method answers as "(as)"; empty without a bus, an answer or in time.
+    std::set<std::string> stringList(const char* service, const char* path, const char* interface,
+                                     const char* method, int timeoutMs);
+
 private:
     GDBusConnection* connection();
     std::set<std::string> nameList(const char* method);

@@ -446,8 +446,11 @@ bool WeekSession::retryKept() {
         return false;
     }
     lastKeptTry_ = now;
+    const bool wasOffline = deps_.service.offline();
     const bool sent = deps_.service.retryKept();
-    if (!sent && !deps_.service.offline()) {
+    // A try that finds the server still away changes nothing: the rows and the status line
+    // (say, the kept save's line) stay as they are.
+    if (!sent && (!deps_.service.offline() || wasOffline)) {
         return false;
     }
     deps_.display.collectInput();

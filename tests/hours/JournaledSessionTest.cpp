@@ -20,8 +20,9 @@ namespace {
 
 class DemoDay : public Clock {
 public:
-    std::int64_t now() const override { return localNoon(2026, 12, 17); }
+    std::int64_t now() const override { return localNoon(2026, 12, 17) + later; }
     std::uint64_t monotonicMs() const override { return 1000000; }
+    std::int64_t later = 0; // seconds past noon
 };
 
 // The user: keeps what the status line says, confirms a submission, answers conflicts in turn.
@@ -127,6 +128,11 @@ TEST_F(JournaledSession, ADayAwayHoursOfTwoWeeksArriveExactlyOnce) {
     ASSERT_TRUE(session_.save());
     EXPECT_EQ(user_.status.text, "Saved on this computer; it is sent when the server answers");
     EXPECT_EQ(row(5003).input.dayText, "2.00"); // shown as kept, from this computer
+    // The minute's try finds the server still away: the line keeps the save's outcome.
+    EXPECT_FALSE(session_.retryKept());
+    EXPECT_EQ(user_.status.text, "Saved on this computer; it is sent when the server answers");
+    EXPECT_EQ(row(5003).input.dayText, "2.00");
+    clock_.later += 60;
 
     ASSERT_EQ(session_.changeDate(7), DateMove::Moved); // the next week, from the cache
     EXPECT_EQ(user_.status.text, hltest::english("hw_offline"));

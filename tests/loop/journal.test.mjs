@@ -19,7 +19,7 @@ import test from 'node:test';
 import { SOURCE, startService } from '../demo-service/browser/service.mjs';
 import {
     at, click, FIRST_HOURS_FIELD, FIRST_HOURS_TEXT, homeFor, NEXT_WEEK, openFromTray, PREVIOUS_WEEK, read, region, run, SAVE,
-    screenshot, sleep, startProgram, STATUS_LINE, waitFor, waitToRead, windowsOf,
+    screenshot, sleep, startProgram, STATUS_LINE, unselectFirstHours, waitFor, waitToRead, windowsOf,
 } from './program.mjs';
 import { startRelay } from './relay.mjs';
 
@@ -30,7 +30,6 @@ const BACKEND = { field: FIRST_HOURS_FIELD, text: FIRST_HOURS_TEXT };
 const SUPPORT = { field: { x: 432, y: 182 }, text: { ...FIRST_HOURS_TEXT, y: 173 } };
 // The days of the week bar, Monday to Sunday.
 const DAY = (weekday) => ({ x: 41 + 20 * weekday, y: 15 });
-const SEARCH_BOX = { x: 330, y: 15 };
 const SAVED_LOCALLY = /Saved on this computer/;
 const KEPT_SENT = /kept on this computer have been sent/;
 
@@ -74,11 +73,7 @@ async function sceneOf(t, name) {
         await waitFor('the week', () => count(scene.relay.actions, 'searchUrenschrijvenProjectdata') > searches
             || !scene.relay.listening(), 60000);
         await sleep(1000);
-        // The first hours field has the focus with its text selected, which tesseract cannot
-        // read: End takes the selection away, and the search box the focus.
-        click(at(scene.panel, BACKEND.field));
-        run('xdotool', ['key', 'End']);
-        click(at(scene.panel, SEARCH_BOX));
+        unselectFirstHours(scene.panel);
         return scene.panel;
     };
     scene.entries = (withIds) => entriesIn(db, withIds);
@@ -156,10 +151,6 @@ test('the service away for a day: hours saved in two weeks arrive once it is bac
     click(at(panel, PREVIOUS_WEEK));
     await rowShows(panel, BACKEND, 4);
     const before = scene.entries();
-    // The panel's first try of kept work comes 5 s after it is made and reads the week again when
-    // the server is away; the next comes a minute later. The service goes after the first, so no
-    // retry lands between the save and the reading of its status line.
-    await sleep(6000);
 
     await scene.stopService();
     typeHours(panel, SUPPORT, '1.5'); // a new entry

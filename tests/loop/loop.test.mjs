@@ -21,7 +21,8 @@ import test from 'node:test';
 import { browserAs, follow, shot as pageShot, SOURCE, startService } from '../demo-service/browser/browser.mjs';
 import {
     at, click, FIRST_HOURS_FIELD, FIRST_HOURS_TEXT, homeFor, NEXT_WEEK, openFromTray, PANEL, PREVIOUS_WEEK, read, region, run,
-    SAVE, screenshot, sleep, startProgram, STATUS_LINE, stepsOf, SUBMIT_BOX, waitFor, waitToRead, WEEK_LABEL, windowsOf,
+    SAVE, screenshot, sleep, startProgram, STATUS_LINE, stepsOf, SUBMIT_BOX, unselectFirstHours, waitFor, waitToRead,
+    WEEK_LABEL, windowsOf,
 } from './program.mjs';
 
 const PROGRAM = process.env.HL_PROGRAM;
@@ -95,6 +96,8 @@ test('the whole loop: submit in the program, the notice, the decision in Chromiu
         programs.push(program);
         const panel = await openFromTray(program, 'Horalux Desktop - jan');
         assert.deepEqual([panel.width, panel.height], [PANEL.width, PANEL.height]);
+        await waitFor('the week', () => read(region(panel, FIRST_HOURS_TEXT)) !== '');
+        unselectFirstHours(panel);
         await waitToRead('Backend\'s hours of today', panel, FIRST_HOURS_TEXT, /^\W*4[.,]00\W*$/);
         screenshot('01-jan-week');
 

@@ -19,6 +19,7 @@ export const NEXT_WEEK = { x: 189, y: 15 };
 export const FIRST_HOURS_FIELD = { x: 432, y: 135 };
 export const SAVE = { x: 437, y: 625 };
 export const SUBMIT_BOX = { x: 73, y: 629 };
+export const SEARCH_BOX = { x: 330, y: 15 };
 // Regions that the test reads: the status line, the label beside the submit box, the first
 // row's hours.
 export const STATUS_LINE = { x: 0, y: 596, width: 390, height: 20 };
@@ -187,10 +188,22 @@ export async function openFromTray(program, title) {
     const icon = await waitFor('the tray icon', () =>
         windowsOf(program.pid).find((w) => w.width <= 32 && w.height <= 32 && w.y > 900), 60000);
     run('xdotool', ['mousemove', String(icon.x + icon.width / 2), String(icon.y + icon.height / 2)]);
-    run('xdotool', ['click', '--repeat', '2', '--delay', '80', '1']);
+    // The tray opens the window at a single click (the toolkit takes it as the double click the
+    // program listens for). The window can open over the icon, so a second click would land in
+    // the window, on its Save, say.
+    run('xdotool', ['click', '1']);
     return waitFor(`the window "${title}"`, () => windowsOf(program.pid).find((w) => w.title === title));
 }
 
+/**
+ * A loaded week gives its first hours field the focus with the text selected, which tesseract
+ * cannot read: End takes the selection away, and the search box the focus.
+ */
+export function unselectFirstHours(panel) {
+    click(at(panel, FIRST_HOURS_FIELD));
+    run('xdotool', ['key', 'End']);
+    click(at(panel, SEARCH_BOX));
+}
 
 /** Runs the steps of a test one after the other; after a failing step the rest are skipped. */
 export function stepsOf(t) {

@@ -342,7 +342,7 @@ JournalWrite Journal::replace(JournalContents next, bool durable) {
         pending_ = true;
         return JournalWrite::Written;
     }
-    if (!makeFolders(folder_, kFolderMode) || !store(text)) {
+    if (!makeFolders(folder_, kFolderMode) || !store(text, Flush::Yes)) {
         return JournalWrite::Failed;
     }
     contents_ = std::move(next);
@@ -350,10 +350,10 @@ JournalWrite Journal::replace(JournalContents next, bool durable) {
     return JournalWrite::Written;
 }
 
-bool Journal::store(const std::string& printed) {
+bool Journal::store(const std::string& printed, Flush flush) {
     const std::string frame = journalFrame(printed);
     if (fileBytes_ > 0 && fileRoom_ - fileBytes_ >= frame.size()) {
-        if (overwriteDurably(path_, fileBytes_, frame)) {
+        if (overwriteInPlace(path_, fileBytes_, frame, flush)) {
             fileBytes_ += frame.size();
             return true;
         }
@@ -365,7 +365,7 @@ bool Journal::store(const std::string& printed) {
     fileBytes_ = 0;
     fileRoom_ = room <= kJournalAppendBytes ? room : frame.size();
     if (!replaceFileAtomically(path_, frame + std::string(fileRoom_ - frame.size(), '\0'),
-                               kFileMode)) {
+                               kFileMode, flush)) {
         return false;
     }
     fileBytes_ = frame.size();
@@ -380,7 +380,14 @@ bool Journal::flush() {
     if (!pending_) {
         return true;
     }
-    return replace(contents_) == JournalWrite::Written;
+    // Only changes whose loss is harmless wait: the file gets them, and the system puts them on
+    // the disk in its own time (the next change that counts flushes them with itself).
+    if (!writable_ || !makeFolders(folder_, kFolderMode) ||
+        !store(printJournal(contents_), Flush::No)) {
+        return false;
+    }
+    pending_ = false;
+    return true;
 }
 
 Journal::~Journal() {

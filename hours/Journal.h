@@ -29,6 +29,7 @@
 // version) reads too. A file that does not read whole, or that names another user or server, is
 // set aside under a new name and never used.
 #include "hours/HoursSave.h"
+#include "platform/Files.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -123,7 +124,8 @@ public:
     // the object): only for changes whose loss is harmless, such as a call the server took leaving
     // the journal (found again, it is settled as done).
     JournalWrite replace(JournalContents next, bool durable = true);
-    // Writes a change that was left to follow; false when it could not be written.
+    // Writes a change that was left to follow into the file, not waiting for the disk; false when
+    // it could not be written.
     bool flush();
     ~Journal();
     Journal(const Journal&) = delete;
@@ -137,8 +139,9 @@ public:
     const std::string& setAsidePath() const { return setAside_; }
 
 private:
-    // Appends the frame of `printed`, or writes the file afresh with it; true once on disk.
-    bool store(const std::string& printed);
+    // Appends the frame of `printed`, or writes the file afresh with it; true once in the file
+    // (and with Flush::Yes on disk).
+    bool store(const std::string& printed, Flush flush);
 
     std::string folder_;
     std::string path_;

@@ -219,7 +219,9 @@ bool WeekCache::store(const CachedWeek& week) {
         return false;
     }
     if (text.size() > kCacheMaxBytes || !makeFolders(folder_, kFolderMode) ||
-        !replaceFileAtomically(fileFor(week.date), text, kFileMode)) {
+        // Not flushed: a week lost or cut short in a power cut is read from the server again
+        // (a cut one is set aside), and what waits to be sent lives in the journal.
+        !replaceFileAtomically(fileFor(week.date), text, kFileMode, Flush::No)) {
         return false;
     }
     std::size_t bytes = 0;

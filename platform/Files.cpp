@@ -123,7 +123,8 @@ std::string parentFolder(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-bool replaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode) {
+bool replaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode,
+                           Flush flush) {
     std::string folder = parentFolder(path);
     size_t slash = path.rfind('/');
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -136,11 +137,15 @@ bool replaceFileAtomically(const std::string& path, const std::string& contents,
     }
     Descriptor fd(rawFd);
     bool ok = ::fchmod(fd.get(), mode) == 0 &&
-              writeAll(fd.get(), contents.data(), contents.size()) && ::fsync(fd.get()) == 0;
+              writeAll(fd.get(), contents.data(), contents.size()) &&
+              (flush == Flush::No || ::fsync(fd.get()) == 0);
     ok = fd.close() && ok;
     if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
+    }
+    if (flush == Flush::No) {
+        return true;
     }
     // Make the rename itself durable; a failure here no longer endangers the content.
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -150,7 +155,8 @@ bool replaceFileAtomically(const std::string& path, const std::string& contents,
     return true;
 }
 
-bool overwriteDurably(const std::string& path, std::size_t offset, const std::string& bytes) {
+bool overwriteInPlace(const std::string& path, std::size_t offset, const std::string& bytes,
+                      Flush flush) {
     Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     struct stat info {};
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
@@ -170,7 +176,7 @@ bool overwriteDurably(const std::string& path, std::size_t offset, const std::st
         }
         done += static_cast<std::size_t>(written);
     }
-    const bool ok = ::fdatasync(fd.get()) == 0;
+    const bool ok = flush == Flush::No || ::fdatasync(fd.get()) == 0;
     return fd.close() && ok;
 }
 

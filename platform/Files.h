@@ -28,15 +28,20 @@ bool makeFolders(const std::string& path, mode_t mode);
 // Replaces the file with the given bytes so that a reader sees either the old or the new content,
 // never a mix, even when the process dies half-way: the bytes go to a temporary file in the same
 // folder, which is flushed to disk, given the mode and renamed over the file. The folder must
-// exist. False (and the old file untouched) on any failure.
-bool replaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode);
+// exist. False (and the old file untouched) on any failure. Flush::No leaves the flushes to
+// the system: for files whose loss in a power cut costs nothing (a cache), as a whole reader
+// still never sees a mix when the process dies.
+enum class Flush : int { Yes = 0, No = 1 };
+bool replaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode,
+                           Flush flush = Flush::Yes);
 
-// Writes the bytes at `offset` of an existing regular file, within the size it has, and flushes
-// them to disk before it returns. The file's size and blocks stay as they are, so the flush has
-// no metadata to wait for (no journal commit of the file system, which other programs' writes
-// can hold up). False on any failure (the file too short included), when part of the bytes may
-// be in the file.
-bool overwriteDurably(const std::string& path, std::size_t offset, const std::string& bytes);
+// Writes the bytes at `offset` of an existing regular file, within the size it has, and (with
+// Flush::Yes) flushes them to disk before it returns. The file's size and blocks stay as they
+// are, so the flush has no metadata to wait for (no journal commit of the file system, which
+// other programs' writes can hold up). False on any failure (the file too short included), when
+// part of the bytes may be in the file.
+bool overwriteInPlace(const std::string& path, std::size_t offset, const std::string& bytes,
+                      Flush flush = Flush::Yes);
 
 // An exclusive advisory lock (flock) on a lock file, held while the object lives, so that
 // processes changing the same file one after the other do not lose each other's changes. The lock

@@ -317,6 +317,17 @@ TEST(Journal, RealFileKeptPerUserAndServerWithItsBounds) {
     }
     EXPECT_EQ(framesIn(journal.path()), frames);
     EXPECT_EQ(hltest::readFile(journal.path()).size(), size);
+    // A change left to follow is not in the file until flush(), which appends it as a frame; the
+    // next change that counts comes after it.
+    ASSERT_EQ(journal.replace(withHours(7), false), JournalWrite::Written);
+    EXPECT_EQ(framesIn(journal.path()), frames);
+    ASSERT_TRUE(journal.flush());
+    frames += journalFrame(printJournal(journal.contents()));
+    EXPECT_EQ(framesIn(journal.path()), frames);
+    ASSERT_TRUE(journal.flush()); // nothing left: nothing written
+    ASSERT_EQ(journal.replace(withHours(3)), JournalWrite::Written);
+    frames += journalFrame(printJournal(journal.contents()));
+    EXPECT_EQ(framesIn(journal.path()), frames);
     bool writtenAfresh = false;
     for (int change = 4; !writtenAfresh && change < 100; ++change) {
         JournalContents large = withHours(change); // 16 KiB a frame: the bound comes soon

@@ -2,6 +2,7 @@
 // (each an update, then the reload of the week), against the same service calls made directly.
 // No display is needed.
 #include "../tests/service/ServiceTestFixtures.h"
+#include "bench/SessionFixtures.h"
 
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
@@ -13,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,34 +22,8 @@ namespace {
 
 constexpr int kChangedRows = 50;
 
-class NoonClock : public Clock {
-public:
-    NoonClock() {
-        std::tm t{};
-        t.tm_year = 2026 - 1900;
-        t.tm_mon = 11;
-        t.tm_mday = 17;
-        t.tm_hour = 12;
-        t.tm_isdst = -1;
-        now_ = static_cast<std::int64_t>(std::mktime(&t));
-    }
-    std::int64_t now() const override { return now_; }
-    std::uint64_t monotonicMs() const override { return 1000; }
-    std::int64_t now_ = 0;
-};
-
-// A user who is never asked anything and a window that shows nothing.
-class SilentUser : public SessionQuestions, public SessionDisplay {
-public:
-    UnsavedAnswer askUnsaved(UnsavedCase) override { return UnsavedAnswer::Stay; }
-    bool confirmSubmit() override { return false; }
-    void report(const StatusReport& status) override { failed = status.kind == StatusKind::Error; }
-    void rowsGone() override {}
-    void rowsLoaded() override {}
-    void collectInput() override {}
-    void inputChanged() override {}
-    bool failed = false;
-};
+using benchsupport::NoonClock;
+using benchsupport::SilentUser;
 
 // The demo service with an account of 800 projects (hours on every sixteenth: 50 rows with one
 // entry on the day), and a session on it.

@@ -138,13 +138,13 @@ void ListPainter::drawRow(wxDC& dc, ProjectRow& row, const RowGeometry& at, int 
     dc.SetFont(font_);
     if (row.state == RowState::Collapsed) {
         const RowPoint path = at.collapsedPath();
-        dc.DrawText(
-            elideToFit(dc, toWx(joinedPath(row.path)), at.collapsedPathWidth(row.hasDayField())),
-            path.x, path.y);
+        const int pathWidth = at.collapsedPathWidth(row.hasDayField(), markOf(dc, row, at));
+        dc.DrawText(elideToFit(dc, toWx(joinedPath(row.path)), pathWidth), path.x, path.y);
         if (row.hasDayField()) {
             const RowPoint day = at.collapsedDayText();
             dc.DrawText(row.dayShownText(), day.x, day.y);
         }
+        drawMark(dc, row, at);
         return;
     }
     if (row.hasEntries && row.entryCount > 0) {
@@ -180,7 +180,7 @@ void ListPainter::drawRow(wxDC& dc, ProjectRow& row, const RowGeometry& at, int 
 
 RowRect ListPainter::markOf(wxDC& dc, const ProjectRow& row, const RowGeometry& at) const {
     const std::string key = rowMarkKey(row.data.restored, !row.data.conflicts.empty());
-    if (key.empty() || row.state == RowState::Collapsed) {
+    if (key.empty()) {
         return {};
     }
     dc.SetFont(font_);

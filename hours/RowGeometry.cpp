@@ -10,9 +10,10 @@ RowRect RowGeometry::frame() const {
     return {1, top_ + 2, width_ - 1, height_ + 1};
 }
 
-int RowGeometry::collapsedPathWidth(bool hasDayField) const {
+int RowGeometry::collapsedPathWidth(bool hasDayField, const RowRect& mark) const {
     // A row with a day field has a toggle as well.
-    return hasDayField ? width_ - 1 - 92 : width_ - 1 - 30;
+    const int width = hasDayField ? width_ - 1 - 92 : width_ - 1 - 30;
+    return mark.width > 0 ? std::min(width, mark.x - 6 - collapsedPath().x) : width;
 }
 
 int RowGeometry::iconLine() const {
@@ -101,5 +102,8 @@ RowHit RowGeometry::hit(int x, int y, bool timerShown, const RowImages& images, 
 
 RowRect RowGeometry::mark(int textWidth) const {
     const int width = std::min(textWidth + 8, kMarkWidth);
+    if (state_ == RowState::Collapsed) {
+        return {collapsedDayText().x - 6 - width, top_ + 4, width, 15};
+    }
     return {toggle().x - 4 - width, top_ + 4, width, 15};
 }

@@ -53,9 +53,10 @@ public:
 
     // The orange frame around the row.
     RowRect frame() const;
-    // A collapsed row's one line: where the path starts and how wide it may be, and the day text.
+    // A collapsed row's one line: where the path starts and how wide it may be (left of the
+    // row's mark, when it has one), and the day text.
     RowPoint collapsedPath() const { return {24, top_ + 4}; }
-    int collapsedPathWidth(bool hasDayField) const;
+    int collapsedPathWidth(bool hasDayField, const RowRect& mark = {}) const;
     RowPoint collapsedDayText() const { return {width_ - 51, top_ + 4}; }
     // The top of the icon line (the edit icon and the clock).
     int iconLine() const;
@@ -73,7 +74,8 @@ public:
     RowPoint timerText(const RowImages& images) const;
     // The mark of a row whose input came back from an earlier run, or that has a conflict: on
     // the path's first line, right-aligned left of the toggle, at most kMarkWidth wide (the room
-    // the path's text leaves free). A click on it answers the mark.
+    // the path's text leaves free); on a collapsed row's line, left of the day text, the path
+    // giving way. A click on it answers the mark.
     static constexpr int kMarkWidth = 70;
     RowRect mark(int textWidth) const;
     // The day field and the toggle the list lends the row.

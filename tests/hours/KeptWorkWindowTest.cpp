@@ -67,6 +67,34 @@ TEST_F(KeptWorkWindowTest, TypedHoursComeBackMarkedAndTheMarkDiscardsThem) {
     gui::saveScreenshot("k11-discarded", frame_);
 }
 
+// On the tab All a row is one line: the mark sits left of its day text, and answers there too.
+TEST_F(KeptWorkWindowTest, ACollapsedRowShowsItsMarkOnItsLine) {
+    open();
+    typeInto(row(5001)->dayField, "6");
+    ASSERT_TRUE(gui::waitFor("the typed hours kept", [&] { return kept().size() == 1; }));
+    close();
+
+    open();
+    ASSERT_TRUE(row(5001) && row(5001)->data.restored);
+    gui::clickOn(view(), wxPoint(3 + 62 + 30, 10)); // the tab All
+    ASSERT_TRUE(gui::waitFor("the tab All", [&] { return view()->currentTab() == ListTab::All; }));
+    ASSERT_EQ(row(5001)->state, RowState::Collapsed);
+    gui::settle(200);
+    gui::saveScreenshot("k14-collapsed-marked", frame_);
+    // Inside the mark: left of the day text, which starts 51 pixels from the right edge.
+    constexpr int kCollapsedMarkX = -51 - 6 - 10;
+    wxTEST_DIALOG(clickRow(5001, kCollapsedMarkX, 11), wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_TRUE(row(5001)->data.restored);
+    EXPECT_EQ(row(5001)->state, RowState::Collapsed) << "the click answered the mark only";
+    wxTEST_DIALOG(clickRow(5001, kCollapsedMarkX, 11), wxExpectModal<wxMessageDialog>(wxID_YES));
+    EXPECT_FALSE(row(5001)->data.restored);
+    EXPECT_TRUE(kept().empty());
+    // Left of the mark the line still opens the row.
+    clickRow(5001, 60, 11);
+    EXPECT_TRUE(
+        gui::waitFor("the row open", [&] { return row(5001)->state == RowState::Summary; }));
+}
+
 TEST_F(KeptWorkWindowTest, AConflictIsMarkedOnItsRowAndItsMarkAsksAgain) {
     open();
     hours_->vanish();

@@ -110,6 +110,18 @@ TEST(RowGeometry, TheMarkKeepsClearOfThePathAndTheToggle) {
                 EXPECT_EQ(mark.width, std::min(text + 8, RowGeometry::kMarkWidth));
                 EXPECT_GE(mark.y, at.frame().y + 2); // below the line shared with the row above
             }
+            // A collapsed row's one line: the path gives way to the mark, which ends before the
+            // day text.
+            const RowGeometry collapsed(100, 27, width, RowState::Collapsed, 0);
+            const RowRect mark = collapsed.mark(text);
+            SCOPED_TRACE(testing::Message() << "collapsed " << width << " " << text);
+            EXPECT_LT(collapsed.collapsedPath().x + collapsed.collapsedPathWidth(true, mark),
+                      mark.x);
+            EXPECT_LE(collapsed.collapsedPathWidth(true, mark), collapsed.collapsedPathWidth(true));
+            EXPECT_LT(mark.x + mark.width, collapsed.collapsedDayText().x);
+            EXPECT_EQ(mark.y, collapsed.collapsedPath().y);
+            EXPECT_GE(mark.y, collapsed.frame().y + 2);
+            EXPECT_LE(mark.y + mark.height, collapsed.frame().y + collapsed.frame().height);
         }
     }
 }

@@ -448,9 +448,7 @@ bool WeekSession::retryKept() {
     lastKeptTry_ = now;
     const bool wasOffline = deps_.service.offline();
     const bool sent = deps_.service.retryKept();
-    // A try that finds the server still away changes nothing: the rows and the status line
-    // (say, the kept save's line) stay as they are.
-    if (!sent && (!deps_.service.offline() || wasOffline)) {
+    if (!sent && !wasOffline && !deps_.service.offline()) {
         return false;
     }
     deps_.display.collectInput();
@@ -460,9 +458,15 @@ bool WeekSession::retryKept() {
         keepTypedInput();
         return false;
     }
-    reload(sent);
+    // Away before, and nothing went: the week is read again to find out whether the server is
+    // back. While it stays away the status line keeps what it says (a kept save's line, say).
+    const bool stillAway = !sent && wasOffline;
+    reload(sent || stillAway);
     if (sent && !deps_.service.offline()) {
         deps_.display.report(statusLine(StatusKind::Ok, deps_.texts.translate("hw_kept_sent")));
+    } else if (stillAway && !deps_.service.offline() && rowsOfDate_) {
+        deps_.display.report(statusLine(StatusKind::None, ""));
+        showWeekRemark();
     }
     return true;
 }

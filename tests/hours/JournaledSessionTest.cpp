@@ -129,7 +129,7 @@ TEST_F(JournaledSession, ADayAwayHoursOfTwoWeeksArriveExactlyOnce) {
     EXPECT_EQ(user_.status.text, "Saved on this computer; it is sent when the server answers");
     EXPECT_EQ(row(5003).input.dayText, "2.00"); // shown as kept, from this computer
     // The minute's try finds the server still away: the line keeps the save's outcome.
-    EXPECT_FALSE(session_.retryKept());
+    EXPECT_TRUE(session_.retryKept());
     EXPECT_EQ(user_.status.text, "Saved on this computer; it is sent when the server answers");
     EXPECT_EQ(row(5003).input.dayText, "2.00");
     clock_.later += 60;
@@ -158,6 +158,26 @@ TEST_F(JournaledSession, ADayAwayHoursOfTwoWeeksArriveExactlyOnce) {
     EXPECT_EQ(entriesWith(5003, "2026-12-17", 2), 1);
     EXPECT_EQ(entriesWith(5001, "2026-12-24", 4), 1);
     EXPECT_EQ(row(5003).input.dayText, "2.00");
+}
+
+// With nothing kept the minute's try still finds out whether the server is back: a week shown
+// from this computer is read from the server again once it answers.
+TEST_F(JournaledSession, AWeekShownWhileAwayIsReadFromTheServerOnceItAnswers) {
+    ASSERT_TRUE(session_.reload());
+    ASSERT_TRUE(relay_.setDown(true));
+    ASSERT_TRUE(session_.reload());
+    EXPECT_EQ(user_.status.text, hltest::english("hw_offline"));
+    EXPECT_TRUE(session_.retryKept());
+    EXPECT_TRUE(journaled_.offline());
+    EXPECT_EQ(user_.status.text, hltest::english("hw_offline"));
+
+    ASSERT_TRUE(relay_.setDown(false));
+    EXPECT_FALSE(session_.retryKept()) << "at most once a minute";
+    clock_.later += 60;
+    EXPECT_TRUE(session_.retryKept());
+    EXPECT_FALSE(journaled_.offline());
+    EXPECT_NE(user_.status.text, hltest::english("hw_offline"));
+    EXPECT_FALSE(session_.retryKept()) << "the server answers and nothing is kept";
 }
 
 TEST_F(JournaledSession, AnInsertWhoseAnswerWasLostIsNotSentAgain) {

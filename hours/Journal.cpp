@@ -360,12 +360,13 @@ bool Journal::store(const std::string& printed, Flush flush) {
         // Whatever a failed write left goes with the old file.
     }
     // Written afresh with room for the next frames: zero bytes, which no frame starts with. A
-    // journal too large for room ahead is written afresh at every change.
+    // journal too large for room ahead is written afresh at every change. Always flushed: the
+    // new file takes the place of frames that counted.
     const std::size_t room = std::max(kJournalRoomBytes, 4 * frame.size());
     fileBytes_ = 0;
     fileRoom_ = room <= kJournalAppendBytes ? room : frame.size();
     if (!replaceFileAtomically(path_, frame + std::string(fileRoom_ - frame.size(), '\0'),
-                               kFileMode, flush)) {
+                               kFileMode)) {
         return false;
     }
     fileBytes_ = frame.size();

@@ -139,8 +139,8 @@ public:
     const std::string& setAsidePath() const { return setAside_; }
 
 private:
-    // Appends the frame of `printed`, or writes the file afresh with it; true once in the file
-    // (and with Flush::Yes on disk).
+    // Appends the frame of `printed` (on disk before it returns with Flush::Yes), or writes the
+    // file afresh with it (always on disk before it returns); true once written.
     bool store(const std::string& printed, Flush flush);
 
     std::string folder_;

@@ -221,7 +221,7 @@ bool WeekCache::store(const CachedWeek& week) {
     if (text.size() > kCacheMaxBytes || !makeFolders(folder_, kFolderMode) ||
         // Not flushed: a week lost or cut short in a power cut is read from the server again
         // (a cut one is set aside), and what waits to be sent lives in the journal.
-        !replaceFileAtomically(fileFor(week.date), text, kFileMode, Flush::No)) {
+        !replaceFileQuickly(fileFor(week.date), text, kFileMode)) {
         return false;
     }
     std::size_t bytes = 0;

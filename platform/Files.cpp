@@ -123,34 +123,64 @@ std::string parentFolder(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-bool replaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode,
-                           Flush flush) {
-    std::string folder = parentFolder(path);
-    size_t slash = path.rfind('/');
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+namespace {
+
+// Writes the bytes to a new temporary file beside `path`, with the mode, flushed to disk with
+// Flush::Yes; its path, or empty on any failure (when nothing is left behind).
+std::string writeTemporaryBeside(const std::string& path, const std::string& contents, mode_t mode,
+                                 Flush flush) {
+    const std::string folder = parentFolder(path);
+    const size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string temporary = folder + "/." + base + ".XXXXXX";
     // mkstemp creates the file with mode 0600, so the content is never readable by others even
     // before the final mode is set.
-    int rawFd = ::mkstemp(temporary.data());
+    const int rawFd = ::mkstemp(temporary.data());
     if (rawFd < 0) {
-        return false;
+        return {};
     }
     Descriptor fd(rawFd);
     bool ok = ::fchmod(fd.get(), mode) == 0 &&
               writeAll(fd.get(), contents.data(), contents.size()) &&
               (flush == Flush::No || ::fsync(fd.get()) == 0);
     ok = fd.close() && ok;
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return {};
+    }
+    return temporary;
+}
+
+} // namespace
+
+bool replaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode) {
+    const std::string temporary = writeTemporaryBeside(path, contents, mode, Flush::Yes);
+    if (temporary.empty()) {
+        return false;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
-    if (flush == Flush::No) {
-        return true;
-    }
     // Make the rename itself durable; a failure here no longer endangers the content.
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor dir(::open(parentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid()) {
         ::fsync(dir.get());
+    }
+    return true;
+}
+
+bool replaceFileQuickly(const std::string& path, const std::string& contents, mode_t mode) {
+    const std::string temporary = writeTemporaryBeside(path, contents, mode, Flush::No);
+    if (temporary.empty()) {
+        return false;
+    }
+    // The old file goes first: a rename over it would make the file system push the new bytes
+    // to the disk at once.
+    ::unlink(path.c_str());
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
     }
     return true;
 }

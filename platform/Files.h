@@ -28,12 +28,17 @@ bool makeFolders(const std::string& path, mode_t mode);
 // Replaces the file with the given bytes so that a reader sees either the old or the new content,
 // never a mix, even when the process dies half-way: the bytes go to a temporary file in the same
 // folder, which is flushed to disk, given the mode and renamed over the file. The folder must
-// exist. False (and the old file untouched) on any failure. Flush::No leaves the flushes to
-// the system: for files whose loss in a power cut costs nothing (a cache), as a whole reader
-// still never sees a mix when the process dies.
+// exist. False (and the old file untouched) on any failure.
+bool replaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode);
+
+// The same for files whose loss costs nothing (a cache): nothing is flushed, and the old file is
+// removed before the new one takes its place, so a reader sees the old content, none, or the new
+// (never a mix), and the bytes reach the disk in the system's own time (a file replaced again
+// soon may never be written at all).
+bool replaceFileQuickly(const std::string& path, const std::string& contents, mode_t mode);
+
+// Whether a write waits until its bytes are on the disk.
 enum class Flush : int { Yes = 0, No = 1 };
-bool replaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode,
-                           Flush flush = Flush::Yes);
 
 // Writes the bytes at `offset` of an existing regular file, within the size it has, and (with
 // Flush::Yes) flushes them to disk before it returns. The file's size and blocks stay as they

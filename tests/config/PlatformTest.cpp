@@ -49,25 +49,29 @@ TEST(Platform, ReadWholeFileTellsMissingFromUnreadable) {
     EXPECT_EQ(out, "0123456789");
 }
 
-TEST(Platform, ReplaceFileAtomically) {
-    ScratchHome home;
-    std::string path = home.root() + "/deep/er/file";
-    EXPECT_FALSE(replaceFileAtomically(path, "x", 0600)); // the folder must exist
-    ASSERT_TRUE(makeFolders(parentFolder(path), 0700));
-    struct stat info {};
-    ASSERT_EQ(stat((home.root() + "/deep").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+// Both ways of replacing a file: the flushed one and the quick one of caches.
+TEST(Platform, ReplaceFileWholeWithItsMode) {
+    using Replace = bool (*)(const std::string&, const std::string&, mode_t);
+    for (const Replace replace : {&replaceFileAtomically, &replaceFileQuickly}) {
+        ScratchHome home;
+        std::string path = home.root() + "/deep/er/file";
+        EXPECT_FALSE(replace(path, "x", 0600)); // the folder must exist
+        ASSERT_TRUE(makeFolders(parentFolder(path), 0700));
+        struct stat info {};
+        ASSERT_EQ(stat((home.root() + "/deep").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-    ASSERT_TRUE(replaceFileAtomically(path, "first", 0600));
-    ASSERT_TRUE(replaceFileAtomically(path, std::string("second\0", 7), 0640));
-    EXPECT_EQ(ScratchHome::readFile(path), std::string("second\0", 7));
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
-    // No temporary files are left behind.
-    size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator(parentFolder(path))) {
-        ++entries;
+        ASSERT_TRUE(replace(path, "first", 0600));
+        ASSERT_TRUE(replace(path, std::string("second\0", 7), 0640));
+        EXPECT_EQ(ScratchHome::readFile(path), std::string("second\0", 7));
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0640u);
+        // No temporary files are left behind.
+        size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(parentFolder(path))) {
+            ++entries;
+        }
+        EXPECT_EQ(entries, 1u);
     }
-    EXPECT_EQ(entries, 1u);
 }

@@ -8,20 +8,22 @@
 
 namespace benchsupport {
 
+// Noon of Thursday 17 December 2026, the demo service's seed day, in local time.
+inline std::int64_t thursdayNoon() {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 17;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&t));
+}
+
 class NoonClock : public Clock {
 public:
-    NoonClock() {
-        std::tm t{};
-        t.tm_year = 2026 - 1900;
-        t.tm_mon = 11;
-        t.tm_mday = 17;
-        t.tm_hour = 12;
-        t.tm_isdst = -1;
-        now_ = static_cast<std::int64_t>(std::mktime(&t));
-    }
     std::int64_t now() const override { return now_; }
     std::uint64_t monotonicMs() const override { return 1000; }
-    std::int64_t now_ = 0;
+    std::int64_t now_ = thursdayNoon();
 };
 
 class SilentUser : public SessionQuestions, public SessionDisplay {

@@ -6,6 +6,7 @@
 // display they are skipped.
 #include "../tests/service/ServiceTestFixtures.h"
 #include "bench/Alternating.h"
+#include "bench/SessionFixtures.h"
 
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
@@ -122,22 +123,7 @@ void pumpEvents() {
     wxTheApp->ProcessIdle();
 }
 
-class FixedClock : public Clock {
-public:
-    std::int64_t now() const override { return now_; }
-    std::uint64_t monotonicMs() const override { return 1000; }
-    std::int64_t now_ = 0;
-};
-
-std::int64_t thursdayNoon() {
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 17;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&t));
-}
+using benchsupport::thursdayNoon;
 
 // The big account's size: HL_BENCH_BIG_ACCOUNT picks a smaller one for quick measurements while
 // working on the views (the case keeps its name).
@@ -195,7 +181,7 @@ struct ReloadPanel {
 
     WebserviceHours hours;
     ValueTable settings;
-    FixedClock clock;
+    benchsupport::NoonClock clock;
     ProjectTimers timers;
     ResourceHolder images;
     BaseFrame* frame = nullptr;
@@ -335,7 +321,7 @@ void repaint(benchmark::State& state, int rows) {
     TreeService service(rows);
     ValueTable settings;
     settings.setInt(RunValues::kBarHeight, 46);
-    FixedClock clock;
+    benchsupport::NoonClock clock;
     clock.now_ = thursdayNoon();
     ProjectTimers timers;
     ResourceHolder images;

@@ -159,7 +159,7 @@ const bool registered = [] {
         return false;
     };
     benchsupport::PairOptions options;
-    options.rounds = 20;
+    options.rounds = 40; // the disk's flush times swing: more rounds, a steadier median
     options.blockSeconds = 0.3;
     options.unit = benchmark::kMillisecond;
     auto sessionsReady = [ready](std::string& what) {

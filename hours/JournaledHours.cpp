@@ -143,6 +143,16 @@ bool JournaledHours::retry(bool force) {
     return report.done + report.sent > 0;
 }
 
+bool JournaledHours::retryKept() {
+    Store* s = store();
+    if (offline_ && lastWeekRequest_ && (!s || s->journal.contents().calls.empty())) {
+        Weekstate state;
+        noteOutcome(inner_.getWeekstatus(*lastWeekRequest_, state));
+        return false;
+    }
+    return retry(true);
+}
+
 JournalSend JournaledHours::settle(std::uint64_t callId, bool keepMine) {
     JournalSend sent;
     Store* s = store();
@@ -210,6 +220,7 @@ CallResult JournaledHours::getWeekstatus(const GetWeekstateRequest& request, Wee
     // A reload (the user's action, or the end of a save) always asks the server again.
     ownFault_ = false;
     fromCache_ = false;
+    lastWeekRequest_ = request;
     reloadDate_ = request.DATUM;
     Store* s = store();
     if (s) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,9 @@ public:
     int lastStatus() const override { return inner_.lastStatus(); }
     std::size_t callsKeptLocally() const override { return kept_; }
     bool offline() const override { return offline_; }
-    bool retryKept() override { return retry(true); }
+    // Hands what the journal keeps to the server; with nothing kept while the server is away,
+    // asks the week state of the week last shown, to find out whether it answers again.
+    bool retryKept() override;
     std::vector<KeptConflict> keptConflicts() const override;
     bool settleKept(std::uint64_t id, bool keepMine) override {
         return settle(id, keepMine).outcome.result == CallResult::Ok;
@@ -107,6 +110,8 @@ private:
     // When the server last failed to answer: calls made soon after do not wait for it again.
     std::chrono::steady_clock::time_point lastFailure_{};
     std::size_t kept_ = 0;
+    // The week state the last reload asked for (what retryKept asks again while away).
+    std::optional<GetWeekstateRequest> lastWeekRequest_;
     // The reload under way: the week state asked for, and whether it came from the cache.
     std::string reloadDate_;
     Weekstate reloadState_;

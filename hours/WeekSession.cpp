@@ -448,7 +448,9 @@ bool WeekSession::retryKept() {
     lastKeptTry_ = now;
     const bool wasOffline = deps_.service.offline();
     const bool sent = deps_.service.retryKept();
-    if (!sent && !wasOffline && !deps_.service.offline()) {
+    // Nothing went and the server is as it was (answering, or still away): the rows and the
+    // status line (a kept save's line, say) stay as they are.
+    if (!sent && deps_.service.offline() == wasOffline) {
         return false;
     }
     deps_.display.collectInput();
@@ -458,15 +460,9 @@ bool WeekSession::retryKept() {
         keepTypedInput();
         return false;
     }
-    // Away before, and nothing went: the week is read again to find out whether the server is
-    // back. While it stays away the status line keeps what it says (a kept save's line, say).
-    const bool stillAway = !sent && wasOffline;
-    reload(sent || stillAway);
+    reload(sent);
     if (sent && !deps_.service.offline()) {
         deps_.display.report(statusLine(StatusKind::Ok, deps_.texts.translate("hw_kept_sent")));
-    } else if (stillAway && !deps_.service.offline() && rowsOfDate_) {
-        deps_.display.report(statusLine(StatusKind::None, ""));
-        showWeekRemark();
     }
     return true;
 }

@@ -131,7 +131,7 @@ public:
     bool checkMidnight();
     // Called every 30 seconds: once a minute, what the service keeps on this computer (hours
     // saved while the server was away) is offered to the server again; when something went, or
-    // the week shown came from this computer, the rows are loaded afresh unless they hold typed
+    // the server stopped or started answering, the rows are loaded afresh unless they hold typed
     // input. True when the rows were loaded again.
     bool retryKept();
 

@@ -129,7 +129,7 @@ TEST_F(JournaledSession, ADayAwayHoursOfTwoWeeksArriveExactlyOnce) {
     EXPECT_EQ(user_.status.text, "Saved on this computer; it is sent when the server answers");
     EXPECT_EQ(row(5003).input.dayText, "2.00"); // shown as kept, from this computer
     // The minute's try finds the server still away: the line keeps the save's outcome.
-    EXPECT_TRUE(session_.retryKept());
+    EXPECT_FALSE(session_.retryKept());
     EXPECT_EQ(user_.status.text, "Saved on this computer; it is sent when the server answers");
     EXPECT_EQ(row(5003).input.dayText, "2.00");
     clock_.later += 60;
@@ -160,14 +160,15 @@ TEST_F(JournaledSession, ADayAwayHoursOfTwoWeeksArriveExactlyOnce) {
     EXPECT_EQ(row(5003).input.dayText, "2.00");
 }
 
-// With nothing kept the minute's try still finds out whether the server is back: a week shown
-// from this computer is read from the server again once it answers.
+// With nothing kept the minute's try still finds out whether the server is back (without loading
+// the rows again while it is away): a week shown from this computer is read from the server
+// again once it answers.
 TEST_F(JournaledSession, AWeekShownWhileAwayIsReadFromTheServerOnceItAnswers) {
     ASSERT_TRUE(session_.reload());
     ASSERT_TRUE(relay_.setDown(true));
     ASSERT_TRUE(session_.reload());
     EXPECT_EQ(user_.status.text, hltest::english("hw_offline"));
-    EXPECT_TRUE(session_.retryKept());
+    EXPECT_FALSE(session_.retryKept()) << "still away: the rows stay as they are";
     EXPECT_TRUE(journaled_.offline());
     EXPECT_EQ(user_.status.text, hltest::english("hw_offline"));
 

@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <system_error>
 
 using programtest::findTrayIcon;
 using xprobe::XWindow;
@@ -72,10 +73,12 @@ protected:
     // The typed input the journal file of demo on the demo service holds now (its last whole
     // frame).
     std::vector<JournalInput> keptInput() const {
-        for (const auto& entry :
-             std::filesystem::recursive_directory_iterator(home_.root() + "/data")) {
-            if (entry.path().filename().string().rfind("journal-", 0) == 0) {
-                const auto contents = parseJournalFile(hltest::readFile(entry.path().string()));
+        // The data folder appears with the first write: until then nothing is kept.
+        std::error_code error;
+        for (std::filesystem::recursive_directory_iterator at(home_.root() + "/data", error), end;
+             !error && at != end; at.increment(error)) {
+            if (at->path().filename().string().rfind("journal-", 0) == 0) {
+                const auto contents = parseJournalFile(hltest::readFile(at->path().string()));
                 return contents ? contents->inputs : std::vector<JournalInput>{};
             }
         }

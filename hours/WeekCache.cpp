@@ -218,9 +218,9 @@ bool WeekCache::store(const CachedWeek& week) {
     if (text.empty()) {
         return false;
     }
+    // Not flushed: a week lost or cut short in a power cut is read from the server again (a cut
+    // one is set aside), and what waits to be sent lives in the journal.
     if (text.size() > kCacheMaxBytes || !makeFolders(folder_, kFolderMode) ||
-        // Not flushed: a week lost or cut short in a power cut is read from the server again
-        // (a cut one is set aside), and what waits to be sent lives in the journal.
         !replaceFileQuickly(fileFor(week.date), text, kFileMode)) {
         return false;
     }

@@ -4,6 +4,7 @@
 #include "support/ShippedTexts.h"
 #include "support/TestSupport.h"
 #include "ui/Button.h"
+#include "ui/Checkbox.h"
 #include "ui/Textbox.h"
 
 #include <wx/uiaction.h>
@@ -155,6 +156,11 @@ void HoursWindowTest::save() {
     gui::clickOn(list_->saveButton());
     gui::waitFor("the save", [&] { return list_->statusKind() != StatusKind::None; });
     note("saved");
+}
+
+void HoursWindowTest::submitWeek() {
+    gui::clickOn(list_->submitBox());
+    gui::waitFor("the submission", [&] { return view()->weekState() == WeekState::Submitted; });
 }
 
 std::vector<HourEntry> HoursWindowTest::entriesOn(int bookingId, const std::string& date) {

@@ -79,6 +79,9 @@ protected:
     wxPoint rowPoint(int bookingId, int x, int y);
     void typeInto(wxWindow* field, const char* text);
     void save();
+    // Ticks the submit box and waits until the week is submitted (the questions on the way are
+    // the caller's wxTEST_DIALOG's).
+    void submitWeek();
     // The entries of a booking on a date as the service holds them.
     std::vector<HourEntry> entriesOn(int bookingId, const std::string& date);
     int listWidth() const;

@@ -164,13 +164,7 @@ TEST_F(HoursWindowTest, LockedWeekAndSubmission) {
     gui::waitFor("this week", [&] { return view()->weekState() == WeekState::Open; });
     EXPECT_TRUE(list_->saveButton()->IsEnabled());
     EXPECT_FALSE(list_->submitBox()->GetValue());
-    wxTEST_DIALOG(
-        {
-            gui::clickOn(list_->submitBox());
-            gui::waitFor("the submission",
-                         [&] { return view()->weekState() == WeekState::Submitted; });
-        },
-        wxExpectModal<wxMessageDialog>(wxID_YES));
+    wxTEST_DIALOG(submitWeek(), wxExpectModal<wxMessageDialog>(wxID_YES));
     EXPECT_TRUE(list_->submitBox()->GetValue());
     EXPECT_FALSE(list_->submitBox()->IsEnabled());
     EXPECT_FALSE(list_->saveButton()->IsEnabled());
@@ -557,14 +551,8 @@ TEST_F(HoursWindowTest, SubmittingAsksAboutUnsavedHoursFirst) {
     EXPECT_EQ(row(5003)->dayField->GetValue(), "4");
     EXPECT_TRUE(entriesOn(5003, "2026-12-17").empty());
 
-    wxTEST_DIALOG(
-        {
-            gui::clickOn(list_->submitBox());
-            gui::waitFor("the submission",
-                         [&] { return view()->weekState() == WeekState::Submitted; });
-        },
-        AnswerQuestion("q_unsaved_submit", wxID_YES, "cancel"),
-        AnswerQuestion("q_submit_week_sure", wxID_YES));
+    wxTEST_DIALOG(submitWeek(), AnswerQuestion("q_unsaved_submit", wxID_YES, "cancel"),
+                  AnswerQuestion("q_submit_week_sure", wxID_YES));
     gui::saveScreenshot("19-saved-and-submitted", frame_);
     auto entries = entriesOn(5003, "2026-12-17");
     ASSERT_EQ(entries.size(), 1u);
@@ -581,14 +569,8 @@ TEST_F(HoursWindowTest, SubmittingAsksAboutUnsavedHoursFirst) {
 TEST_F(HoursWindowTest, DiscardBeforeTheSubmissionSendsNothingOfTheTypedHours) {
     open();
     typeInto(row(5003)->dayField, "4");
-    wxTEST_DIALOG(
-        {
-            gui::clickOn(list_->submitBox());
-            gui::waitFor("the submission",
-                         [&] { return view()->weekState() == WeekState::Submitted; });
-        },
-        AnswerQuestion("q_unsaved_submit", wxID_NO, "cancel"),
-        AnswerQuestion("q_submit_week_sure", wxID_YES));
+    wxTEST_DIALOG(submitWeek(), AnswerQuestion("q_unsaved_submit", wxID_NO, "cancel"),
+                  AnswerQuestion("q_submit_week_sure", wxID_YES));
     EXPECT_TRUE(entriesOn(5003, "2026-12-17").empty());
     EXPECT_TRUE(list_->submitBox()->GetValue());
     ASSERT_TRUE(row(5003) && row(5003)->dayField);

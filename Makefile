@@ -9,7 +9,7 @@ SANITIZE_JOBS ?= 2
 FUZZ_SECONDS ?= 10
 
 # Debian packages the build, the tests, the demo service and the benchmarks need.
-PACKAGES := build-essential cmake pkg-config clang libclang-rt-14-dev \
+PACKAGES := build-essential cmake pkg-config ccache clang libclang-rt-14-dev \
 	libwxgtk3.2-dev libtinyxml-dev libssl-dev zlib1g-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev \
 	openssl ca-certificates python3 locales python3-pil tango-icon-theme \

@@ -20,6 +20,7 @@ inline constexpr int kPreviousWeekButton = 10004;
 inline constexpr int kNextWeekButton = 10005;
 // Every check box reports its clicks with this id; a panel with several reads their states.
 inline constexpr int kCheckbox = 10006;
+inline constexpr int kCopyWeekButton = 10007;
 
 inline constexpr int kApplyButton = 10101;
 inline constexpr int kCancelButton = 10102;

@@ -75,6 +75,9 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
         }
     }
 
+    copyWeekButton_ = new Button(this, kCopyWeekId);
+    copyWeekButton_->SetLabel(toWx(deps_.texts.translate("copy_week")));
+
     submitBox_ = new Checkbox(this);
     submitBox_->Move(65, h - 20);
     statusLabel_ = new wxStaticText(this, wxID_ANY, wxString(), wxPoint(85, h - 20));
@@ -92,6 +95,7 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
     websiteLink_->SetVisitedColour(wxColour(25, 10, 200));
     websiteLink_->SetBackgroundColour(barColour_);
     keepPanelColours(websiteLink_);
+    placeCopyWeekButton();
     Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
         showStatusTipAt(event.GetPosition());
         event.Skip();
@@ -133,6 +137,10 @@ void HoursList::buttonClicked(int id) {
         view_->shiftDate(7);
         updateWeekStatus();
         break;
+    case kCopyWeekId:
+        view_->copyLastWeek();
+        updateWeekStatus();
+        break;
     default:
         break;
     }
@@ -170,9 +178,19 @@ void HoursList::onSize(wxSizeEvent& event) {
     submitBox_->Move(65, h - 20);
     statusLabel_->Move(85, h - 20);
     websiteLink_->Move(w - saveButton_->GetSize().x - 115, h - 20);
+    placeCopyWeekButton();
     view_->SetSize(w - 2, h - view_->GetPosition().y - barHeight_);
     Refresh(false);
     event.Skip();
+}
+
+void HoursList::placeCopyWeekButton() {
+    constexpr int kLeft = 145; // right of the week state's label ("disapproved")
+    const int h = GetClientSize().y;
+    const int width = copyWeekButton_->GetBestSize().x;
+    const bool fits = kLeft + width + 6 <= websiteLink_->GetPosition().x;
+    copyWeekButton_->SetSize(kLeft, h - 24, width, 20);
+    copyWeekButton_->Show(fits);
 }
 
 void HoursList::onLeftDown(wxMouseEvent& event) {
@@ -274,6 +292,7 @@ void HoursList::updateWeekStatus() {
     } else if (!saveButton_->IsEnabled()) {
         saveButton_->Enable();
     }
+    copyWeekButton_->Enable(state == WeekState::Open);
     statusLabel_->SetLabel(toWx(deps_.texts.translate(weekStateLabelKey(state))));
     if (state == WeekState::Open) {
         submitBox_->SetValue(false);

@@ -30,6 +30,7 @@ public:
     static constexpr int kSearchIconId = WindowIds::kSearchIcon;
     static constexpr int kPreviousId = WindowIds::kPreviousWeekButton;
     static constexpr int kNextId = WindowIds::kNextWeekButton;
+    static constexpr int kCopyWeekId = WindowIds::kCopyWeekButton;
 
     // Fills `parent` (the main window) with the given client size; loads the view at once.
     HoursList(wxWindow* parent, const HoursDeps& deps, int width, int height);
@@ -58,6 +59,7 @@ public:
     Textbox* searchBox() const { return searchBox_; }
     Button* previousButton() const { return previousButton_; }
     Button* nextButton() const { return nextButton_; }
+    Button* copyWeekButton() const { return copyWeekButton_; }
     Checkbox* submitBox() const { return submitBox_; }
     wxStaticText* statusLabel() const { return statusLabel_; }
     wxGenericHyperlinkCtrl* websiteLink() const { return websiteLink_; }
@@ -74,6 +76,9 @@ public:
 private:
     // The week of the selected date: its state, rows and status.
     void loadFirstWeek();
+    // "Copy last week" sits in the bottom bar's lower line, between the week state and the
+    // website link, among the week's other actions; hidden where the panel is too narrow.
+    void placeCopyWeekButton();
     // Gives the panel the status tip while the pointer is in its area, and takes it away outside.
     void showStatusTipAt(const wxPoint& pointer);
 
@@ -85,6 +90,7 @@ private:
     wxColour barColour_;
     Button* previousButton_ = nullptr;
     Button* nextButton_ = nullptr;
+    Button* copyWeekButton_ = nullptr;
     Checkbox* submitBox_ = nullptr;
     wxStaticText* statusLabel_ = nullptr;
     wxGenericHyperlinkCtrl* websiteLink_ = nullptr;

@@ -423,6 +423,17 @@ bool HoursListView::saveAll() {
     return true;
 }
 
+bool HoursListView::copyLastWeek() {
+    reloadKind_ = ReloadKind::AfterChange;
+    bool copied = false;
+    {
+        wxBusyCursor wait;
+        copied = session_.copyLastWeek();
+    }
+    owner_->repaintOwner(false);
+    return copied;
+}
+
 bool HoursListView::submitWeek() {
     reloadKind_ = ReloadKind::AfterChange;
     if (!session_.submit()) {

@@ -50,6 +50,8 @@ public:
     // Saves every row; true when the service took everything.
     bool saveAll();
     bool submitWeek();
+    // "Copy last week" into the shown week's empty days, as unsaved input (Ctrl+Shift+C).
+    bool copyLastWeek();
 
     bool isSelectedDateToday() const { return session_.isSelectedDateToday(); }
     bool hasEntryLines() const { return session_.hasEntryLines(); }

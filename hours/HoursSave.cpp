@@ -235,6 +235,18 @@ void planQuickEntry(const RowRecord& record, const RowInput& input, const std::s
     op.kind = SaveOpKind::Insert;
     op.page = -1;
     op.entry = newEntry(record, dateText, v);
+    // Field values set on the page "+" while it holds no hours of its own (a copied day) belong
+    // to the day field's entry; with hours of its own the page is an entry of its own.
+    const bool onlyNewPage = record.pageEntryIds.size() == 1 && record.pageEntryIds[0] == 0;
+    if (onlyNewPage && !input.pages.empty() && parseHours(input.pages[0].hoursText) == 0) {
+        for (const auto& field : record.project.FIELDS) {
+            const ControlInput* control = controlNamed(input.pages[0], field->NAAM);
+            std::string value;
+            if (control && controlValue(*field, *control, value) && !value.empty()) {
+                op.entry.extraFields.emplace_back(field->NAAM, sentValue(field->NAAM, value));
+            }
+        }
+    }
     plan.ops.push_back(std::move(op));
 }
 

@@ -35,6 +35,12 @@ public:
     virtual CallResult updateUur(const UpdateHourRequest& request, ChangeResult& result) = 0;
     virtual CallResult deleteUur(int id, ChangeResult& result) = 0;
     virtual CallResult setWeekstatus(const SetWeekstateRequest& request, ChangeResult& result) = 0;
+    // The projects and hours of a period other than the reload's ("copy last week"): what it
+    // reads is not what the rows show. `daysKnown` gets the dates of the period whose entries the
+    // result holds: all of them from the server; fewer from what this computer kept while the
+    // server does not answer.
+    virtual CallResult readPeriod(const ProjectdataRequest& request, ProjectdataResult& result,
+                                  std::vector<std::string>& daysKnown);
     // The SOAP fault of the last failed call, when it sent a complete one.
     virtual bool faultPresent() const = 0;
     virtual const SoapFault& fault() const = 0;

@@ -4,6 +4,7 @@
 #include "l10n/Translations.h"
 
 #include <algorithm>
+#include <set>
 
 struct JournaledHours::Store {
     Store(const std::string& folder, const JournalIdentity& identity)
@@ -44,6 +45,62 @@ void overlayCalls(ProjectdataResult& week, const JournalContents& contents) {
             }
         }
     });
+}
+
+// A period's hours from the weeks kept on this computer, as one flat list of booking lines: a
+// week is kept with the eight days up to the date it was loaded for, so the weeks that can hold a
+// day of the period are the day's own and the next. `daysKnown` gets the days some kept week
+// covers.
+ProjectdataResult keptPeriod(WeekCache& cache, const JournalContents& journal,
+                             const ProjectdataRequest& request,
+                             std::vector<std::string>& daysKnown) {
+    constexpr int kDaysKeptBefore = 7; // the reload asks for the week before the date too
+    ProjectdataResult flat;
+    std::map<int, ProjectData*> lines;
+    std::set<int> entries;
+    std::set<std::string> known;
+    const std::vector<std::string> period = datesFrom(request.DATUM, request.DAGEN);
+    std::set<std::string> weeks;
+    for (const std::string& date : period) {
+        weeks.insert(mondayOfDate(date));
+        weeks.insert(mondayOfDate(dateAfter(date, kDaysKeptBefore)));
+    }
+    for (const std::string& monday : weeks) {
+        CachedWeek week;
+        if (cache.read(monday, week) != CacheRead::Found) {
+            continue;
+        }
+        overlayCalls(week.projects, journal);
+        std::set<std::string> covered;
+        for (const std::string& date : period) {
+            const int before = daysBetween(date, week.date);
+            if (before >= 0 && before <= kDaysKeptBefore) {
+                covered.insert(date);
+            }
+        }
+        if (covered.empty()) {
+            continue;
+        }
+        known.insert(covered.begin(), covered.end());
+        forEachBookingLine(week.projects.rows, [&](ProjectData& line) {
+            ProjectData*& into = lines[line.ID];
+            if (!into) {
+                auto copy = std::make_unique<ProjectData>(line);
+                for (const auto& field : line.FIELDS) {
+                    copy->FIELDS.push_back(std::make_unique<FieldInfo>(*field));
+                }
+                into = copy.get();
+                flat.rows.push_back(std::move(copy));
+            }
+            for (const auto& entry : line.UURDATA) {
+                if (covered.count(entry->DATUM) != 0 && entries.insert(entry->ID).second) {
+                    into->UURDATA.push_back(std::make_unique<HourEntry>(*entry));
+                }
+            }
+        });
+    }
+    daysKnown.assign(known.begin(), known.end());
+    return flat;
 }
 
 const JournalCall* findCall(const JournalContents& contents, std::uint64_t id) {
@@ -288,6 +345,44 @@ CallResult JournaledHours::getUrenschrijvenProjectdata(const ProjectdataRequest&
         }
     });
     return r;
+}
+
+CallResult JournaledHours::readPeriod(const ProjectdataRequest& request,
+                                      ProjectdataResult& result,
+                                      std::vector<std::string>& daysKnown) {
+    ownFault_ = false;
+    daysKnown.clear();
+    Store* s = store();
+    if (s && !s->journal.contents().calls.empty()) {
+        retry(false); // what waits is settled first, so that the hours read hold it
+    }
+    CallResult r = CallResult::ConnectionFailed;
+    if (shouldTry()) {
+        r = inner_.getUrenschrijvenProjectdata(request, result);
+        noteOutcome(r);
+    }
+    if (r == CallResult::Ok) {
+        if (s) {
+            overlayCalls(result, s->journal.contents()); // saved here, not yet on the server
+        }
+        daysKnown = datesFrom(request.DATUM, request.DAGEN);
+        return r;
+    }
+    if (!offline_ || !s) {
+        return r;
+    }
+    result = keptPeriod(s->cache, s->journal.contents(), request, daysKnown);
+    return daysKnown.empty() ? r : CallResult::Ok;
+}
+
+bool JournaledHours::addInput(const std::vector<JournalInput>& inputs) {
+    Store* s = store();
+    if (!s) {
+        return false;
+    }
+    JournalContents next = s->journal.contents();
+    next.inputs.insert(next.inputs.end(), inputs.begin(), inputs.end());
+    return s->journal.replace(std::move(next)) == JournalWrite::Written;
 }
 
 CallResult JournaledHours::searchUrenschrijvenProjectdata(const SearchRequest& request,

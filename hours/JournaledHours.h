@@ -44,6 +44,9 @@ public:
                                            ProjectdataResult& result) override;
     CallResult searchUrenschrijvenProjectdata(const SearchRequest& request,
                                               SearchResult& result) override;
+    // Read from the server; while it does not answer, from the weeks kept on this computer.
+    CallResult readPeriod(const ProjectdataRequest& request, ProjectdataResult& result,
+                          std::vector<std::string>& daysKnown) override;
     CallResult insertUur(const HourEntry& entry, InsertResult& result) override;
     CallResult updateUur(const UpdateHourRequest& request, ChangeResult& result) override;
     CallResult deleteUur(int id, ChangeResult& result) override;
@@ -72,6 +75,7 @@ public:
     // The rows' typed input that was never saved, in the journal beside the calls.
     std::vector<JournalInput> keptInput() override;
     bool keepInput(const std::string& date, const std::vector<JournalInput>& inputs) override;
+    bool addInput(const std::vector<JournalInput>& inputs) override;
 
     // Settles the journal with the server when it holds anything (the retry every minute and at
     // each user action; `force` false: not within a few seconds of the server last failing to

@@ -12,6 +12,9 @@ KeyAction ctrlAction(const KeyPress& press) {
             return KeyAction::Save;
         case 'F':
             return KeyAction::FocusSearch;
+        case 'C':
+            // Ctrl+C alone stays the text fields' copy.
+            return press.shift ? KeyAction::CopyLastWeek : KeyAction::None;
         case 'T':
             return press.shift ? KeyAction::DropTimer : KeyAction::Timer;
         case 'E':
@@ -184,6 +187,7 @@ const std::vector<Shortcut>& weekPanelShortcuts() {
         {"Ctrl+1", "kb_tab_recent"},
         {"Ctrl+2", "kb_tab_all"},
         {"Ctrl+3", "kb_tab_results"},
+        {"Ctrl+Shift+C", "kb_copy_week"},
         {"Escape", "kb_escape"},
     };
     return shortcuts;

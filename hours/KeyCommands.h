@@ -68,6 +68,7 @@ enum class KeyAction : int {
     NextWeekDay,
     PreviousEditorPage, // the open entry editor's pages
     NextEditorPage,
+    CopyLastWeek,
 };
 
 KeyAction keyAction(const KeyPress& press, KeyPlace place);

@@ -241,6 +241,26 @@ std::string mondayOfDate(const std::string& date) {
     return text;
 }
 
+std::string dateAfter(const std::string& date, int days) {
+    int y = 0;
+    unsigned m = 0, d = 0;
+    if (!readDate(date, y, m, d)) {
+        return {};
+    }
+    civilFromDays(daysFromCivil(y, m, d) + days, y, m, d);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", y, m, d);
+    return text;
+}
+
+std::vector<std::string> datesFrom(const std::string& first, int count) {
+    std::vector<std::string> dates;
+    for (int i = 0; i < count && isDateText(first); ++i) {
+        dates.push_back(dateAfter(first, i));
+    }
+    return dates;
+}
+
 std::string setDamagedFileAside(const std::string& path) {
     for (int n = 1; n <= 1000; ++n) {
         const std::string target = path + ".damaged-" + std::to_string(n);

@@ -37,6 +37,11 @@ bool isDateText(const std::string& date);
 std::string mondayOfDate(const std::string& date);
 // Whole days from one YYYY-MM-DD date to another; 0 when either is no date.
 int daysBetween(const std::string& from, const std::string& to);
+// The YYYY-MM-DD date `days` days after `date` (before it for a negative count); empty for a
+// text that is no date. Counted on the calendar, so a change of summer time does not enter.
+std::string dateAfter(const std::string& date, int days);
+// The `count` dates from `first` on, in order.
+std::vector<std::string> datesFrom(const std::string& first, int count);
 
 // Renames a damaged file to "<path>.damaged-N" with the first free N, so that it is never read
 // again and nothing overwrites it; the new name, or empty when it could not be renamed.

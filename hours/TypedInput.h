@@ -18,6 +18,8 @@ public:
     // Makes `inputs` the kept input of `date` (flushed to disk before it returns); the input of
     // other dates stays. False when it could not be written.
     virtual bool keepInput(const std::string& date, const std::vector<JournalInput>& inputs) = 0;
+    // Adds `inputs` (of rows and dates that hold none yet) to what is kept, all in one write.
+    virtual bool addInput(const std::vector<JournalInput>& inputs) = 0;
 };
 
 // The rows whose input differs from what the service holds (what a save would send), as the

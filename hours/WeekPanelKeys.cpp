@@ -372,6 +372,8 @@ void WeekPanelKeys::nameControls() {
     panel_.nextButton()->SetToolTip(
         toWx(withShortcut(texts_.translate("kb_next_week"), "Alt+Right")));
     panel_.searchBox()->SetToolTip(toWx(withShortcut(texts_.translate("kb_search"), "Ctrl+F")));
+    panel_.copyWeekButton()->SetToolTip(
+        toWx(withShortcut(texts_.translate("kb_copy_week"), "Ctrl+Shift+C")));
     setAccessibleName(panel_.previousButton(), texts_.translate("a11y_previous_week"));
     setAccessibleName(panel_.nextButton(), texts_.translate("a11y_next_week"));
     setAccessibleName(panel_.searchBox(), texts_.translate("search_lc"));
@@ -522,6 +524,10 @@ bool WeekPanelKeys::perform(KeyAction action) {
         if (panel_.saveButton()->IsEnabled()) {
             panel_.buttonClicked(HoursList::kSaveId);
         }
+        return true;
+    case KeyAction::CopyLastWeek:
+        // Also in a locked week: the status line then says why nothing is copied.
+        panel_.buttonClicked(HoursList::kCopyWeekId);
         return true;
     case KeyAction::FocusSearch:
         panel_.searchBox()->SetFocus();
@@ -777,6 +783,7 @@ void WeekPanelKeys::moveStop(bool forward) {
         }
     }
     stops.push_back({panel_.submitBox()});
+    stops.push_back({panel_.copyWeekButton()});
     stops.push_back({panel_.websiteLink()});
     stops.push_back({panel_.saveButton()});
 

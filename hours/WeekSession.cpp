@@ -2,10 +2,12 @@
 
 #include "config/UserSettings.h"
 #include "hours/RecordLines.h"
+#include "hours/WeekCopy.h"
 #include "hours/WeekPanelQuestions.h"
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
 
+#include <algorithm>
 #include <ctime>
 #include <utility>
 
@@ -21,6 +23,54 @@ StatusReport statusLine(StatusKind kind, const std::string& text) {
     status.kind = kind;
     status.text = text;
     return status;
+}
+
+// A booking line with its field definitions (and, with `entries`, its hour entries).
+ProjectData lineCopy(const ProjectData& line, bool entries) {
+    ProjectData copy(line);
+    copy.bookingId = line.ID;
+    for (const auto& field : line.FIELDS) {
+        copy.FIELDS.push_back(std::make_unique<FieldInfo>(*field));
+    }
+    if (entries) {
+        for (const auto& entry : line.UURDATA) {
+            copy.UURDATA.push_back(std::make_unique<HourEntry>(*entry));
+        }
+    }
+    return copy;
+}
+
+template <typename Visit> void forEachLine(const RecordList<ProjectData>& tree, Visit visit) {
+    for (const auto& node : tree) {
+        if (node->TYPE.empty()) {
+            visit(*node);
+        }
+        forEachLine(node->DATA, visit);
+    }
+}
+
+// A row that shows no editor (no hours in the loaded period) gets the page "+" of `line`'s
+// fields and a day field, as a row with hours elsewhere in the period has them.
+void giveNewPage(SessionRow& row, const ProjectData& line) {
+    row.record.project.FIELDS.clear();
+    for (const auto& field : line.FIELDS) {
+        row.record.project.FIELDS.push_back(std::make_unique<FieldInfo>(*field));
+    }
+    row.input.hasDayField = true;
+    row.input.pages = {loadedPage(row.record.project, HourEntry{}, row.hasExtraData)};
+    row.record.pageEntryIds = {0};
+    row.pageLabels = {"+"};
+    row.entryCount = 1;
+    row.record.dayShown = 0;
+}
+
+bool holdsPages(const std::vector<JournalInput>& kept, int bookingId, const std::string& date) {
+    for (const JournalInput& input : kept) {
+        if (input.bookingId == bookingId && input.date == date && !input.input.pages.empty()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -118,6 +168,7 @@ bool WeekSession::reload(bool keepStatus) {
 int WeekSession::markRows() {
     int restored = 0;
     if (deps_.typedInput) {
+        givePagesForCopies();
         restored = restoreInput(rows_, deps_.typedInput->keptInput(), selectedDateText_, locked());
     }
     // A conflict shows on its row in the week of its date.
@@ -270,6 +321,182 @@ CallResult WeekSession::send(SessionRow& row, const SaveOp& op,
     return result;
 }
 
+void WeekSession::givePagesForCopies() {
+    if (locked() || copiedLines_.empty()) {
+        return;
+    }
+    const std::vector<JournalInput> kept = deps_.typedInput->keptInput();
+    for (SessionRow& row : rows_) {
+        const auto line = copiedLines_.find(row.bookingId());
+        if (row.record.pageEntryIds.empty() && line != copiedLines_.end() &&
+            holdsPages(kept, row.bookingId(), selectedDateText_)) {
+            giveNewPage(row, line->second);
+        }
+    }
+}
+
+std::vector<std::string> WeekSession::otherDaysWithInput() const {
+    std::set<std::string> dates;
+    if (deps_.typedInput && !locked()) {
+        const std::string monday = mondayOfDate(selectedDateText_);
+        for (const JournalInput& input : deps_.typedInput->keptInput()) {
+            if (input.date != selectedDateText_ && mondayOfDate(input.date) == monday) {
+                dates.insert(input.date);
+            }
+        }
+    }
+    return {dates.begin(), dates.end()};
+}
+
+CallResult WeekSession::saveOtherDays(std::vector<std::string>& warnings) {
+    const std::vector<std::string> dates = otherDaysWithInput();
+    if (dates.empty()) {
+        return CallResult::Ok;
+    }
+    ProjectdataRequest request;
+    request.MEDEWERKERID = userId();
+    request.DATUM = mondayOfDate(selectedDateText_);
+    request.DAGEN = 7;
+    request.ALLEENGESCHREVEN = 0;
+    ProjectdataResult week;
+    std::vector<std::string> known;
+    const CallResult read = deps_.service.readPeriod(request, week, known);
+    if (read != CallResult::Ok) {
+        return read;
+    }
+    std::map<int, const ProjectData*> lines;
+    forEachLine(week.rows, [&](const ProjectData& line) { lines.emplace(line.ID, &line); });
+    const std::vector<JournalInput> kept = deps_.typedInput->keptInput();
+    for (const std::string& date : dates) {
+        if (std::find(known.begin(), known.end(), date) == known.end()) {
+            continue; // not known here: it waits for the server
+        }
+        // The day's rows as a reload of that day would make them, with the kept input back.
+        std::vector<SessionRow> rows;
+        for (const JournalInput& input : kept) {
+            const auto line = lines.find(input.bookingId);
+            if (input.date != date || line == lines.end()) {
+                continue;
+            }
+            RowSource source;
+            source.project = lineCopy(*line->second, true);
+            SessionRow row = loadedRow(std::move(source), date, false);
+            if (row.record.pageEntryIds.empty()) {
+                giveNewPage(row, *line->second);
+            }
+            rows.push_back(std::move(row));
+        }
+        restoreInput(rows, kept, date, false);
+        CallResult result = CallResult::Ok;
+        for (SessionRow& row : rows) {
+            for (const SaveOp& op : planRow(row.record, row.input, date).ops) {
+                result = send(row, op, warnings);
+                if (result != CallResult::Ok) {
+                    break;
+                }
+            }
+            if (result != CallResult::Ok) {
+                break;
+            }
+        }
+        // What went leaves what is kept of the day; what did not stays.
+        deps_.typedInput->keepInput(date, unsavedInput(rows, date));
+        if (result != CallResult::Ok) {
+            return result;
+        }
+    }
+    return CallResult::Ok;
+}
+
+bool WeekSession::copyLastWeek() {
+    if (!rowsOfDate_) {
+        return false;
+    }
+    if (locked()) {
+        deps_.display.report(
+            statusLine(StatusKind::Warning, deps_.texts.translate("hw_copy_locked")));
+        return false;
+    }
+    if (!deps_.typedInput) {
+        return false;
+    }
+    keepTypedInput(); // what is typed now is kept first: its days are left alone
+    const std::string monday = mondayOfDate(selectedDateText_);
+    HoursService& service = deps_.service;
+    const auto read = [&](const std::string& from, int onlyWritten, ProjectdataResult& result,
+                          std::vector<std::string>& known) {
+        ProjectdataRequest request;
+        request.MEDEWERKERID = userId();
+        request.DATUM = from;
+        request.DAGEN = 7;
+        request.ALLEENGESCHREVEN = onlyWritten;
+        return service.readPeriod(request, result, known);
+    };
+    ProjectdataResult lastWeek;
+    ProjectdataResult shownWeek;
+    std::vector<std::string> lastKnown;
+    std::vector<std::string> shownKnown;
+    CallResult r = read(dateAfter(monday, -7), 1, lastWeek, lastKnown);
+    if (r == CallResult::Ok) {
+        r = read(monday, 0, shownWeek, shownKnown);
+    }
+    if (r != CallResult::Ok) {
+        const std::string text =
+            service.offline()
+                ? deps_.texts.translate("hw_copy_not_here")
+                : callResultMessage(deps_.texts, r, service.faultPresent(), service.fault());
+        deps_.display.report(statusLine(StatusKind::Error, text));
+        return false;
+    }
+    const bool fromHere = service.offline();
+    const WeekCopy copy = planWeekCopy(lastWeek, shownWeek, monday, !locked(),
+                                       deps_.typedInput->keptInput(), shownKnown, !fromHere);
+    forEachLine(shownWeek.rows, [&](const ProjectData& line) {
+        copiedLines_[line.ID] = lineCopy(line, false);
+    });
+    std::string text;
+    StatusKind kind = StatusKind::Warning;
+    switch (copy.outcome) {
+    case WeekCopyOutcome::WeekLocked:
+        text = deps_.texts.translate("hw_copy_locked");
+        break;
+    case WeekCopyOutcome::NothingLastWeek:
+        text = deps_.texts.translate("hw_copy_nothing");
+        break;
+    case WeekCopyOutcome::NothingToCopy:
+        text = deps_.texts.translate("hw_copy_full");
+        break;
+    case WeekCopyOutcome::Copied:
+        if (!deps_.typedInput->addInput(copy.inputs)) {
+            kind = StatusKind::Error;
+            text = deps_.texts.translate("hw_copy_not_kept");
+            break;
+        }
+        // The rows of the shown day get their copied input back, marked, as after a start.
+        deps_.display.collectInput();
+        reload(true);
+        text = deps_.texts.translate(copy.days == 1 ? "hw_copied_day" : "hw_copied_days",
+                                     Replacements{{"%s1", hoursToText(copy.hours)},
+                                                  {"%s2", intToText(copy.days)}});
+        break;
+    }
+    std::vector<std::string> tip;
+    if (!copy.notBookable.empty()) {
+        std::string names;
+        for (const std::string& name : copy.notBookable) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        text += " " + deps_.texts.translate("hw_copy_not_bookable", Replacements{{"%s1", names}});
+    }
+    if (fromHere || lastKnown.size() < 7 || shownKnown.size() < 7) {
+        text += " " + deps_.texts.translate("hw_copy_from_here");
+    }
+    StatusReport status = statusLine(kind, text);
+    status.tooltip = {text}; // the whole of it when the status line cuts it short
+    deps_.display.report(status);
+    return copy.outcome == WeekCopyOutcome::Copied && kind != StatusKind::Error;
+}
+
 bool WeekSession::saveRows() {
     deps_.display.collectInput();
     const std::size_t keptBefore = deps_.service.callsKeptLocally();
@@ -298,6 +525,9 @@ bool WeekSession::saveRows() {
         if (result != CallResult::Ok) {
             break;
         }
+    }
+    if (result == CallResult::Ok) {
+        result = saveOtherDays(warnings);
     }
     deps_.display.inputChanged();
     if (result == CallResult::Ok && deps_.service.callsKeptLocally() != keptBefore) {
@@ -338,11 +568,28 @@ bool WeekSession::hasUnsavedChanges() const {
     return false;
 }
 
-bool WeekSession::settleUnsaved(UnsavedCase what, bool& saved) {
+bool WeekSession::settleUnsaved(UnsavedCase what, bool& saved, int days) {
     saved = false;
     deps_.display.collectInput();
-    if (!hasUnsavedChanges()) {
+    const bool sameWeek = what == UnsavedCase::DateChange &&
+                          mondayOfDate(dateAfter(selectedDateText_, days)) ==
+                              mondayOfDate(selectedDateText_);
+    // The other days' input (a copied week) goes with the week's Save or Discard.
+    const std::vector<std::string> otherDays =
+        sameWeek ? std::vector<std::string>{} : otherDaysWithInput();
+    const bool unsavedHere = hasUnsavedChanges();
+    if (!unsavedHere && otherDays.empty()) {
         return true;
+    }
+    if (sameWeek && deps_.typedInput && rowsOfDate_) {
+        // Within the week, rows marked "not saved" keep their input on this computer and show
+        // it again on their day: the week is looked through before it is saved.
+        const bool allMarked = std::all_of(rows_.begin(), rows_.end(), [&](const SessionRow& row) {
+            return row.restored || planRow(row.record, row.input, selectedDateText_).ops.empty();
+        });
+        if (allMarked && keepTypedInput()) {
+            return true;
+        }
     }
     switch (deps_.questions.askUnsaved(what)) {
     case UnsavedAnswer::Stay:
@@ -350,6 +597,9 @@ bool WeekSession::settleUnsaved(UnsavedCase what, bool& saved) {
     case UnsavedAnswer::Discard:
         if (deps_.typedInput && rowsOfDate_) {
             deps_.typedInput->keepInput(selectedDateText_, {});
+            for (const std::string& date : otherDays) {
+                deps_.typedInput->keepInput(date, {});
+            }
         }
         return true;
     case UnsavedAnswer::Save:
@@ -419,7 +669,7 @@ DateMove WeekSession::changeDate(int days) {
         return DateMove::Stayed;
     }
     bool saved = false;
-    if (!settleUnsaved(UnsavedCase::DateChange, saved)) {
+    if (!settleUnsaved(UnsavedCase::DateChange, saved, days)) {
         return DateMove::Stayed;
     }
     selectedDate_ += static_cast<std::int64_t>(days) * 86400;

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -135,6 +136,11 @@ public:
     // input. True when the rows were loaded again.
     bool retryKept();
 
+    // "Copy last week": the hours of the week before go into the shown week's days that hold
+    // none, as typed input (kept on this computer at once, the rows marked "not saved"), and the
+    // status line says how much was copied or why nothing was. True when something was copied.
+    bool copyLastWeek();
+
     // The rows' unsaved input of the selected date kept on this computer (the window calls it as
     // the user types, after each key, and when a field loses the focus or the window
     // goes); input of the date that is saved or gone leaves it. False when it was not written.
@@ -191,8 +197,17 @@ private:
     // Kept input of the selected date back into the rows (the rows marked are counted),
     // conflicts onto their rows.
     int markRows();
-    // Asks about unsaved input; true when the caller may go on (saved or discarded).
-    bool settleUnsaved(UnsavedCase what, bool& saved);
+    // Asks about unsaved input; true when the caller may go on (saved or discarded). A date
+    // change `days` away within the week keeps the marked rows' input without asking.
+    bool settleUnsaved(UnsavedCase what, bool& saved, int days = 0);
+    // Sends the input kept for the other days of the shown week (a copied week), each day's rows
+    // made afresh from the service's week; what went leaves what is kept.
+    CallResult saveOtherDays(std::vector<std::string>& warnings);
+    // Dates of the shown week other than the selected one with typed input kept.
+    std::vector<std::string> otherDaysWithInput() const;
+    // Gives rows without an editor page that have copied input of the date the page "+" with
+    // the project's fields, so that the copied field values have a place.
+    void givePagesForCopies();
     int userId() const;
 
     SessionDeps deps_;
@@ -211,6 +226,8 @@ private:
     bool firstLoad_ = true;
     // The rows are those of the selected date (the last reload succeeded).
     bool rowsOfDate_ = false;
+    // The booking lines (with their field definitions) the last copy read, by booking id.
+    std::map<int, ProjectData> copiedLines_;
 };
 
 // A row of the loaded period as it first shows: the day field with the hours on the day, one

@@ -699,9 +699,17 @@ TEST_F(KeptInputTest, DiscardedInputIsGoneForGood) {
     EXPECT_EQ(keptNow()[0].bookingId, 5003);
     EXPECT_EQ(user_.status.text, hltest::english("hw_input_back")) << "one row is still marked";
 
-    // Discarding at a date change drops the rest.
-    user_.answers = {UnsavedAnswer::Discard};
+    // Another day of the week keeps the marked rows' input without a question.
+    const std::size_t asked = user_.asked.size();
     ASSERT_EQ(session_->changeDate(1), DateMove::Moved);
+    EXPECT_EQ(user_.asked.size(), asked);
+    EXPECT_EQ(keptNow().size(), 1u);
+    ASSERT_EQ(session_->changeDate(-1), DateMove::Moved);
+    ASSERT_TRUE(row(5003).restored);
+    // Discarding when the week is left drops the rest.
+    user_.answers = {UnsavedAnswer::Discard};
+    ASSERT_EQ(session_->changeDate(7), DateMove::Moved);
+    EXPECT_EQ(user_.asked.size(), asked + 1);
     EXPECT_TRUE(keptNow().empty());
     start();
     EXPECT_EQ(session_->restoredRows(), 0);

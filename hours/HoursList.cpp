@@ -77,6 +77,10 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
 
     copyWeekButton_ = new Button(this, kCopyWeekId);
     copyWeekButton_->SetLabel(toWx(deps_.texts.translate("copy_week")));
+    // The bar's own 8-point font: the button shares the lower line with the week's state and the
+    // website link.
+    copyWeekButton_->SetFont(
+        wxFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
 
     submitBox_ = new Checkbox(this);
     submitBox_->Move(65, h - 20);
@@ -185,11 +189,11 @@ void HoursList::onSize(wxSizeEvent& event) {
 }
 
 void HoursList::placeCopyWeekButton() {
-    constexpr int kLeft = 145; // right of the week state's label ("disapproved")
     const int h = GetClientSize().y;
+    const int left = statusLabel_->GetPosition().x + statusLabel_->GetBestSize().x + 8;
     const int width = copyWeekButton_->GetBestSize().x;
-    const bool fits = kLeft + width + 6 <= websiteLink_->GetPosition().x;
-    copyWeekButton_->SetSize(kLeft, h - 24, width, 20);
+    const bool fits = left + width + 4 <= websiteLink_->GetPosition().x;
+    copyWeekButton_->SetSize(left, h - 24, width, 20);
     copyWeekButton_->Show(fits);
 }
 
@@ -294,6 +298,7 @@ void HoursList::updateWeekStatus() {
     }
     copyWeekButton_->Enable(state == WeekState::Open);
     statusLabel_->SetLabel(toWx(deps_.texts.translate(weekStateLabelKey(state))));
+    placeCopyWeekButton(); // right of the label, whose width changes with the state
     if (state == WeekState::Open) {
         submitBox_->SetValue(false);
         submitBox_->Enable();

@@ -76,8 +76,8 @@ public:
 private:
     // The week of the selected date: its state, rows and status.
     void loadFirstWeek();
-    // "Copy last week" sits in the bottom bar's lower line, between the week state and the
-    // website link, among the week's other actions; hidden where the panel is too narrow.
+    // "Copy last week" sits in the bottom bar's lower line, right of the week state's label and
+    // left of the website link, among the week's other actions; hidden where it does not fit.
     void placeCopyWeekButton();
     // Gives the panel the status tip while the pointer is in its area, and takes it away outside.
     void showStatusTipAt(const wxPoint& pointer);

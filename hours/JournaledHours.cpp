@@ -347,8 +347,7 @@ CallResult JournaledHours::getUrenschrijvenProjectdata(const ProjectdataRequest&
     return r;
 }
 
-CallResult JournaledHours::readPeriod(const ProjectdataRequest& request,
-                                      ProjectdataResult& result,
+CallResult JournaledHours::readPeriod(const ProjectdataRequest& request, ProjectdataResult& result,
                                       std::vector<std::string>& daysKnown) {
     ownFault_ = false;
     daysKnown.clear();

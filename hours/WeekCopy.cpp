@@ -56,8 +56,8 @@ HourEntry dayAsOne(const ProjectData& line, const std::vector<const HourEntry*>&
 CallResult HoursService::readPeriod(const ProjectdataRequest& request, ProjectdataResult& result,
                                     std::vector<std::string>& daysKnown) {
     const CallResult r = getUrenschrijvenProjectdata(request, result);
-    daysKnown = r == CallResult::Ok ? datesFrom(request.DATUM, request.DAGEN)
-                                    : std::vector<std::string>{};
+    daysKnown =
+        r == CallResult::Ok ? datesFrom(request.DATUM, request.DAGEN) : std::vector<std::string>{};
     return r;
 }
 

@@ -31,10 +31,11 @@ struct WeekCopy {
 // with its field definitions and its entries of the shown week; `kept`: the typed input kept on
 // this computer; `shownDaysKnown`: the dates of the shown week whose entries `shownWeek` holds
 // (a day not known is left alone: it may hold hours); `bookableKnown` false: `shownWeek` came from
-// this computer and may lack projects, so a project of last week counts as still bookable. A row and day gets last week's hours of the same weekday when it holds no entry
-// and no kept input: several entries give their sum; their fields come along where the project
-// still has the field (and, for a choice, the option) and all the day's entries agree on the
-// value; the remark does not.
+// this computer and may lack projects, so a project of last week counts as still bookable. A row
+// and day gets last week's hours of the same weekday when it holds no entry and no kept input:
+// several entries give their sum; their fields come along where the project still has the field
+// (and, for a choice, the option) and all the day's entries agree on the value; the remark does
+// not.
 WeekCopy planWeekCopy(const ProjectdataResult& lastWeek, const ProjectdataResult& shownWeek,
                       const std::string& monday, bool weekOpen,
                       const std::vector<JournalInput>& kept,

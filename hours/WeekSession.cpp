@@ -451,9 +451,8 @@ bool WeekSession::copyLastWeek() {
     const bool fromHere = service.offline();
     const WeekCopy copy = planWeekCopy(lastWeek, shownWeek, monday, !locked(),
                                        deps_.typedInput->keptInput(), shownKnown, !fromHere);
-    forEachLine(shownWeek.rows, [&](const ProjectData& line) {
-        copiedLines_[line.ID] = lineCopy(line, false);
-    });
+    forEachLine(shownWeek.rows,
+                [&](const ProjectData& line) { copiedLines_[line.ID] = lineCopy(line, false); });
     std::string text;
     StatusKind kind = StatusKind::Warning;
     switch (copy.outcome) {
@@ -475,9 +474,9 @@ bool WeekSession::copyLastWeek() {
         // The rows of the shown day get their copied input back, marked, as after a start.
         deps_.display.collectInput();
         reload(true);
-        text = deps_.texts.translate(copy.days == 1 ? "hw_copied_day" : "hw_copied_days",
-                                     Replacements{{"%s1", hoursToText(copy.hours)},
-                                                  {"%s2", intToText(copy.days)}});
+        text = deps_.texts.translate(
+            copy.days == 1 ? "hw_copied_day" : "hw_copied_days",
+            Replacements{{"%s1", hoursToText(copy.hours)}, {"%s2", intToText(copy.days)}});
         break;
     }
     std::vector<std::string> tip;
@@ -571,9 +570,9 @@ bool WeekSession::hasUnsavedChanges() const {
 bool WeekSession::settleUnsaved(UnsavedCase what, bool& saved, int days) {
     saved = false;
     deps_.display.collectInput();
-    const bool sameWeek = what == UnsavedCase::DateChange &&
-                          mondayOfDate(dateAfter(selectedDateText_, days)) ==
-                              mondayOfDate(selectedDateText_);
+    const bool sameWeek =
+        what == UnsavedCase::DateChange &&
+        mondayOfDate(dateAfter(selectedDateText_, days)) == mondayOfDate(selectedDateText_);
     // The other days' input (a copied week) goes with the week's Save or Discard.
     const std::vector<std::string> otherDays =
         sameWeek ? std::vector<std::string>{} : otherDaysWithInput();

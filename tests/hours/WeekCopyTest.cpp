@@ -1,6 +1,6 @@
 // "Copy last week" without a window: which rows and days get which hours of the week before.
-#include "hours/RecordLines.h"
 #include "hours/WeekCopy.h"
+#include "hours/RecordLines.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +62,8 @@ ProjectdataResult tree(const std::vector<Line>& lines) {
 
 // A copied row and day as "booking date hours [NAAM=text|#selection ...]".
 std::string describe(const JournalInput& input) {
-    std::string text = std::to_string(input.bookingId) + " " + input.date + " " +
-                       input.input.dayText;
+    std::string text =
+        std::to_string(input.bookingId) + " " + input.date + " " + input.input.dayText;
     for (const PageInput& page : input.input.pages) {
         EXPECT_EQ(page.hoursText, "") << "the day field alone carries the hours";
         for (const ControlInput& control : page.controls) {
@@ -116,8 +116,10 @@ TEST(WeekCopyTest, DecidesEachRowAndDay) {
          {}},
         {"a day that holds hours, or kept input, is left alone",
          mon,
-         {{5001, "Algemeen", {}, {{"2026-12-07", 8, {}}, {"2026-12-08", 8, {}},
-                                  {"2026-12-09", 8, {}}}}},
+         {{5001,
+           "Algemeen",
+           {},
+           {{"2026-12-07", 8, {}}, {"2026-12-08", 8, {}}, {"2026-12-09", 8, {}}}}},
          {{5001, "Algemeen", {}, {{"2026-12-14", 2, {}}}}},
          {keptDay(5001, "2026-12-15")},
          true,
@@ -189,7 +191,8 @@ TEST(WeekCopyTest, DecidesEachRowAndDay) {
          {"Archief"}},
         {"every day taken: nothing to copy",
          mon,
-         {{5001, "Algemeen", {}, {{"2026-12-07", 8, {}}}}, {5009, "Archief", {}, {{"2026-12-07", 1, {}}}}},
+         {{5001, "Algemeen", {}, {{"2026-12-07", 8, {}}}},
+          {5009, "Archief", {}, {{"2026-12-07", 1, {}}}}},
          {{5001, "Algemeen", {}, {{"2026-12-14", 8, {}}}}},
          {},
          true,
@@ -200,7 +203,10 @@ TEST(WeekCopyTest, DecidesEachRowAndDay) {
          {"Archief"}},
         {"across a year's end: last week's Friday 25 December gives Friday 1 January",
          "2026-12-28",
-         {{5001, "Algemeen", {}, {{"2026-12-21", 1, {}}, {"2026-12-25", 2, {}}, {"2026-12-27", 3, {}}}}},
+         {{5001,
+           "Algemeen",
+           {},
+           {{"2026-12-21", 1, {}}, {"2026-12-25", 2, {}}, {"2026-12-27", 3, {}}}}},
          {{5001, "Algemeen", {}, {}}},
          {},
          true,
@@ -266,12 +272,14 @@ TEST(WeekCopyTest, DecidesEachRowAndDay) {
 // known may hold hours and is left alone, and a project missing from what was kept still counts
 // as bookable (with last week's field definitions).
 TEST(WeekCopyTest, FromThisComputerOnlyKnownDaysAndNoGuessedRefusals) {
-    const ProjectdataResult last =
-        tree({{5006, "Support", {"TICKET"}, {{"2026-12-07", 6, {{"TICKET", "SUP-1"}}},
-                                            {"2026-12-11", 6, {{"TICKET", "SUP-5"}}}}}});
+    const ProjectdataResult last = tree(
+        {{5006,
+          "Support",
+          {"TICKET"},
+          {{"2026-12-07", 6, {{"TICKET", "SUP-1"}}}, {"2026-12-11", 6, {{"TICKET", "SUP-5"}}}}}});
     const ProjectdataResult shown = tree({});
-    const WeekCopy copy = planWeekCopy(last, shown, "2026-12-14", true, {},
-                                       datesFrom("2026-12-14", 4), false);
+    const WeekCopy copy =
+        planWeekCopy(last, shown, "2026-12-14", true, {}, datesFrom("2026-12-14", 4), false);
     ASSERT_EQ(copy.inputs.size(), 1u);
     EXPECT_EQ(describe(copy.inputs[0]), "5006 2026-12-14 6.00 TICKET=SUP-1");
     EXPECT_TRUE(copy.notBookable.empty());

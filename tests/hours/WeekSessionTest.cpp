@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -823,4 +825,97 @@ TEST_F(KeptInputTest, TheStatusLineClearsWithTheLastMark) {
     ASSERT_TRUE(session_->discardRestored(row(5001)));
     EXPECT_EQ(user_.status.kind, StatusKind::None);
     EXPECT_EQ(user_.status.text, "");
+}
+
+// "Copy last week" through the session and the journal: the empty days get the hours as kept
+// input, one Save sends each of them once (the other days' too), and what cannot be copied is
+// said on the status line.
+class CopyWeekTest : public KeptInputTest {
+public:
+    void SetUp() override {
+        KeptInputTest::SetUp();
+        service_.addEntry(9101, 5001, "2026-12-07", 8); // Monday: Monday is empty
+        service_.addEntry(9102, 5003, "2026-12-08", 2); // Tuesday twice: Tuesday holds 9004
+        service_.addEntry(9103, 5003, "2026-12-08", 2);
+        service_.addEntry(9104, 5003, "2026-12-09", 1); // Wednesday: empty
+        service_.addEntry(9105, 5002, "2026-12-10", 3); // Thursday: holds two entries
+        service_.addEntry(9106, 5001, "2026-12-11", 4); // Friday: empty
+    }
+    std::vector<std::string> inserts() const {
+        std::vector<std::string> found;
+        for (const std::string& call : service_.log) {
+            if (call.rfind("insertUur", 0) == 0 || call.rfind("updateUur", 0) == 0 ||
+                call.rfind("deleteUur", 0) == 0) {
+                found.push_back(call);
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(CopyWeekTest, EmptyDaysAreCopiedAndOneSaveSendsEachOnce) {
+    start();
+    service_.resetLog();
+    ASSERT_TRUE(session_->copyLastWeek());
+    EXPECT_EQ(user_.status.kind, StatusKind::Warning);
+    EXPECT_EQ(user_.status.text,
+              hltest::shippedEnglishTexts().translate("hw_copied_days", "13.00", "3"));
+    EXPECT_TRUE(inserts().empty()) << "nothing is sent before Save";
+    EXPECT_EQ(keptNow().size(), 3u) << "kept on disk at once";
+    EXPECT_FALSE(row(5001).restored) << "Thursday itself got nothing";
+
+    service_.resetLog();
+    ASSERT_TRUE(session_->save());
+    EXPECT_EQ(inserts(), (std::vector<std::string>{"insertUur 5001 2026-12-14 8.00",
+                                                   "insertUur 5003 2026-12-16 1.00",
+                                                   "insertUur 5001 2026-12-18 4.00"}));
+    EXPECT_TRUE(keptNow().empty());
+    service_.resetLog();
+    ASSERT_TRUE(session_->save());
+    EXPECT_FALSE(session_->copyLastWeek());
+    EXPECT_EQ(user_.status.text, hltest::english("hw_copy_full"));
+    EXPECT_TRUE(inserts().empty()) << "nothing twice";
+}
+
+TEST_F(CopyWeekTest, ALockedWeekOrAnEmptyWeekBeforeCopiesNothing) {
+    service_.weekStatus = "R";
+    start();
+    service_.resetLog();
+    EXPECT_FALSE(session_->copyLastWeek());
+    EXPECT_EQ(user_.status.text, hltest::english("hw_copy_locked"));
+    EXPECT_TRUE(service_.log.empty()) << "nothing asked either";
+
+    service_.weekStatus = "";
+    service_.entries.erase(std::remove_if(service_.entries.begin(), service_.entries.end(),
+                                          [](const HourEntry& e) { return e.ID > 9100; }),
+                           service_.entries.end());
+    start();
+    EXPECT_FALSE(session_->copyLastWeek());
+    EXPECT_EQ(user_.status.text, hltest::english("hw_copy_nothing"));
+    EXPECT_TRUE(keptNow().empty());
+}
+
+TEST_F(CopyWeekTest, WithoutTheServerTheKeptWeeksServeOrTheStatusLineSaysThereAreNone) {
+    service_.addEntry(9107, 5003, "2026-12-10", 1.5); // Thursday: Thursday is empty for 5003
+    start(); // keeps the week of Thursday: its eight days from the Thursday before
+    service_.failFrom = 1;
+    service_.resetLog();
+    ASSERT_TRUE(session_->copyLastWeek());
+    // Friday's 4 hours would go to a day this computer does not know: left alone.
+    EXPECT_EQ(user_.status.text, hltest::shippedEnglishTexts().translate("hw_copied_day", "1.50") +
+                                     " " + hltest::english("hw_copy_from_here"));
+    ASSERT_EQ(keptNow().size(), 1u);
+    EXPECT_EQ(keptNow()[0].date, kDay);
+    EXPECT_EQ(keptNow()[0].input.dayText, "1.50");
+    EXPECT_TRUE(row(5003).restored);
+
+    const std::string weeks = home_.path() + "/weeks";
+    for (const auto& file : std::filesystem::directory_iterator(weeks)) {
+        std::filesystem::remove(file.path());
+    }
+    session_->discardRestored(row(5003));
+    EXPECT_FALSE(session_->copyLastWeek());
+    EXPECT_EQ(user_.status.kind, StatusKind::Error);
+    EXPECT_EQ(user_.status.text, hltest::english("hw_copy_not_here"));
+    EXPECT_TRUE(keptNow().empty());
 }

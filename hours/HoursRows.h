@@ -54,5 +54,15 @@ int rowHeight(RowState state, int pathLength, int editorHeight);
 // Path names joined by " / ", no separator before the first non-empty name.
 std::string joinedPath(const std::vector<PathItem>& path);
 
+// Calls visit(line) for every booking line (TYPE empty) of a project tree, depth first.
+template <typename Tree, typename Visit> void visitBookingLines(Tree& tree, Visit visit) {
+    for (auto& node : tree) {
+        if (node->TYPE.empty()) {
+            visit(*node);
+        }
+        visitBookingLines(node->DATA, visit);
+    }
+}
+
 // Number of entries of the project dated on `dateText`.
 int entriesOn(const ProjectData& project, const std::string& dateText);

@@ -1,5 +1,6 @@
 #include "hours/WeekCopy.h"
 
+#include "hours/HoursRows.h"
 #include "hours/HoursSave.h"
 #include "hours/HoursService.h"
 #include "hours/RecordLines.h"
@@ -10,15 +11,6 @@
 #include <set>
 
 namespace {
-
-template <typename Visit> void forEachLine(const RecordList<ProjectData>& tree, Visit visit) {
-    for (const auto& node : tree) {
-        if (node->TYPE.empty()) {
-            visit(*node);
-        }
-        forEachLine(node->DATA, visit);
-    }
-}
 
 std::string valueOf(const HourEntry& entry, const std::string& name) {
     for (const auto& [field, value] : entry.extraFields) {
@@ -74,7 +66,7 @@ WeekCopy planWeekCopy(const ProjectdataResult& lastWeek, const ProjectdataResult
     // Booking lines the user may book on now, and the days of the shown week that are taken.
     std::map<int, const ProjectData*> bookable;
     std::set<std::pair<int, std::string>> taken;
-    forEachLine(shownWeek.rows, [&](const ProjectData& line) {
+    visitBookingLines(shownWeek.rows, [&](const ProjectData& line) {
         bookable.emplace(line.ID, &line);
         for (const auto& entry : line.UURDATA) {
             taken.emplace(line.ID, entry->DATUM);
@@ -86,7 +78,7 @@ WeekCopy planWeekCopy(const ProjectdataResult& lastWeek, const ProjectdataResult
     bool anyHours = false;
     std::set<std::string> days;
     std::vector<std::pair<int, JournalInput>> made; // weekday, input
-    forEachLine(lastWeek.rows, [&](const ProjectData& line) {
+    visitBookingLines(lastWeek.rows, [&](const ProjectData& line) {
         std::map<int, std::vector<const HourEntry*>> byDay;
         for (const auto& entry : line.UURDATA) {
             const int day = daysBetween(lastMonday, entry->DATUM);

@@ -40,15 +40,6 @@ ProjectData lineCopy(const ProjectData& line, bool entries) {
     return copy;
 }
 
-template <typename Visit> void forEachLine(const RecordList<ProjectData>& tree, Visit visit) {
-    for (const auto& node : tree) {
-        if (node->TYPE.empty()) {
-            visit(*node);
-        }
-        forEachLine(node->DATA, visit);
-    }
-}
-
 // A row that shows no editor (no hours in the loaded period) gets the page "+" of `line`'s
 // fields and a day field, as a row with hours elsewhere in the period has them.
 void giveNewPage(SessionRow& row, const ProjectData& line) {
@@ -365,7 +356,7 @@ CallResult WeekSession::saveOtherDays(std::vector<std::string>& warnings) {
         return read;
     }
     std::map<int, const ProjectData*> lines;
-    forEachLine(week.rows, [&](const ProjectData& line) { lines.emplace(line.ID, &line); });
+    visitBookingLines(week.rows, [&](const ProjectData& line) { lines.emplace(line.ID, &line); });
     const std::vector<JournalInput> kept = deps_.typedInput->keptInput();
     for (const std::string& date : dates) {
         if (std::find(known.begin(), known.end(), date) == known.end()) {
@@ -451,8 +442,9 @@ bool WeekSession::copyLastWeek() {
     const bool fromHere = service.offline();
     const WeekCopy copy = planWeekCopy(lastWeek, shownWeek, monday, !locked(),
                                        deps_.typedInput->keptInput(), shownKnown, !fromHere);
-    forEachLine(shownWeek.rows,
-                [&](const ProjectData& line) { copiedLines_[line.ID] = lineCopy(line, false); });
+    visitBookingLines(shownWeek.rows, [&](const ProjectData& line) {
+        copiedLines_[line.ID] = lineCopy(line, false);
+    });
     std::string text;
     StatusKind kind = StatusKind::Warning;
     switch (copy.outcome) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <map>
 #include <utility>
 
 namespace {
@@ -25,43 +26,28 @@ StatusReport statusLine(StatusKind kind, const std::string& text) {
     return status;
 }
 
-// A booking line with its field definitions (and, with `entries`, its hour entries).
-ProjectData lineCopy(const ProjectData& line, bool entries) {
+// A booking line with its field definitions and hour entries.
+ProjectData lineCopy(const ProjectData& line) {
     ProjectData copy(line);
     copy.bookingId = line.ID;
     for (const auto& field : line.FIELDS) {
         copy.FIELDS.push_back(std::make_unique<FieldInfo>(*field));
     }
-    if (entries) {
-        for (const auto& entry : line.UURDATA) {
-            copy.UURDATA.push_back(std::make_unique<HourEntry>(*entry));
-        }
+    for (const auto& entry : line.UURDATA) {
+        copy.UURDATA.push_back(std::make_unique<HourEntry>(*entry));
     }
     return copy;
 }
 
-// A row that shows no editor (no hours in the loaded period) gets the page "+" of `line`'s
-// fields and a day field, as a row with hours elsewhere in the period has them.
-void giveNewPage(SessionRow& row, const ProjectData& line) {
-    row.record.project.FIELDS.clear();
-    for (const auto& field : line.FIELDS) {
-        row.record.project.FIELDS.push_back(std::make_unique<FieldInfo>(*field));
-    }
+// A row without hours in the period read gets what a row with hours elsewhere in it has: the day
+// field and the page "+" of its fields.
+void giveNewPage(SessionRow& row) {
     row.input.hasDayField = true;
     row.input.pages = {loadedPage(row.record.project, HourEntry{}, row.hasExtraData)};
     row.record.pageEntryIds = {0};
     row.pageLabels = {"+"};
     row.entryCount = 1;
     row.record.dayShown = 0;
-}
-
-bool holdsPages(const std::vector<JournalInput>& kept, int bookingId, const std::string& date) {
-    for (const JournalInput& input : kept) {
-        if (input.bookingId == bookingId && input.date == date && !input.input.pages.empty()) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -159,7 +145,6 @@ bool WeekSession::reload(bool keepStatus) {
 int WeekSession::markRows() {
     int restored = 0;
     if (deps_.typedInput) {
-        givePagesForCopies();
         restored = restoreInput(rows_, deps_.typedInput->keptInput(), selectedDateText_, locked());
     }
     // A conflict shows on its row in the week of its date.
@@ -312,20 +297,6 @@ CallResult WeekSession::send(SessionRow& row, const SaveOp& op,
     return result;
 }
 
-void WeekSession::givePagesForCopies() {
-    if (locked() || copiedLines_.empty()) {
-        return;
-    }
-    const std::vector<JournalInput> kept = deps_.typedInput->keptInput();
-    for (SessionRow& row : rows_) {
-        const auto line = copiedLines_.find(row.bookingId());
-        if (row.record.pageEntryIds.empty() && line != copiedLines_.end() &&
-            holdsPages(kept, row.bookingId(), selectedDateText_)) {
-            giveNewPage(row, line->second);
-        }
-    }
-}
-
 std::vector<std::string> WeekSession::otherDaysWithInput() const {
     std::set<std::string> dates;
     if (deps_.typedInput && !locked()) {
@@ -370,10 +341,10 @@ CallResult WeekSession::saveOtherDays(std::vector<std::string>& warnings) {
                 continue;
             }
             RowSource source;
-            source.project = lineCopy(*line->second, true);
+            source.project = lineCopy(*line->second);
             SessionRow row = loadedRow(std::move(source), date, false);
             if (row.record.pageEntryIds.empty()) {
-                giveNewPage(row, *line->second);
+                giveNewPage(row);
             }
             rows.push_back(std::move(row));
         }
@@ -442,9 +413,6 @@ bool WeekSession::copyLastWeek() {
     const bool fromHere = service.offline();
     const WeekCopy copy = planWeekCopy(lastWeek, shownWeek, monday, !locked(),
                                        deps_.typedInput->keptInput(), shownKnown, !fromHere);
-    visitBookingLines(shownWeek.rows, [&](const ProjectData& line) {
-        copiedLines_[line.ID] = lineCopy(line, false);
-    });
     std::string text;
     StatusKind kind = StatusKind::Warning;
     switch (copy.outcome) {

@@ -15,7 +15,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -205,9 +204,6 @@ private:
     CallResult saveOtherDays(std::vector<std::string>& warnings);
     // Dates of the shown week other than the selected one with typed input kept.
     std::vector<std::string> otherDaysWithInput() const;
-    // Gives rows without an editor page that have copied input of the date the page "+" with
-    // the project's fields, so that the copied field values have a place.
-    void givePagesForCopies();
     int userId() const;
 
     SessionDeps deps_;
@@ -226,8 +222,6 @@ private:
     bool firstLoad_ = true;
     // The rows are those of the selected date (the last reload succeeded).
     bool rowsOfDate_ = false;
-    // The booking lines (with their field definitions) the last copy read, by booking id.
-    std::map<int, ProjectData> copiedLines_;
 };
 
 // A row of the loaded period as it first shows: the day field with the hours on the day, one

@@ -60,6 +60,12 @@ TEST(KeyCommands, EachKeyDoesItsActionWhereTheFocusIs) {
         {"Ctrl+1", ctrl('1'), KeyPlace::Elsewhere, KeyAction::TabRecent},
         {"Ctrl+2", ctrl('2'), KeyPlace::DayField, KeyAction::TabAll},
         {"Ctrl+3", ctrl('3'), KeyPlace::ListArea, KeyAction::TabResults},
+        {"Ctrl+Shift+C in a day field", ctrl('C', true), KeyPlace::DayField,
+         KeyAction::CopyLastWeek},
+        {"Ctrl+Shift+C in the list", ctrl('C', true), KeyPlace::ListArea, KeyAction::CopyLastWeek},
+        // Ctrl+C stays the text fields' copy.
+        {"Ctrl+C in a day field", ctrl('C'), KeyPlace::DayField, KeyAction::None},
+        {"Ctrl+C in the search box", ctrl('C'), KeyPlace::TextField, KeyAction::None},
         {"Escape in a field", key(Key::Escape), KeyPlace::TextField, KeyAction::Escape},
         {"Escape on a button", key(Key::Escape), KeyPlace::Elsewhere, KeyAction::Escape},
         {"Tab", key(Key::Tab), KeyPlace::DayField, KeyAction::NextStop},

@@ -75,12 +75,12 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
         }
     }
 
-    copyWeekButton_ = new Button(this, kCopyWeekId);
+    // On the list's tab bar, which it reports to this panel: the tabs' own 8-point font.
+    copyWeekButton_ = new Button(view_, this, kCopyWeekId);
     copyWeekButton_->SetLabel(toWx(deps_.texts.translate("copy_week")));
-    // The bar's own 8-point font: the button shares the lower line with the week's state and the
-    // website link.
     copyWeekButton_->SetFont(
         wxFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
+    placeCopyWeekButton();
 
     submitBox_ = new Checkbox(this);
     submitBox_->Move(65, h - 20);
@@ -99,7 +99,6 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
     websiteLink_->SetVisitedColour(wxColour(25, 10, 200));
     websiteLink_->SetBackgroundColour(barColour_);
     keepPanelColours(websiteLink_);
-    placeCopyWeekButton();
     Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
         showStatusTipAt(event.GetPosition());
         event.Skip();
@@ -182,19 +181,19 @@ void HoursList::onSize(wxSizeEvent& event) {
     submitBox_->Move(65, h - 20);
     statusLabel_->Move(85, h - 20);
     websiteLink_->Move(w - saveButton_->GetSize().x - 115, h - 20);
-    placeCopyWeekButton();
     view_->SetSize(w - 2, h - view_->GetPosition().y - barHeight_);
+    placeCopyWeekButton();
     Refresh(false);
     event.Skip();
 }
 
 void HoursList::placeCopyWeekButton() {
-    const int h = GetClientSize().y;
-    const int left = statusLabel_->GetPosition().x + statusLabel_->GetBestSize().x + 8;
+    // Right of the three tabs (3 + 3 x 62 pixels), at the right end of the tab bar.
+    constexpr int kTabsEnd = 3 + 3 * 62;
     const int width = copyWeekButton_->GetBestSize().x;
-    const bool fits = left + width + 4 <= websiteLink_->GetPosition().x;
-    copyWeekButton_->SetSize(left, h - 24, width, 20);
-    copyWeekButton_->Show(fits);
+    const int left = view_->GetClientSize().x - width - 3;
+    copyWeekButton_->SetSize(left, 0, width, 20);
+    copyWeekButton_->Show(left >= kTabsEnd + 4);
 }
 
 void HoursList::onLeftDown(wxMouseEvent& event) {
@@ -298,7 +297,6 @@ void HoursList::updateWeekStatus() {
     }
     copyWeekButton_->Enable(state == WeekState::Open);
     statusLabel_->SetLabel(toWx(deps_.texts.translate(weekStateLabelKey(state))));
-    placeCopyWeekButton(); // right of the label, whose width changes with the state
     if (state == WeekState::Open) {
         submitBox_->SetValue(false);
         submitBox_->Enable();

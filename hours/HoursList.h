@@ -76,8 +76,9 @@ public:
 private:
     // The week of the selected date: its state, rows and status.
     void loadFirstWeek();
-    // "Copy last week" sits in the bottom bar's lower line, right of the week state's label and
-    // left of the website link, among the week's other actions; hidden where it does not fit.
+    // "Copy last week" sits at the right end of the list's tab bar, right above the rows it fills
+    // (the bottom bar has no room for its label in every language); hidden where the panel is too
+    // narrow for it beside the tabs.
     void placeCopyWeekButton();
     // Gives the panel the status tip while the pointer is in its area, and takes it away outside.
     void showStatusTipAt(const wxPoint& pointer);

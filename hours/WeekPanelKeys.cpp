@@ -754,6 +754,7 @@ void WeekPanelKeys::moveStop(bool forward) {
     stops.push_back({weekBarKeys_});
     stops.push_back({panel_.nextButton()});
     stops.push_back({panel_.searchBox()});
+    stops.push_back({panel_.copyWeekButton()});
     stops.push_back({listKeys_});
     const bool open = view_.weekState() == WeekState::Open;
     ProjectRow* editing = nullptr;
@@ -783,7 +784,6 @@ void WeekPanelKeys::moveStop(bool forward) {
         }
     }
     stops.push_back({panel_.submitBox()});
-    stops.push_back({panel_.copyWeekButton()});
     stops.push_back({panel_.websiteLink()});
     stops.push_back({panel_.saveButton()});
 

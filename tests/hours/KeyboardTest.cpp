@@ -191,7 +191,8 @@ TEST_F(KeyboardTest, ShortcutsMoveTheDateAndTabsAndEscapeClosesTheEditorFirst) {
 TEST_F(KeyboardTest, DrawnRowsAndWeekBarTakeTheKeyboardWithAVisibleMark) {
     open();
     gui::moveMouseTo(frame_);
-    // Tab order of the top: "<", the week bar, ">", the search box, then the drawn list.
+    // Tab order of the top: "<", the week bar, ">", the search box, "Copy last week", then the
+    // drawn list.
     ASSERT_TRUE(tabTo(list_->previousButton()));
     key(WXK_TAB);
     gui::waitFor("the week bar", [&] { return list_->keys()->weekBarHasFocus(); });
@@ -218,11 +219,12 @@ TEST_F(KeyboardTest, DrawnRowsAndWeekBarTakeTheKeyboardWithAVisibleMark) {
 
     key(WXK_TAB); // ">"
     key(WXK_TAB); // the search box
+    key(WXK_TAB); // "Copy last week"
     key(WXK_TAB); // the list
     gui::waitFor("the list", [&] { return list_->keys()->listHasFocus(); });
-    // Shift+Tab goes back to the search box, Tab forward again.
+    // Shift+Tab goes back to "Copy last week", Tab forward again.
     key(WXK_TAB, wxMOD_SHIFT);
-    ASSERT_TRUE(gui::waitForFocus(list_->searchBox()));
+    ASSERT_TRUE(gui::waitForFocus(list_->copyWeekButton()));
     key(WXK_TAB);
     gui::waitFor("the list again", [&] { return list_->keys()->listHasFocus(); });
     // Down to the second row, Right to its clock.

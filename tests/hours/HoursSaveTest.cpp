@@ -268,6 +268,25 @@ TEST(SavePlan, TwoEntriesAndQuickEntry) {
     quick.pages[0].hoursText = "2";
     EXPECT_EQ(planRow(none, quick, kDate).ops.size(), 2u);
 
+    // Fields set on the page "+" while it holds no hours (a copied day) go with the day field's
+    // entry; fields left empty are not sent; with hours of its own the page stays its own entry.
+    RowRecord copied = record(false);
+    copied.pageEntryIds = {0};
+    RowInput day{true, "6", {emptyPlus()}};
+    day.pages[0].hoursText = "";
+    day.pages[0].controls[0].text = "12";
+    day.pages[0].controls[1].selection = 1;
+    plan = planRow(copied, day, kDate);
+    ASSERT_EQ(plan.ops.size(), 1u);
+    EXPECT_EQ(plan.ops[0].page, -1);
+    EXPECT_DOUBLE_EQ(plan.ops[0].entry.UREN, 6);
+    EXPECT_EQ(plan.ops[0].entry.extraFields, (TextPairs{{"KM", "12"}, {"ACTIVITEIT", "2"}}));
+    day.pages[0].hoursText = "1";
+    plan = planRow(copied, day, kDate);
+    ASSERT_EQ(plan.ops.size(), 2u);
+    EXPECT_EQ(valueOf(plan.ops[0].entry, "KM"), "12");
+    EXPECT_TRUE(plan.ops[1].entry.extraFields.empty()) << "the day field's own entry";
+
     // A row without widgets sends nothing.
     RowRecord bare;
     EXPECT_TRUE(planRow(bare, RowInput{}, kDate).ops.empty());

@@ -439,7 +439,6 @@ bool WeekSession::copyLastWeek() {
             Replacements{{"%s1", hoursToText(copy.hours)}, {"%s2", intToText(copy.days)}});
         break;
     }
-    std::vector<std::string> tip;
     if (!copy.notBookable.empty()) {
         std::string names;
         for (const std::string& name : copy.notBookable) {

@@ -7,7 +7,8 @@
 // - an entry changed in the service's database meanwhile: the user is asked before anything is
 //   written over;
 // - kill -9 while the service's answer is held, then a start: nothing lost, nothing doubled;
-// - a lost answer for an insert, an update and a delete: each arrives exactly once.
+// - a lost answer for an insert, an update and a delete: each arrives exactly once;
+// - last week copied with Ctrl+Shift+C and kill -9 right after: the copy is back at the start.
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -282,4 +283,38 @@ test('a lost answer for an insert, an update and a delete: each arrives exactly 
         assert.deepEqual(scene.entries(), entries);
         assert.equal(count(scene.relay.actions, action), 1, scene.relay.actions.join(' '));
     }
+});
+
+test('last week copied with Ctrl+Shift+C, kill -9 right after: the copy comes back marked, Save stores it once', async (t) => {
+    const scene = await sceneOf(t, 'copy');
+    let panel = await scene.start();
+    await rowShows(panel, BACKEND, 4);
+    const before = scene.entries();
+    // Last week jan wrote 6 hours a day on Support, Monday to Friday; this week holds none.
+    run('xdotool', ['key', 'ctrl+shift+c']);
+    await statusSays(panel, /Copied 30[.,]00 hours on 5 days/);
+    await rowShows(panel, SUPPORT, 6);
+    scene.shot('copied');
+    // In the journal on disk at once, one input a day; nothing sent.
+    const journal = fs.readdirSync(scene.dataFolder).find((file) => file.startsWith('journal-'));
+    const kept = fs.readFileSync(path.join(scene.dataFolder, journal), 'utf8');
+    for (const day of ['14', '15', '16', '17', '18']) {
+        assert.match(kept, new RegExp(`\\ninput\\t5006\\t2026-12-${day}\\t1\\t6[.,]00\\n`));
+    }
+    await scene.program.kill();
+    assert.deepEqual(scene.entries(), before, 'nothing sent before Save');
+    assert.equal(count(scene.relay.actions, 'insertUur'), 0);
+
+    panel = await scene.start();
+    await statusSays(panel, /Unsaved hours are back/);
+    await rowShows(panel, SUPPORT, 6);
+    scene.shot('back-after-kill');
+    click(at(panel, SAVE));
+    await statusSays(panel, /Saved/);
+    scene.shot('saved');
+    assert.deepEqual(scene.entries().sort(), [
+        ...before,
+        '5006 2026-12-14 6', '5006 2026-12-15 6', '5006 2026-12-16 6', '5006 2026-12-17 6', '5006 2026-12-18 6',
+    ].sort());
+    assert.equal(count(scene.relay.actions, 'insertUur'), 5, scene.relay.actions.join(' '));
 });

@@ -6,6 +6,7 @@
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
 
+#include <algorithm>
 #include <ctime>
 #include <utility>
 
@@ -72,6 +73,8 @@ int WeekSession::userId() const {
 // Loading.
 
 bool WeekSession::reload(bool keepStatus) {
+    // Hours that waited on this computer go with the reload when the server answers again.
+    const std::size_t keptSentBefore = deps_.service.keptCallsSent();
     deps_.display.rowsGone();
     rows_.clear();
     rowsOfDate_ = false;
@@ -91,6 +94,9 @@ bool WeekSession::reload(bool keepStatus) {
     rowsOfDate_ = loaded;
     const int restored = loaded ? markRows() : 0;
     if (loaded && !keepStatus) {
+        if (deps_.service.keptCallsSent() != keptSentBefore && nothingKept()) {
+            reportKeptSent();
+        }
         showWeekRemark();
         if (deps_.service.offline()) {
             deps_.display.report(
@@ -132,7 +138,18 @@ int WeekSession::markRows() {
             }
         }
     }
+    markWaiting();
     return restored;
+}
+
+void WeekSession::markWaiting() {
+    const std::vector<WaitingCall> waiting = deps_.service.waitingCalls();
+    const std::string monday = mondayOfDate(selectedDateText_);
+    for (SessionRow& row : rows_) {
+        row.waiting = std::any_of(waiting.begin(), waiting.end(), [&](const WaitingCall& call) {
+            return call.bookingId == row.bookingId() && mondayOfDate(call.date) == monday;
+        });
+    }
 }
 
 int WeekSession::restoredRows() const {
@@ -456,15 +473,28 @@ bool WeekSession::retryKept() {
     deps_.display.collectInput();
     if (hasUnsavedChanges()) {
         // Sending a kept call of a row takes that row's typed input out of the journal: it goes
-        // back in as the rows hold it.
+        // back in as the rows hold it. The rows stay; their marks follow what still waits.
         keepTypedInput();
-        return false;
+        markWaiting();
+        if (sent && nothingKept()) {
+            reportKeptSent();
+        }
+        return true;
     }
     reload(sent);
-    if (sent && !deps_.service.offline()) {
-        deps_.display.report(statusLine(StatusKind::Ok, deps_.texts.translate("hw_kept_sent")));
+    if (sent && nothingKept()) {
+        reportKeptSent();
     }
     return true;
+}
+
+bool WeekSession::nothingKept() const {
+    return !deps_.service.offline() && deps_.service.waitingCalls().empty() &&
+           deps_.service.keptConflicts().empty();
+}
+
+void WeekSession::reportKeptSent() {
+    deps_.display.report(statusLine(StatusKind::Ok, deps_.texts.translate("hw_kept_sent")));
 }
 
 bool WeekSession::keepTypedInput() {

@@ -167,6 +167,11 @@ final class WebPages
         if (isset($_GET['medewerkerid']) && self::wholeNumber($_GET['medewerkerid']) !== $own) {
             return $this->error(403, 'Not allowed', 'Hours are changed only by the employee himself, in his own week.');
         }
+        // The page that answers must come, or nothing is changed: its week is checked first.
+        $moment = isset($_GET['nieuwetijd']) ? self::wholeNumber($_GET['nieuwetijd']) : 0;
+        if ($moment === null || $moment > self::MAX_SECONDS) {
+            return $this->weekPage();
+        }
         $token = $_POST['token'] ?? null;
         if (!is_string($token) || !hash_equals($this->token(), $token)) {
             return $this->error(403, 'Form expired',

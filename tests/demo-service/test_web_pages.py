@@ -456,6 +456,11 @@ class HourForms(PageCase):
                 if form_token is not None:
                     sent.append(("token", form_token))
                 self.assertPage(page(self.port, this_week, "jan", method="POST", form=sent), 403, "Form expired")
+        # A week that cannot be shown: nothing is changed either.
+        r = page(self.port, "/main.php?path=urenregistratie&nieuwetijd=tomorrow", "jan", method="POST",
+                 form=[("token", token), ("id", "9020"), ("uren", "3"), ("actie", "change")])
+        self.assertPage(r, 400, '"nieuwetijd" must be a moment in the week')
+        self.assertEqual(jan_entries(self.port), before)
         # Only in his own week: not for another employee, not even by his manager.
         r = page(self.port, this_week + f"&medewerkerid={DEMO}", "jan", method="POST",
                  form=[("token", token), ("id", "9020"), ("uren", "3"), ("actie", "change")])

@@ -172,11 +172,9 @@ final class WebPages
         if ($moment === null || $moment > self::MAX_SECONDS) {
             return $this->weekPage();
         }
-        $token = $_POST['token'] ?? null;
-        if (!is_string($token) || !hash_equals($this->token(), $token)) {
-            return $this->error(403, 'Form expired',
-                'This form was not made for your account (or has expired); nothing was changed. Open your week again and repeat.',
-                ['Your week' => 'main.php?path=' . self::WEEK_PAGE]);
+        $expired = $this->expiredForm('your week', ['Your week' => 'main.php?path=' . self::WEEK_PAGE]);
+        if ($expired !== null) {
+            return $expired;
         }
         $problem = self::unknownParameters($_POST, self::HOURS_FIELDS, 'form field');
         if ($problem !== null) {
@@ -236,11 +234,9 @@ final class WebPages
         if (!$this->isManager()) {
             return $this->overviewsPage();
         }
-        $token = $_POST['token'] ?? null;
-        if (!is_string($token) || !hash_equals($this->token(), $token)) {
-            return $this->error(403, 'Form expired',
-                'This form was not made for your account (or has expired); nothing was changed. Open the week overviews again and repeat.',
-                ['Week overviews' => 'main.php?path=' . self::OVERVIEWS_PAGE]);
+        $expired = $this->expiredForm('the week overviews', ['Week overviews' => 'main.php?path=' . self::OVERVIEWS_PAGE]);
+        if ($expired !== null) {
+            return $expired;
         }
         $problem = self::unknownParameters($_POST, self::FORM_FIELDS, 'form field');
         if ($problem !== null) {
@@ -308,6 +304,17 @@ final class WebPages
     {
         return hash_hmac('sha256', implode("\0", ['week-form', $this->user['id'], $this->user['login'],
             $this->user['password_hash']]), Database::secret($this->db, 'form-token'));
+    }
+
+    /** The refusal of a posted form without the account's token (null when it has it). */
+    private function expiredForm(string $page, array $link): ?array
+    {
+        $token = $_POST['token'] ?? null;
+        if (is_string($token) && hash_equals($this->token(), $token)) {
+            return null;
+        }
+        return $this->error(403, 'Form expired',
+            "This form was not made for your account (or has expired); nothing was changed. Open $page again and repeat.", $link);
     }
 
     /** null when every name of $given is in $known, else the text of the error. */

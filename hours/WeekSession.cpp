@@ -89,14 +89,17 @@ bool WeekSession::reload(bool keepStatus) {
     selectedDateText_ = dateText(selectedDate_);
     if (!keepStatus) {
         deps_.display.report(statusLine(StatusKind::None, ""));
+        keptLine_ = false;
     }
     const bool loaded = loadRows();
     rowsOfDate_ = loaded;
     const int restored = loaded ? markRows() : 0;
+    const bool keptWent =
+        loaded && deps_.service.keptCallsSent() != keptSentBefore && nothingKept();
+    if (keptWent && (!keepStatus || keptLine_)) {
+        reportKeptSent(); // also over a save's line that said they waited
+    }
     if (loaded && !keepStatus) {
-        if (deps_.service.keptCallsSent() != keptSentBefore && nothingKept()) {
-            reportKeptSent();
-        }
         showWeekRemark();
         if (deps_.service.offline()) {
             deps_.display.report(
@@ -317,8 +320,11 @@ bool WeekSession::saveRows() {
         }
     }
     deps_.display.inputChanged();
-    if (result == CallResult::Ok && deps_.service.callsKeptLocally() != keptBefore) {
-        // The server did not answer: the hours wait on this computer until it does.
+    // The server did not answer this save's calls, or hours saved before still wait (a save
+    // that sent nothing new, say): they are on this computer until the server answers.
+    keptLine_ = result == CallResult::Ok && (deps_.service.callsKeptLocally() != keptBefore ||
+                                             !deps_.service.waitingCalls().empty());
+    if (keptLine_) {
         deps_.display.report(
             statusLine(StatusKind::Warning, deps_.texts.translate("hw_saved_locally")));
         return true;
@@ -495,6 +501,7 @@ bool WeekSession::nothingKept() const {
 
 void WeekSession::reportKeptSent() {
     deps_.display.report(statusLine(StatusKind::Ok, deps_.texts.translate("hw_kept_sent")));
+    keptLine_ = false;
 }
 
 bool WeekSession::keepTypedInput() {

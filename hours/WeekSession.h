@@ -220,6 +220,8 @@ private:
     bool firstLoad_ = true;
     // The rows are those of the selected date (the last reload succeeded).
     bool rowsOfDate_ = false;
+    // The status line says a save's hours wait on this computer.
+    bool keptLine_ = false;
 };
 
 // A row of the loaded period as it first shows: the day field with the hours on the day, one

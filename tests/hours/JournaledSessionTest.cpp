@@ -213,6 +213,36 @@ TEST_F(JournaledSession, RowsWhoseHoursWaitAreMarkedUntilTheyWent) {
     }
 }
 
+// A save that sends nothing new while hours still wait on this computer (Save pressed again, say)
+// does not claim the hours reached the server; once the server answers, the save's reload hands
+// them over and the line says so.
+TEST_F(JournaledSession, ASaveWithHoursStillWaitingSaysWhereTheyAre) {
+    ASSERT_TRUE(session_.reload());
+    ASSERT_TRUE(relay_.setDown(true));
+    ASSERT_TRUE(session_.reload());
+    row(5003).input.dayText = "2";
+    ASSERT_TRUE(session_.save());
+    ASSERT_EQ(user_.status.text, hltest::english("hw_saved_locally"));
+    for (const char* typed : {"", "3"}) { // Save again: nothing new, then a change of another row
+        SCOPED_TRACE(typed);
+        clock_.later += 10; // past the quiet time after a failed connect
+        if (*typed != '\0') {
+            row(5001).input.dayText = typed;
+        }
+        ASSERT_TRUE(session_.save());
+        EXPECT_EQ(user_.status.kind, StatusKind::Warning);
+        EXPECT_EQ(user_.status.text, hltest::english("hw_saved_locally"));
+        EXPECT_TRUE(row(5003).waiting);
+    }
+    ASSERT_TRUE(relay_.setDown(false));
+    ASSERT_TRUE(session_.save()); // nothing new: the reload after it sends what waited
+    EXPECT_EQ(user_.status.kind, StatusKind::Ok);
+    EXPECT_EQ(user_.status.text, hltest::english("hw_kept_sent"));
+    EXPECT_FALSE(row(5003).waiting);
+    EXPECT_EQ(entriesWith(5003, "2026-12-17", 2), 1);
+    EXPECT_EQ(entriesWith(5001, "2026-12-17", 3), 1);
+}
+
 // With nothing kept the minute's try still finds out whether the server is back (without loading
 // the rows again while it is away): a week shown from this computer is read from the server
 // again once it answers.

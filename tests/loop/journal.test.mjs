@@ -371,6 +371,13 @@ test('the service stopped, a start from this computer: the status line and the m
     await shows('the waiting mark', panel, SUPPORT.mark, /waiting/);
     scene.shot('saved-on-this-computer');
     assert.doesNotMatch(read(region(panel, BACKEND.mark)), /waiting/, 'an unchanged row has no mark');
+    // Save pressed again, with nothing new: the hours still wait, and the line says so.
+    click(at(panel, SAVE));
+    run('xdotool', ['mousemove', '10', '10']);
+    await sleep(2000);
+    assert.match(read(region(panel, STATUS_LINE)), SAVED_LOCALLY);
+    assert.ok(!statusIconIsGreen(panel), 'a second save does not show the green mark either');
+    scene.shot('saved-again');
     assert.deepEqual(scene.entries(), before, 'nothing reached the stopped service');
 
     // The service is back: the minute's try sends the hours, and the window says so.

@@ -337,7 +337,8 @@ test('a lost answer for an insert, an update and a delete: each arrives exactly 
         typeHours(panel, row, hours);
         click(at(panel, SAVE));
         await lost; // the service took the call; its answer never came
-        await statusSays(panel, SAVED_LOCALLY);
+        // The reload after the save finds the call done on the server, and the line says so.
+        await statusSays(panel, SENT);
         scene.shot(`lost-${action}`);
         assert.deepEqual(scene.entries(), entries);
         await reload(panel); // the day is read again before anything more goes

@@ -2,11 +2,13 @@
 
 #include "hours/ProjectRow.h"
 #include "hours/TypedInputWatch.h"
+#include "hours/WxText.h"
 #include "ui/Textbox.h"
 
 #include <algorithm>
 
 #include <wx/dcclient.h>
+#include <wx/tooltip.h>
 #include <wx/utils.h>
 
 HoursListView::HoursListView(wxWindow* parent, HoursListOwner* owner, const HoursDeps& deps)
@@ -20,6 +22,10 @@ HoursListView::HoursListView(wxWindow* parent, HoursListOwner* owner, const Hour
                                        wxPoint(0, kTabBarHeight));
     pool_ = std::make_unique<WidgetPool>(listArea_, this);
     listArea_->SetFont(painter_.font());
+    listArea_->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        showMarkTipAt(event.GetPosition());
+        event.Skip();
+    });
     SetFont(painter_.font());
     refreshTimer_.StartOnce(3000);
     dayTimer_.StartOnce(5000);
@@ -285,6 +291,34 @@ void HoursListView::clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y,
     }
 }
 
+void HoursListView::showMarkTipAt(const wxPoint& pointer) {
+    // Only over a row's mark: the list itself has no tip.
+    std::string tip;
+    const wxPoint at = listArea_->CalcUnscrolledPosition(pointer);
+    const std::vector<ListSlot>& all = list_.arrangement().slots;
+    const std::size_t k = slotAt(all, at.y);
+    if (k < all.size()) {
+        const ListSlot& slot = all[k];
+        const ProjectRow& row = list_.rowOf(slot);
+        const RowMark mark = row.data.mark();
+        if (mark != RowMark::None) {
+            wxClientDC dc(listArea_);
+            const RowGeometry geometry(slot.top, slot.height, listArea_->GetClientSize().x,
+                                       row.state, row.editorHeight());
+            if (painter_.markOf(dc, row, geometry).contains(at.x, at.y)) {
+                tip = deps_.texts.translate(rowMarkTipKey(mark));
+            }
+        }
+    }
+    if (tip.empty()) {
+        if (listArea_->GetToolTip()) {
+            listArea_->UnsetToolTip();
+        }
+    } else if (!listArea_->GetToolTip() || listArea_->GetToolTip()->GetTip() != toWx(tip)) {
+        listArea_->SetToolTip(toWx(tip));
+    }
+}
+
 bool HoursListView::clickMark(ProjectRow& row, const RowGeometry& at, int x, int y) {
     wxClientDC dc(listArea_);
     if (!painter_.markOf(dc, row, at).contains(x, y)) {
@@ -349,6 +383,7 @@ void HoursListView::onTimer(wxTimerEvent& event) {
         checkDayChange();
         if (session_.retryKept()) {
             owner_->updateWeekStatus();
+            listArea_->Refresh(false); // the rows' marks
         }
         dayTimer_.StartOnce(30000);
     }

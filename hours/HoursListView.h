@@ -127,6 +127,8 @@ private:
     // A click on the row's mark: a conflict is asked about, input from an earlier run may be
     // discarded. False when the click was elsewhere.
     bool clickMark(ProjectRow& row, const RowGeometry& at, int x, int y);
+    // The tip of the row's mark under the pointer (list area coordinates), none elsewhere.
+    void showMarkTipAt(const wxPoint& pointer);
 
     void onTimer(wxTimerEvent& event);
 

@@ -21,6 +21,12 @@ struct KeptConflict {
     double server = 0;        // else the server's hours now
 };
 
+// A save call kept on this computer that waits to be sent (the calls of conflicts not among them).
+struct WaitingCall {
+    int bookingId = 0;
+    std::string date;
+};
+
 class HoursService {
 public:
     virtual ~HoursService() = default;
@@ -57,6 +63,10 @@ public:
     // The kept calls that wait for the user, and the user's answer: keep theirs (sent against the
     // server as it is now) or take the server's (theirs is dropped). True when it was settled.
     virtual std::vector<KeptConflict> keptConflicts() const { return {}; }
+    virtual std::vector<WaitingCall> waitingCalls() { return {}; }
+    // How many kept calls have reached the server so far (sent, or found there after a lost
+    // answer).
+    virtual std::size_t keptCallsSent() const { return 0; }
     virtual bool settleKept(std::uint64_t id, bool keepMine) {
         (void)id;
         (void)keepMine;

@@ -197,6 +197,7 @@ bool JournaledHours::retry(bool force) {
         realIds_[provisional] = real;
     }
     noteOutcome(report.stopped.result);
+    keptSent_ += static_cast<std::size_t>(report.done + report.sent);
     return report.done + report.sent > 0;
 }
 
@@ -244,6 +245,23 @@ std::vector<KeptConflict> JournaledHours::keptConflicts() const {
         kept.push_back(k);
     }
     return kept;
+}
+
+std::vector<WaitingCall> JournaledHours::waitingCalls() {
+    std::vector<WaitingCall> waiting;
+    Store* s = store();
+    if (!s) {
+        return waiting;
+    }
+    for (const JournalCall& call : s->journal.contents().calls) {
+        const bool conflict =
+            std::any_of(conflicts_.begin(), conflicts_.end(),
+                        [&](const JournalConflict& c) { return c.call.id == call.id; });
+        if (!conflict) {
+            waiting.push_back({call.bookingId, call.date});
+        }
+    }
+    return waiting;
 }
 
 std::vector<JournalInput> JournaledHours::keptInput() {

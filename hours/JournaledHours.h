@@ -61,6 +61,8 @@ public:
     // asks the week state of the week last shown, to find out whether it answers again.
     bool retryKept() override;
     std::vector<KeptConflict> keptConflicts() const override;
+    std::vector<WaitingCall> waitingCalls() override;
+    std::size_t keptCallsSent() const override { return keptSent_; }
     bool settleKept(std::uint64_t id, bool keepMine) override {
         return settle(id, keepMine).outcome.result == CallResult::Ok;
     }
@@ -114,6 +116,7 @@ private:
     // When the server last failed to answer: calls made soon after do not wait for it again.
     std::chrono::steady_clock::time_point lastFailure_{};
     std::size_t kept_ = 0;
+    std::size_t keptSent_ = 0;
     // The week state the last reload asked for (what retryKept asks again while away).
     std::optional<GetWeekstateRequest> lastWeekRequest_;
     // The reload under way: the week state asked for, and whether it came from the cache.

@@ -179,7 +179,7 @@ void ListPainter::drawRow(wxDC& dc, ProjectRow& row, const RowGeometry& at, int 
 }
 
 RowRect ListPainter::markOf(wxDC& dc, const ProjectRow& row, const RowGeometry& at) const {
-    const std::string key = rowMarkKey(row.data.restored, !row.data.conflicts.empty());
+    const std::string key = rowMarkKey(row.data.mark());
     if (key.empty()) {
         return {};
     }
@@ -192,11 +192,21 @@ void ListPainter::drawMark(wxDC& dc, const ProjectRow& row, const RowGeometry& a
     if (mark.width == 0) {
         return;
     }
-    const bool conflict = !row.data.conflicts.empty();
-    const wxString text = toWx(texts_.translate(rowMarkKey(row.data.restored, conflict)));
-    // Black on light orange, white on dark red: both well readable.
-    const wxColour fill = conflict ? wxColour(176, 0, 32) : kPathPen;
-    wxDCPenChanger pen(dc, wxPen(conflict ? fill : kOrange));
+    const RowMark kind = row.data.mark();
+    const bool conflict = kind == RowMark::Conflict;
+    const wxString text = toWx(texts_.translate(rowMarkKey(kind)));
+    // Black on light orange ("not saved"), white on dark red (a conflict), black on light blue
+    // (waiting for the server): all well readable, none alike.
+    wxColour fill = kPathPen;
+    wxColour frame = kOrange;
+    if (conflict) {
+        fill = wxColour(176, 0, 32);
+        frame = fill;
+    } else if (kind == RowMark::Waiting) {
+        fill = wxColour(207, 226, 255);
+        frame = wxColour(52, 101, 164);
+    }
+    wxDCPenChanger pen(dc, wxPen(frame));
     wxDCBrushChanger brush(dc, wxBrush(fill));
     dc.DrawRectangle(mark.x, mark.y, mark.width, mark.height);
     wxDCTextColourChanger ink(dc, conflict ? *wxWHITE : *wxBLACK);

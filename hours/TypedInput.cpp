@@ -97,11 +97,33 @@ int restoreInput(std::vector<SessionRow>& rows, const std::vector<JournalInput>&
     return marked;
 }
 
-std::string rowMarkKey(bool restored, bool conflict) {
+RowMark rowMark(bool conflict, bool restored, bool waiting) {
     if (conflict) {
-        return "hw_row_conflict";
+        return RowMark::Conflict;
     }
-    return restored ? "hw_row_restored" : "";
+    if (restored) {
+        return RowMark::NotSaved;
+    }
+    return waiting ? RowMark::Waiting : RowMark::None;
+}
+
+std::string rowMarkKey(RowMark mark) {
+    switch (mark) {
+    case RowMark::Conflict:
+        return "hw_row_conflict";
+    case RowMark::NotSaved:
+        return "hw_row_restored";
+    case RowMark::Waiting:
+        return "hw_row_waiting";
+    case RowMark::None:
+        break;
+    }
+    return "";
+}
+
+std::string rowMarkTipKey(RowMark mark) {
+    const std::string key = rowMarkKey(mark);
+    return key.empty() ? key : key + "_tip";
 }
 
 std::string startDateWithInput(const std::vector<JournalInput>& kept, const std::string& today) {

@@ -35,9 +35,14 @@ std::vector<JournalInput> unsavedInput(const std::vector<SessionRow>& rows,
 int restoreInput(std::vector<SessionRow>& rows, const std::vector<JournalInput>& kept,
                  const std::string& date, bool locked);
 
-// The translation key of a row's mark: a conflict first, then input back from an earlier run;
-// empty for none.
-std::string rowMarkKey(bool restored, bool conflict);
+// What a row's mark says: a conflict first (it waits for the user's answer), then input back
+// from an earlier run (it waits for a save or a discard), then hours saved on this computer that
+// wait for the server (nothing to do but wait).
+enum class RowMark : int { None = 0, Conflict = 1, NotSaved = 2, Waiting = 3 };
+RowMark rowMark(bool conflict, bool restored, bool waiting);
+// The translation keys of a mark's text and of its tip; empty for none.
+std::string rowMarkKey(RowMark mark);
+std::string rowMarkTipKey(RowMark mark);
 
 // The date a start shows: `today` when input of today is kept, or no input at all; else the
 // latest date with kept input.

@@ -99,6 +99,8 @@ int WeekSession::userId() const {
 // Loading.
 
 bool WeekSession::reload(bool keepStatus) {
+    // Hours that waited on this computer go with the reload when the server answers again.
+    const std::size_t keptSentBefore = deps_.service.keptCallsSent();
     deps_.display.rowsGone();
     rows_.clear();
     rowsOfDate_ = false;
@@ -113,10 +115,16 @@ bool WeekSession::reload(bool keepStatus) {
     selectedDateText_ = dateText(selectedDate_);
     if (!keepStatus) {
         deps_.display.report(statusLine(StatusKind::None, ""));
+        keptLine_ = false;
     }
     const bool loaded = loadRows();
     rowsOfDate_ = loaded;
     const int restored = loaded ? markRows() : 0;
+    const bool keptWent =
+        loaded && deps_.service.keptCallsSent() != keptSentBefore && nothingKept();
+    if (keptWent && (!keepStatus || keptLine_)) {
+        reportKeptSent(); // also over a save's line that said they waited
+    }
     if (loaded && !keepStatus) {
         showWeekRemark();
         if (deps_.service.offline()) {
@@ -159,7 +167,18 @@ int WeekSession::markRows() {
             }
         }
     }
+    markWaiting();
     return restored;
+}
+
+void WeekSession::markWaiting() {
+    const std::vector<WaitingCall> waiting = deps_.service.waitingCalls();
+    const std::string monday = mondayOfDate(selectedDateText_);
+    for (SessionRow& row : rows_) {
+        row.waiting = std::any_of(waiting.begin(), waiting.end(), [&](const WaitingCall& call) {
+            return call.bookingId == row.bookingId() && mondayOfDate(call.date) == monday;
+        });
+    }
 }
 
 int WeekSession::restoredRows() const {
@@ -488,8 +507,11 @@ bool WeekSession::saveRows() {
         result = saveOtherDays(warnings);
     }
     deps_.display.inputChanged();
-    if (result == CallResult::Ok && deps_.service.callsKeptLocally() != keptBefore) {
-        // The server did not answer: the hours wait on this computer until it does.
+    // The server did not answer this save's calls, or hours saved before still wait (a save
+    // that sent nothing new, say): they are on this computer until the server answers.
+    keptLine_ = result == CallResult::Ok && (deps_.service.callsKeptLocally() != keptBefore ||
+                                             !deps_.service.waitingCalls().empty());
+    if (keptLine_) {
         deps_.display.report(
             statusLine(StatusKind::Warning, deps_.texts.translate("hw_saved_locally")));
         return true;
@@ -664,15 +686,29 @@ bool WeekSession::retryKept() {
     deps_.display.collectInput();
     if (hasUnsavedChanges()) {
         // Sending a kept call of a row takes that row's typed input out of the journal: it goes
-        // back in as the rows hold it.
+        // back in as the rows hold it. The rows stay; their marks follow what still waits.
         keepTypedInput();
-        return false;
+        markWaiting();
+        if (sent && nothingKept()) {
+            reportKeptSent();
+        }
+        return true;
     }
     reload(sent);
-    if (sent && !deps_.service.offline()) {
-        deps_.display.report(statusLine(StatusKind::Ok, deps_.texts.translate("hw_kept_sent")));
+    if (sent && nothingKept()) {
+        reportKeptSent();
     }
     return true;
+}
+
+bool WeekSession::nothingKept() const {
+    return !deps_.service.offline() && deps_.service.waitingCalls().empty() &&
+           deps_.service.keptConflicts().empty();
+}
+
+void WeekSession::reportKeptSent() {
+    deps_.display.report(statusLine(StatusKind::Ok, deps_.texts.translate("hw_kept_sent")));
+    keptLine_ = false;
 }
 
 bool WeekSession::keepTypedInput() {

@@ -36,7 +36,10 @@ struct SessionRow {
     RowInput loadedInput;
     // Changes of this row kept on this computer whose entry was changed on the server meanwhile.
     std::vector<KeptConflict> conflicts;
+    // Hours of this row in the shown week saved on this computer that wait for the server.
+    bool waiting = false;
     int bookingId() const { return record.project.bookingId; }
+    RowMark mark() const { return rowMark(!conflicts.empty(), restored, waiting); }
 };
 
 enum class UnsavedAnswer : int { Save = 0, Discard = 1, Stay = 2 };
@@ -132,7 +135,8 @@ public:
     // Called every 30 seconds: once a minute, what the service keeps on this computer (hours
     // saved while the server was away) is offered to the server again; when something went, or
     // the server stopped or started answering, the rows are loaded afresh unless they hold typed
-    // input. True when the rows were loaded again.
+    // input (then only their marks follow). Once nothing waits the status line says the hours
+    // were sent. True when the rows or their marks changed.
     bool retryKept();
 
     // "Copy last week": the hours of the week before go into the shown week's days that hold
@@ -194,7 +198,7 @@ private:
     // The question about one conflict; true when the user settled it.
     bool askConflict(const KeptConflict& conflict);
     // Kept input of the selected date back into the rows (the rows marked are counted),
-    // conflicts onto their rows.
+    // conflicts and hours waiting for the server onto their rows.
     int markRows();
     // Asks about unsaved input; true when the caller may go on (saved or discarded). A date
     // change `days` away within the week keeps the marked rows' input without asking.
@@ -204,6 +208,11 @@ private:
     CallResult saveOtherDays(std::vector<std::string>& warnings);
     // Dates of the shown week other than the selected one with typed input kept.
     std::vector<std::string> otherDaysWithInput() const;
+    void markWaiting();
+    // The status line: what waited on this computer has reached the server.
+    void reportKeptSent();
+    // The server answers and nothing waits on this computer: no call, no conflict.
+    bool nothingKept() const;
     int userId() const;
 
     SessionDeps deps_;
@@ -222,6 +231,8 @@ private:
     bool firstLoad_ = true;
     // The rows are those of the selected date (the last reload succeeded).
     bool rowsOfDate_ = false;
+    // The status line says a save's hours wait on this computer.
+    bool keptLine_ = false;
 };
 
 // A row of the loaded period as it first shows: the day field with the hours on the day, one

@@ -266,6 +266,17 @@ final class HourService
         return ['RESULT' => 1, 'WARNING' => $this->writeWarnings((int)$this->user['id'], $new, (int)$entry['id'])];
     }
 
+    /**
+     * The web pages' change of an entry: its hours only, through updateUur with the entry's own
+     * project and day (its field values stay). Not a SOAP operation (the WSDL does not name it).
+     */
+    public function changeHours($ID, $UREN): array
+    {
+        $entry = $this->ownEntry(self::number($ID, 'ID'));
+        return $this->updateUur($entry['id'], (object)['RESOURCEID' => (string)$entry['booking_id'],
+            'DATUM' => (string)$entry['datum'], 'UREN' => is_scalar($UREN) ? (string)$UREN : '']);
+    }
+
     public function deleteUur($ID): array
     {
         $entry = $this->ownEntry(self::number($ID, 'ID'));

@@ -1,8 +1,9 @@
 <?php
 // The web application's pages of the demo service, server-rendered: the start page, an employee's
-// week and the managers' week overviews, signed in with HTTP Basic like the web service. Reading
-// and changing go through HourService, so a page shows and changes exactly what the SOAP
-// operations give and change.
+// week (where he also changes, adds and deletes his own hours of an open week) and the managers'
+// week overviews, signed in with HTTP Basic like the web service. Reading and changing go through
+// HourService, so a page shows and changes exactly what the SOAP operations give and change, with
+// the same checks.
 
 declare(strict_types=1);
 
@@ -28,6 +29,9 @@ final class WebPages
     /** Form fields of the overviews' approve and send-back form. */
     private const FORM_FIELDS = ['token', 'medewerkerid', 'week', 'actie', 'opmerking'];
     private const ACTIONS = ['approve' => 'G', 'send-back' => 'W'];
+    /** Form fields of the week page's hour forms: change or delete an entry, add one. */
+    private const HOURS_FIELDS = ['token', 'actie', 'id', 'uren', 'project', 'datum'];
+    private const HOURS_ACTIONS = ['change', 'delete', 'add'];
     /** Latest moment a week link may name: the end of the year 9999. */
     private const MAX_SECONDS = 253402300799;
 
@@ -65,7 +69,7 @@ final class WebPages
             self::send(WebView::error(404, 'Unknown page', "This web application has no page \"$page\"."));
             return;
         }
-        $allowed = $page === self::OVERVIEWS_PAGE ? ['GET', 'HEAD', 'POST'] : ['GET', 'HEAD'];
+        $allowed = $page === '' ? ['GET', 'HEAD'] : ['GET', 'HEAD', 'POST'];
         if (!in_array($method, $allowed, true)) {
             self::send(WebView::error(405, 'Method not allowed', "This page does not take $method requests."),
                 ['Allow: ' . implode(', ', $allowed)]);
@@ -91,7 +95,7 @@ final class WebPages
         }
         $pages = new self($db, $user);
         if ($page === self::WEEK_PAGE) {
-            self::send($pages->weekPage());
+            self::send($method === 'POST' ? $pages->changeHours() : $pages->weekPage());
         } elseif ($page === self::OVERVIEWS_PAGE) {
             self::send($method === 'POST' ? $pages->changeWeek() : $pages->overviewsPage());
         } else {
@@ -106,7 +110,7 @@ final class WebPages
         return WebView::start($this->user, $this->isManager(), time());
     }
 
-    private function weekPage(): array
+    private function weekPage(string $notice = '', string $problem = '', int $status = 200): array
     {
         $employeeId = (int)$this->user['id'];
         if (isset($_GET['medewerkerid'])) {
@@ -128,16 +132,87 @@ final class WebPages
         $monday = Dates::text(Dates::monday(Dates::parse($local->format('Y-m-d'))));
 
         $service = $this->service();
+        $own = $employeeId === (int)$this->user['id'];
         try {
             $state = $service->getWeekstatus($employeeId, $monday, 0);
             $data = $service->getUrenschrijvenProjectdata($employeeId, $monday, 7, 1, 1);
+            // His own open week: the hours can be changed, and added on any of his projects.
+            $editing = null;
+            if ($own && $state->STATUS === 'O') {
+                $all = $service->getUrenschrijvenProjectdata($employeeId, $monday, 7, 0, 1);
+                $editing = ['token' => $this->token(), 'projects' => self::bookings($all['DATA'])];
+            }
         } catch (Fault $fault) {
-            return $this->refusal($fault, $employeeId === (int)$this->user['id'] ? ''
-                : 'Only the employee himself and his manager may see his weeks.');
+            return $this->refusal($fault, $own ? '' : 'Only the employee himself and his manager may see his weeks.');
         }
         $employee = $this->employees()[$employeeId];
-        return WebView::week($this->user, $this->isManager(), $employee, $monday, self::weekRows($data['DATA']),
-            $state, $this->employees(), self::mondayMoment($monday));
+        $bookings = self::bookings($data['DATA']);
+        $page = WebView::week($this->user, $this->isManager(), $employee, $monday, self::weekRows($bookings),
+            $state, $this->employees(), self::mondayMoment($monday),
+            $own ? ['entries' => self::entries($bookings), 'editing' => $editing, 'notice' => $notice,
+                'problem' => $problem] : null);
+        $page['status'] = $status;
+        return $page;
+    }
+
+    /**
+     * The week page's hour forms: the signed-in employee changes or deletes one of his entries, or
+     * adds one, through the same operations (and so the same checks) as the program: his own
+     * entries and projects only, open weeks only, more than 0 and at most 24 hours. The page of
+     * the week asked for comes back with what was done or why nothing was.
+     */
+    private function changeHours(): array
+    {
+        $own = (int)$this->user['id'];
+        if (isset($_GET['medewerkerid']) && self::wholeNumber($_GET['medewerkerid']) !== $own) {
+            return $this->error(403, 'Not allowed', 'Hours are changed only by the employee himself, in his own week.');
+        }
+        // The page that answers must come, or nothing is changed: its week is checked first.
+        $moment = isset($_GET['nieuwetijd']) ? self::wholeNumber($_GET['nieuwetijd']) : 0;
+        if ($moment === null || $moment > self::MAX_SECONDS) {
+            return $this->weekPage();
+        }
+        $expired = $this->expiredForm('your week', ['Your week' => 'main.php?path=' . self::WEEK_PAGE]);
+        if ($expired !== null) {
+            return $expired;
+        }
+        $problem = self::unknownParameters($_POST, self::HOURS_FIELDS, 'form field');
+        if ($problem !== null) {
+            return $this->weekPage('', "$problem Nothing was changed.", 400);
+        }
+        $action = $_POST['actie'] ?? null;
+        $id = self::wholeNumber($_POST['id'] ?? null);
+        $project = self::wholeNumber($_POST['project'] ?? null);
+        $day = is_string($_POST['datum'] ?? null) ? Dates::parse($_POST['datum']) : null;
+        // Hours as people type them: a decimal comma is a point.
+        $hours = str_replace(',', '.', trim((string)($_POST['uren'] ?? '')));
+        if (!is_string($action) || !in_array($action, self::HOURS_ACTIONS, true)
+            || ($action !== 'add' && $id === null) || ($action === 'add' && ($project === null || $day === null))) {
+            return $this->weekPage('', 'The form was incomplete; nothing was changed.', 400);
+        }
+        $service = $this->service();
+        $shown = is_numeric($hours) ? rtrim(rtrim(number_format(round((float)$hours, 2), 2, '.', ''), '0'), '.') : $hours;
+        try {
+            if ($action === 'change') {
+                $warnings = $service->changeHours($id, $hours)['WARNING'];
+                $done = "Entry $id now holds $shown hours.";
+            } elseif ($action === 'delete') {
+                $service->deleteUur($id);
+                $warnings = [];
+                $done = "Entry $id is deleted.";
+            } else {
+                $added = $service->insertUur((object)['RESOURCEID' => (string)$project, 'DATUM' => Dates::text($day),
+                    'UREN' => $hours]);
+                $warnings = $added['WARNING'];
+                $done = 'Entry ' . $added['ID'] . ' of ' . Dates::text($day) . " holds $shown hours.";
+            }
+        } catch (Fault $fault) {
+            if ($this->db->inTransaction()) {
+                $this->db->rollBack();
+            }
+            return $this->weekPage('', "$fault->faultString: $fault->detail Nothing was changed.", self::statusOf($fault));
+        }
+        return $this->weekPage(trim($done . ' ' . implode(' ', $warnings)));
     }
 
     private function overviewsPage(string $notice = '', string $problem = '', int $status = 200): array
@@ -159,11 +234,9 @@ final class WebPages
         if (!$this->isManager()) {
             return $this->overviewsPage();
         }
-        $token = $_POST['token'] ?? null;
-        if (!is_string($token) || !hash_equals($this->token(), $token)) {
-            return $this->error(403, 'Form expired',
-                'This form was not made for your account (or has expired); nothing was changed. Open the week overviews again and repeat.',
-                ['Week overviews' => 'main.php?path=' . self::OVERVIEWS_PAGE]);
+        $expired = $this->expiredForm('the week overviews', ['Week overviews' => 'main.php?path=' . self::OVERVIEWS_PAGE]);
+        if ($expired !== null) {
+            return $expired;
         }
         $problem = self::unknownParameters($_POST, self::FORM_FIELDS, 'form field');
         if ($problem !== null) {
@@ -233,6 +306,17 @@ final class WebPages
             $this->user['password_hash']]), Database::secret($this->db, 'form-token'));
     }
 
+    /** The refusal of a posted form without the account's token (null when it has it). */
+    private function expiredForm(string $page, array $link): ?array
+    {
+        $token = $_POST['token'] ?? null;
+        if (is_string($token) && hash_equals($this->token(), $token)) {
+            return null;
+        }
+        return $this->error(403, 'Form expired',
+            "This form was not made for your account (or has expired); nothing was changed. Open $page again and repeat.", $link);
+    }
+
     /** null when every name of $given is in $known, else the text of the error. */
     private static function unknownParameters(array $given, array $known, string $kind): ?string
     {
@@ -265,7 +349,7 @@ final class WebPages
     {
         return match ($fault->faultString) {
             'Not allowed' => 403,
-            'Unknown employee' => 404,
+            'Unknown employee', 'Unknown hour entry' => 404,
             'Week not submitted', 'Week locked' => 409,
             default => 400,
         };
@@ -283,10 +367,10 @@ final class WebPages
     }
 
     /**
-     * The bookable projects of a project tree with their hours per day:
-     * [['path' => "Customer / Project", 'days' => [YYYY-MM-DD => hours]], ...] in tree order.
+     * The bookable projects of a project tree with their entries, in tree order:
+     * [['id' => booking id, 'path' => "Customer / Project", 'entries' => [UURDATA item, ...]], ...].
      */
-    private static function weekRows(array $nodes, array $path = []): array
+    private static function bookings(array $nodes, array $path = []): array
     {
         $rows = [];
         foreach ($nodes as $node) {
@@ -294,16 +378,40 @@ final class WebPages
             $here = [...$path, (string)$node->NAAM];
             foreach ($children as $child) {
                 if ((string)$child->TYPE === '') { // the project's booking line
-                    $days = [];
-                    foreach ($child->UURDATA ?? [] as $entry) {
-                        $days[$entry->DATUM] = ($days[$entry->DATUM] ?? 0.0) + (float)$entry->UREN;
-                    }
-                    $rows[] = ['path' => implode(' / ', $here), 'days' => $days];
+                    $rows[] = ['id' => (int)$child->ID, 'path' => implode(' / ', $here), 'entries' => $child->UURDATA ?? []];
                 }
             }
-            $rows = [...$rows, ...self::weekRows(array_filter($children, static fn($c) => (string)$c->TYPE !== ''), $here)];
+            $rows = [...$rows, ...self::bookings(array_filter($children, static fn($c) => (string)$c->TYPE !== ''), $here)];
         }
         return $rows;
+    }
+
+    /** Hours per project and day: [['path' => ..., 'days' => [YYYY-MM-DD => hours]], ...]. */
+    private static function weekRows(array $bookings): array
+    {
+        $rows = [];
+        foreach ($bookings as $booking) {
+            $days = [];
+            foreach ($booking['entries'] as $entry) {
+                $days[$entry->DATUM] = ($days[$entry->DATUM] ?? 0.0) + (float)$entry->UREN;
+            }
+            $rows[] = ['path' => $booking['path'], 'days' => $days];
+        }
+        return $rows;
+    }
+
+    /** Every entry of the bookings, by day and project: [['id', 'path', 'day', 'hours', 'invoiced'], ...]. */
+    private static function entries(array $bookings): array
+    {
+        $list = [];
+        foreach ($bookings as $booking) {
+            foreach ($booking['entries'] as $entry) {
+                $list[] = ['id' => (int)$entry->ID, 'path' => $booking['path'], 'day' => (string)$entry->DATUM,
+                    'hours' => (float)$entry->UREN, 'invoiced' => (int)$entry->FACTUURNR !== 0];
+            }
+        }
+        usort($list, static fn($a, $b) => [$a['day'], $a['id']] <=> [$b['day'], $b['id']]);
+        return $list;
     }
 
     private static function send(array $page, array $headers = []): void

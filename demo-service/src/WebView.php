@@ -43,6 +43,9 @@ final class WebView
         table.overviews td { white-space: nowrap; }
         table.overviews td.remark { white-space: normal; min-width: 160px; }
         .hint { color: #808080; }
+        table.entries td { vertical-align: middle; }
+        form.entry, form.add { display: flex; gap: 6px; align-items: center; margin: 0; }
+        form.entry input[name=uren], form.add input[name=uren] { width: 56px; text-align: right; }
         CSS;
 
     // ---- pages --------------------------------------------------------------------------------
@@ -62,9 +65,12 @@ final class WebView
     /**
      * @param list<array{path:string,days:array<string,float>}> $rows
      * @param stdClass $state the Weekstate record of getWeekstatus
+     * @param ?array $ownWeek the employee's own week: 'entries' (id, path, day, hours, invoiced),
+     *     'editing' (null in a week that is not open, else the form 'token' and the 'projects' he
+     *     may add hours on: id, path), and the 'notice' or 'problem' of a change
      */
     public static function week(array $user, bool $isManager, array $employee, string $monday, array $rows,
-                                stdClass $state, array $employees, int $mondayMoment): array
+                                stdClass $state, array $employees, int $mondayMoment, ?array $ownWeek = null): array
     {
         $first = Dates::parse($monday);
         $days = [];
@@ -83,8 +89,14 @@ final class WebView
             . '<a href="' . self::e(self::weekLink(time(), $extra)) . '">This week</a>'
             . '<a href="' . self::e(self::weekLink($mondayMoment + 7 * 86400 + 43200, $extra)) . '">Week ' . self::weekNumber($next) . ' &rarr;</a>'
             . ($own ? '' : '<a href="main.php?path=' . WebPages::OVERVIEWS_PAGE . '">Week overviews</a>')
-            . '</nav>'
-            . self::stateBox($state, $employees);
+            . '</nav>';
+        if ($ownWeek !== null && $ownWeek['notice'] !== '') {
+            $body .= '<p class="notice" role="status">' . self::e($ownWeek['notice']) . '</p>';
+        }
+        if ($ownWeek !== null && $ownWeek['problem'] !== '') {
+            $body .= '<p class="problem" role="alert">' . self::e($ownWeek['problem']) . '</p>';
+        }
+        $body .= self::stateBox($state, $employees);
 
         if (!$rows) {
             $body .= '<p class="hint">No hours written in this week.</p>';
@@ -112,7 +124,62 @@ final class WebView
             }
             $body .= '<td class="hours">' . self::hours(array_sum($totals)) . '</td></tr></tfoot></table>';
         }
+        if ($ownWeek !== null) {
+            $body .= self::hoursForms($ownWeek, $days, self::weekLink($mondayMoment + 43200));
+        }
         return self::page(200, 'Week ' . self::weekNumber($first) . ' - ' . $employee['name'], $body, $user, $isManager);
+    }
+
+    /**
+     * The employee's entries of his own week, each with a form to change its hours or delete it,
+     * and a form to add an entry, while the week is open; the entries alone otherwise.
+     *
+     * @param list<DateTimeImmutable> $days the week's days
+     */
+    private static function hoursForms(array $hours, array $days, string $action): string
+    {
+        $editing = $hours['editing'];
+        $token = $editing !== null ? '<input type="hidden" name="token" value="' . self::e($editing['token']) . '">' : '';
+        $open = '<form method="post" action="' . self::e($action) . '" class=';
+        $html = '<section class="your-entries"><h2>Your entries</h2>';
+        if ($hours['entries']) {
+            $html .= '<table class="entries"><thead><tr><th>Day</th><th>Project</th><th class="hours">Hours</th>'
+                . ($editing !== null ? '<th>Change</th>' : '') . '</tr></thead><tbody>';
+            foreach ($hours['entries'] as $entry) {
+                $day = Dates::parse($entry['day']);
+                $html .= '<tr data-entry="' . (int)$entry['id'] . '"><td>' . self::e($day ? $day->format('D j M') : $entry['day'])
+                    . '</td><td>' . self::e($entry['path']) . '</td><td class="hours">' . self::hours($entry['hours']) . '</td>';
+                if ($editing !== null) {
+                    $html .= '<td>' . ($entry['invoiced'] ? '<span class="hint">invoiced</span>' : $open . '"entry">' . $token
+                        . '<input type="hidden" name="id" value="' . (int)$entry['id'] . '">'
+                        . '<input type="text" name="uren" value="' . self::hours($entry['hours']) . '" inputmode="decimal"'
+                        . ' aria-label="Hours of entry ' . (int)$entry['id'] . '">'
+                        . '<button type="submit" name="actie" value="change">Change</button>'
+                        . '<button type="submit" name="actie" value="delete">Delete</button></form>') . '</td>';
+                }
+                $html .= '</tr>';
+            }
+            $html .= '</tbody></table>';
+        } else {
+            $html .= '<p class="hint">No entries in this week.</p>';
+        }
+        if ($editing === null) {
+            return $html . '<p class="hint">This week is not open: its hours cannot be changed.</p></section>';
+        }
+        if ($editing['projects']) {
+            $html .= '<h2>Add hours</h2>' . $open . '"add">' . $token
+                . '<select name="project" aria-label="Project">';
+            foreach ($editing['projects'] as $project) {
+                $html .= '<option value="' . (int)$project['id'] . '">' . self::e($project['path']) . '</option>';
+            }
+            $html .= '</select><select name="datum" aria-label="Day">';
+            foreach ($days as $day) {
+                $html .= '<option value="' . Dates::text($day) . '">' . $day->format('D j M') . '</option>';
+            }
+            $html .= '</select><input type="text" name="uren" value="" inputmode="decimal" placeholder="Hours"'
+                . ' aria-label="Hours"><button type="submit" name="actie" value="add">Add</button></form>';
+        }
+        return $html . '<p class="hint">More than 0 and at most 24 hours an entry; to take hours away, delete the entry.</p></section>';
     }
 
     /**

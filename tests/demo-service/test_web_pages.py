@@ -15,8 +15,8 @@ import urllib.parse
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from soapclient import (DemoService, basic, child, elements, http, response_element, soap_call,  # noqa: E402
                         values)
-from test_demo_service import (DEMO, JAN, MANAGER, T, W1, W2, ServiceCase, get_weekstatus, insert,  # noqa: E402
-                               set_weekstatus)
+from test_demo_service import (DEMO, JAN, MANAGER, T, W1, W2, ServiceCase, booking_lines, entries,  # noqa: E402
+                               get_weekstatus, insert, project_data, set_weekstatus)
 
 OVERVIEWS = "/main.php?path=urenmanagement/weekoverzichten"
 STAMP = r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$"
@@ -191,8 +191,8 @@ class Pages(PageCase):
         for user, method, path, status, message in cases:
             with self.subTest(user=user, method=method, path=path):
                 self.assertPage(page(self.port, path, user, method=method), status, message)
-        for method, path, allow in [("PUT", OVERVIEWS, "GET, HEAD, POST"), ("POST", week_path(week), "GET, HEAD"),
-                                    ("DELETE", "/", "GET, HEAD")]:
+        for method, path, allow in [("PUT", OVERVIEWS, "GET, HEAD, POST"), ("PUT", week_path(week), "GET, HEAD, POST"),
+                                    ("POST", "/", "GET, HEAD"), ("DELETE", "/", "GET, HEAD")]:
             with self.subTest(method=method, path=path):
                 r = page(self.port, path, "manager", method=method)
                 self.assertPage(r, 405, f"does not take {method} requests")
@@ -333,6 +333,148 @@ class Decisions(PageCase):
         self.assertIn("&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &apos;quotes&apos; &lt;b&gt;", body)
         mine = page(self.port, week_path(moment(2026, 12, 17)), "jan")
         self.assertNotIn("<script>", self.assertPage(mine, 200, remark))
+
+
+def forms(response, form_class):
+    """The forms of that class on a page: [{field: value, ...}, ...] with the form's "action" and,
+    for each submit button, its value under "buttons"."""
+    found = []
+    for attributes, inner in re.findall(rf'<form method="post" action="([^"]*)" class="{form_class}">(.*?)</form>',
+                                        page_text(response), re.S):
+        form = {"action": html.unescape(attributes), "buttons": re.findall(r'<button[^>]*value="([^"]*)"', inner)}
+        for name, value in re.findall(r'<input[^>]*name="([^"]*)"[^>]*value="([^"]*)"', inner):
+            form[name] = html.unescape(value)
+        for name, options in re.findall(r'<select name="([^"]*)"[^>]*>(.*?)</select>', inner, re.S):
+            form[name] = re.findall(r'<option value="([^"]*)"', options)
+        found.append(form)
+    return found
+
+
+def entry_form(response, entry_id):
+    return next((f for f in forms(response, "entry") if f.get("id") == str(entry_id)), None)
+
+
+def send_form(port, form, user="jan", **fields):
+    """Submits a form of a page as a browser does: its hidden fields, the typed ones, the button."""
+    sent = [(name, value) for name, value in form.items() if name in ("token", "id")]
+    sent += list(fields.items())
+    return page(port, "/" + form["action"], user, method="POST", form=sent)
+
+
+def jan_entries(port, datum=W1, days=14):
+    """Jan's entries from datum on through the SOAP operation: {id: (booking, date, hours)}."""
+    lines = booking_lines(project_data(port, employee=JAN, datum=datum, days=days, only_written=1, user="jan"))
+    return {entry[0]: (booking, entry[1], entry[2]) for booking, (_, line) in lines.items() for entry in entries(line)}
+
+
+class HourForms(PageCase):
+    """The week page's forms: an employee changes, adds and deletes his own hours of an open week,
+    with the checks of the SOAP operations."""
+
+    fresh_per_test = True
+
+    def test_an_employee_changes_adds_and_deletes_his_hours_in_an_open_week(self):
+        this_week = week_path(moment(2026, 12, 17))
+        r = page(self.port, this_week, "jan")
+        self.assertPage(r, 200, "Your entries", "Add hours")
+        self.assertEqual(table_rows(r, "entries"), [["Day", "Project", "Hours", "Change"],
+                                                   ["Thu 17 Dec", "Acme Corporation / Website relaunch / Ontwikkeling / Backend",
+                                                    "4", "Change Delete"]])
+        form = entry_form(r, 9020)
+        self.assertEqual((form["uren"], form["buttons"]), ("4", ["change", "delete"]))
+        self.assertRegex(form["token"], r"^[0-9a-f]{64}$")
+        before = jan_entries(self.port)
+
+        r = send_form(self.port, form, uren="6,5", actie="change")  # a decimal comma, as people type
+        self.assertPage(r, 200, "Entry 9020 now holds 6.5 hours.")
+        self.assertEqual(jan_entries(self.port)[9020], (5004, T, 6.5))
+        self.assertEqual(entry_form(r, 9020)["uren"], "6.5")
+
+        add = forms(r, "add")[0]
+        self.assertEqual(add["project"], ["5001", "5002", "5004", "5006", "5009"])  # every project of his
+        self.assertEqual(add["datum"][0], "2026-12-14")
+        self.assertEqual(len(add["datum"]), 7)
+        r = send_form(self.port, add, project="5006", datum="2026-12-16", uren="2", actie="add")
+        self.assertPage(r, 200, "of 2026-12-16 holds 2 hours.", "Field 'Ticketnummer' is mandatory.")
+        added = [i for i in jan_entries(self.port) if i not in before]
+        self.assertEqual([jan_entries(self.port)[i] for i in added], [(5006, "2026-12-16", 2.0)])
+
+        r = send_form(self.port, entry_form(r, 9020), actie="delete")
+        self.assertPage(r, 200, "Entry 9020 is deleted.")
+        self.assertNotIn(9020, jan_entries(self.port))
+        self.assertIsNone(entry_form(r, 9020))
+        # Field values of a changed entry stay.
+        self.assertNoPhpMessages()
+
+    def test_a_change_keeps_the_entrys_field_values(self):
+        r = page(self.port, week_path(moment(2026, 12, 17)), "demo")
+        send_form(self.port, entry_form(r, 9001), user="demo", uren="2", actie="change")
+        lines = booking_lines(project_data(self.port, datum=T, days=1, only_written=1))
+        (entry,) = [e for e in entries(lines[5004][1]) if e[0] == 9001]
+        self.assertEqual(entry[2], 2.0)
+        self.assertIn(("KM", "12"), entry[3])
+        self.assertIn(("KOSTEN", "4.50"), entry[3])
+
+    def test_refused_edits_change_nothing(self):
+        open_week = page(self.port, week_path(moment(2026, 12, 17)), "jan")
+        good = entry_form(open_week, 9020)
+        token = good["token"]
+        this_week = "/" + good["action"]
+        locked_week = week_path(moment(2026, 12, 9))  # jan's week 50 is submitted
+        before = jan_entries(self.port)
+        cases = [  # (what, form fields, status, text)
+            ("a locked week's entry", [("id", "9021"), ("uren", "3"), ("actie", "change")], 409,
+             "Week locked: The week of 2026-12-07 is submitted"),
+            ("a locked week's entry deleted", [("id", "9021"), ("actie", "delete")], 409, "Week locked"),
+            ("an entry added in a locked week",
+             [("project", "5006"), ("datum", "2026-12-09"), ("uren", "3"), ("actie", "add")], 409, "Week locked"),
+            ("another employee's entry", [("id", "9001"), ("uren", "3"), ("actie", "change")], 404,
+             "There is no hour entry 9001 of user jan"),
+            ("another employee's entry deleted", [("id", "9001"), ("actie", "delete")], 404,
+             "There is no hour entry 9001 of user jan"),
+            ("a project not his", [("project", "5005"), ("datum", T), ("uren", "1"), ("actie", "add")], 400,
+             "Booking id 5005 is not a project employee 2 may write hours on"),
+            ("no hours", [("id", "9020"), ("uren", "0"), ("actie", "change")], 400, "more than 0 and at most 24"),
+            ("too many hours", [("id", "9020"), ("uren", "24.5"), ("actie", "change")], 400, "more than 0 and at most 24"),
+            ("no number", [("id", "9020"), ("uren", "vier"), ("actie", "change")], 400, "UREN must be a number"),
+            ("an unknown action", [("id", "9020"), ("uren", "3"), ("actie", "approve")], 400, "The form was incomplete"),
+            ("no entry id", [("uren", "3"), ("actie", "change")], 400, "The form was incomplete"),
+            ("an invalid day", [("project", "5006"), ("datum", "2026-02-30"), ("uren", "1"), ("actie", "add")], 400,
+             "The form was incomplete"),
+            ("an unknown field", [("id", "9020"), ("uren", "3"), ("actie", "change"), ("medewerker", "1")], 400,
+             'Unknown form field: "medewerker"'),
+        ]
+        for what, fields, status, message in cases:
+            with self.subTest(what):
+                r = page(self.port, this_week, "jan", method="POST", form=[("token", token), *fields])
+                self.assertIn("nothing was changed", self.assertPage(r, status, message).lower())
+                self.assertEqual(jan_entries(self.port), before)
+        for name, form_token in [("missing", None), ("forged", "0" * 64), ("another account's", entry_form(
+                page(self.port, week_path(moment(2026, 12, 17)), "demo"), 9001)["token"])]:
+            with self.subTest(token=name):
+                sent = [("id", "9020"), ("uren", "3"), ("actie", "change")]
+                if form_token is not None:
+                    sent.append(("token", form_token))
+                self.assertPage(page(self.port, this_week, "jan", method="POST", form=sent), 403, "Form expired")
+        # A week that cannot be shown: nothing is changed either.
+        r = page(self.port, "/main.php?path=urenregistratie&nieuwetijd=tomorrow", "jan", method="POST",
+                 form=[("token", token), ("id", "9020"), ("uren", "3"), ("actie", "change")])
+        self.assertPage(r, 400, '"nieuwetijd" must be a moment in the week')
+        self.assertEqual(jan_entries(self.port), before)
+        # Only in his own week: not for another employee, not even by his manager.
+        r = page(self.port, this_week + f"&medewerkerid={DEMO}", "jan", method="POST",
+                 form=[("token", token), ("id", "9020"), ("uren", "3"), ("actie", "change")])
+        self.assertPage(r, 403, "Hours are changed only by the employee himself")
+        self.assertEqual(jan_entries(self.port), before)
+        # A locked week shows its entries without forms; the manager sees no forms in jan's week.
+        locked = page(self.port, locked_week, "jan")
+        self.assertPage(locked, 200, "This week is not open: its hours cannot be changed.")
+        self.assertEqual(len(table_rows(locked, "entries")), 6)
+        self.assertEqual((forms(locked, "entry"), forms(locked, "add")), ([], []))
+        managed = page(self.port, week_path(moment(2026, 12, 17), JAN), "manager")
+        self.assertIn("Hours of Jan Jansen", plain(self.assertPage(managed, 200)))
+        self.assertNotIn("<form", page_text(managed))
+        self.assertNoPhpMessages()
 
 
 class TokenPerAccount(PageCase):

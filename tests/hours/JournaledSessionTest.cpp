@@ -160,6 +160,89 @@ TEST_F(JournaledSession, ADayAwayHoursOfTwoWeeksArriveExactlyOnce) {
     EXPECT_EQ(row(5003).input.dayText, "2.00");
 }
 
+// A row whose hours wait on this computer is marked "waiting" in the week of their date until
+// they went; then the status line says they were sent: after the minute's try, after a reload
+// by the user, and after the minute's try while another row holds typed input (the rows stay,
+// their marks follow).
+TEST_F(JournaledSession, RowsWhoseHoursWaitAreMarkedUntilTheyWent) {
+    enum class Back : int { MinutesTry = 0, Reload = 1, MinutesTryWithTypedInput = 2 };
+    const struct {
+        Back back;
+        const char* hours;
+    } cases[] = {
+        {Back::MinutesTry, "1"}, {Back::Reload, "2"}, {Back::MinutesTryWithTypedInput, "3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.back));
+        ASSERT_TRUE(relay_.setDown(false));
+        ASSERT_TRUE(session_.reload()); // the week is kept on this computer
+        ASSERT_TRUE(relay_.setDown(true));
+        ASSERT_TRUE(session_.reload());
+        row(5003).input.dayText = c.hours;
+        ASSERT_TRUE(session_.save());
+        EXPECT_EQ(user_.status.kind, StatusKind::Warning);
+        EXPECT_EQ(user_.status.text, hltest::english("hw_saved_locally"));
+        EXPECT_EQ(row(5003).mark(), RowMark::Waiting);
+        EXPECT_EQ(row(5001).mark(), RowMark::None) << "only the row whose hours wait";
+        ASSERT_EQ(session_.changeDate(7), DateMove::Moved);
+        for (const SessionRow& other : session_.rows()) {
+            EXPECT_FALSE(other.waiting) << "the hours wait in the week before";
+        }
+        ASSERT_EQ(session_.changeDate(-7), DateMove::Moved);
+        EXPECT_TRUE(row(5003).waiting);
+
+        ASSERT_TRUE(relay_.setDown(false));
+        clock_.later += 60;
+        switch (c.back) {
+        case Back::MinutesTry:
+            EXPECT_TRUE(session_.retryKept());
+            break;
+        case Back::Reload:
+            ASSERT_TRUE(session_.reload());
+            break;
+        case Back::MinutesTryWithTypedInput:
+            row(5001).input.dayText = "7";
+            EXPECT_TRUE(session_.retryKept());
+            EXPECT_EQ(row(5001).input.dayText, "7") << "typed input is not loaded over";
+            break;
+        }
+        EXPECT_EQ(user_.status.kind, StatusKind::Ok);
+        EXPECT_EQ(user_.status.text, "Your hours have been sent to the server.");
+        EXPECT_FALSE(row(5003).waiting);
+        EXPECT_TRUE(journaled_.waitingCalls().empty());
+        EXPECT_EQ(entriesWith(5003, "2026-12-17", std::stod(c.hours)), 1);
+    }
+}
+
+// A save that sends nothing new while hours still wait on this computer (Save pressed again, say)
+// does not claim the hours reached the server; once the server answers, the save's reload hands
+// them over and the line says so.
+TEST_F(JournaledSession, ASaveWithHoursStillWaitingSaysWhereTheyAre) {
+    ASSERT_TRUE(session_.reload());
+    ASSERT_TRUE(relay_.setDown(true));
+    ASSERT_TRUE(session_.reload());
+    row(5003).input.dayText = "2";
+    ASSERT_TRUE(session_.save());
+    ASSERT_EQ(user_.status.text, hltest::english("hw_saved_locally"));
+    for (const char* typed : {"", "3"}) { // Save again: nothing new, then a change of another row
+        SCOPED_TRACE(typed);
+        clock_.later += 10; // past the quiet time after a failed connect
+        if (*typed != '\0') {
+            row(5001).input.dayText = typed;
+        }
+        ASSERT_TRUE(session_.save());
+        EXPECT_EQ(user_.status.kind, StatusKind::Warning);
+        EXPECT_EQ(user_.status.text, hltest::english("hw_saved_locally"));
+        EXPECT_TRUE(row(5003).waiting);
+    }
+    ASSERT_TRUE(relay_.setDown(false));
+    ASSERT_TRUE(session_.save()); // nothing new: the reload after it sends what waited
+    EXPECT_EQ(user_.status.kind, StatusKind::Ok);
+    EXPECT_EQ(user_.status.text, hltest::english("hw_kept_sent"));
+    EXPECT_FALSE(row(5003).waiting);
+    EXPECT_EQ(entriesWith(5003, "2026-12-17", 2), 1);
+    EXPECT_EQ(entriesWith(5001, "2026-12-17", 3), 1);
+}
+
 // With nothing kept the minute's try still finds out whether the server is back (without loading
 // the rows again while it is away): a week shown from this computer is read from the server
 // again once it answers.
@@ -229,6 +312,9 @@ TEST_F(JournaledSession, ChangesMadeOnTheServerMeanwhileAreSettledByTheUser) {
     EXPECT_EQ(entriesWith(5004, "2026-12-17", 5), 1);   // kept mine
     EXPECT_EQ(entriesWith(5004, "2026-12-17", 7), 1);   // the other waits, unchanged
     EXPECT_EQ(entriesWith(5001, "2026-12-17", 2.5), 1); // no conflict: it simply went
+    EXPECT_NE(user_.status.text, hltest::english("hw_kept_sent")) << "one change still waits";
+    EXPECT_EQ(row(5004).mark(), RowMark::Conflict);
+    EXPECT_EQ(row(5001).mark(), RowMark::None);
     // "Later" waits on this computer, so the week is not submitted yet; it is asked once a run.
     EXPECT_FALSE(session_.submit());
     EXPECT_EQ(user_.status.text, hltest::english("hw_submit_waiting"));

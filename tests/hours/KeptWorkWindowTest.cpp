@@ -11,6 +11,7 @@
 
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/tooltip.h>
 
 namespace hourstest {
 namespace {
@@ -132,6 +133,52 @@ TEST_F(KeptWorkWindowTest, AConflictIsMarkedOnItsRowAndItsMarkAsksAgain) {
     EXPECT_EQ(entriesOn(5001, kDay).size(), 1u);
     EXPECT_TRUE(journaled_->journal()->contents().empty());
     gui::saveScreenshot("k13-server-taken", frame_);
+}
+
+// Hours saved while the server is away: the status line says they are on this computer (not the
+// saved line), their row is marked "waiting" with a tip, open and on its line in the tab All;
+// once the minute's try sent them the status line says so and the mark is gone.
+TEST_F(KeptWorkWindowTest, HoursWaitingForTheServerAreMarkedUntilTheyWent) {
+    open();
+    hours_->vanish();
+    typeInto(row(5001)->dayField, "5");
+    save();
+    EXPECT_EQ(list_->statusKind(), StatusKind::Warning);
+    EXPECT_EQ(list_->statusText(), hltest::english("hw_saved_locally"));
+    ASSERT_TRUE(row(5001));
+    EXPECT_EQ(row(5001)->data.mark(), RowMark::Waiting);
+    for (const auto& other : view()->rows()) {
+        if (other->data.bookingId() != 5001) {
+            EXPECT_EQ(other->data.mark(), RowMark::None) << other->data.bookingId();
+        }
+    }
+    // The mark's tip, with the pointer on it; none beside it.
+    gui::moveMouseTo(view()->listArea(), rowPoint(5001, kMarkX, kMarkY));
+    ASSERT_TRUE(gui::waitFor("the mark's tip", [&] {
+        return view()->listArea()->GetToolTip() &&
+               view()->listArea()->GetToolTip()->GetTip() ==
+                   wxString::FromUTF8(hltest::english("hw_row_waiting_tip"));
+    }));
+    gui::settle(800);
+    gui::saveScreenshot("k15-waiting-marked", frame_);
+    gui::moveMouseTo(view()->listArea(), rowPoint(5001, 60, kMarkY));
+    ASSERT_TRUE(gui::waitFor("no tip beside the mark",
+                             [&] { return view()->listArea()->GetToolTip() == nullptr; }));
+    gui::clickOn(view(), wxPoint(3 + 62 + 30, 10)); // the tab All: the row on one line
+    ASSERT_TRUE(gui::waitFor("the tab All", [&] { return view()->currentTab() == ListTab::All; }));
+    gui::settle(200);
+    gui::saveScreenshot("k16-waiting-collapsed", frame_);
+    EXPECT_EQ(entriesOn(5001, kDay).at(0).UREN, 1.5) << "the server has not got them yet";
+
+    hours_->comeBack();
+    EXPECT_TRUE(view()->session().retryKept());
+    gui::settle(200);
+    EXPECT_EQ(list_->statusKind(), StatusKind::Ok);
+    EXPECT_EQ(list_->statusText(), "Your hours have been sent to the server.");
+    ASSERT_TRUE(row(5001));
+    EXPECT_EQ(row(5001)->data.mark(), RowMark::None);
+    EXPECT_EQ(entriesOn(5001, kDay).at(0).UREN, 5);
+    gui::saveScreenshot("k17-waiting-sent", frame_);
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include "hours/TypedInput.h"
 #include "hours/RecordLines.h"
 #include "hours/WeekSession.h"
+#include "l10n/Translations.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -259,3 +262,43 @@ TEST(TypedInput, DaysBetweenDates) {
 }
 
 } // namespace
+
+// A row has one mark: what waits for the user comes before what only waits for the server.
+TEST(TypedInput, ARowsMarkAndItsTexts) {
+    struct Case {
+        bool conflict;
+        bool restored;
+        bool waiting;
+        RowMark mark;
+        const char* key;
+        const char* tipKey;
+    };
+    const Case cases[] = {
+        {false, false, false, RowMark::None, "", ""},
+        {false, false, true, RowMark::Waiting, "hw_row_waiting", "hw_row_waiting_tip"},
+        {false, true, false, RowMark::NotSaved, "hw_row_restored", "hw_row_restored_tip"},
+        {false, true, true, RowMark::NotSaved, "hw_row_restored", "hw_row_restored_tip"},
+        {true, false, true, RowMark::Conflict, "hw_row_conflict", "hw_row_conflict_tip"},
+        {true, true, true, RowMark::Conflict, "hw_row_conflict", "hw_row_conflict_tip"},
+    };
+    const char* root = std::getenv("HL_SOURCE_DIR");
+    ASSERT_NE(root, nullptr);
+    hltest::ScopedWorkingDirectory inSource(root);
+    Translations texts;
+    ASSERT_TRUE(texts.loadLanguageList(kLanguageListPath));
+    for (const Case& c : cases) {
+        const RowMark mark = rowMark(c.conflict, c.restored, c.waiting);
+        EXPECT_EQ(mark, c.mark) << c.conflict << c.restored << c.waiting;
+        EXPECT_EQ(rowMarkKey(mark), c.key);
+        EXPECT_EQ(rowMarkTipKey(mark), c.tipKey);
+        // Both texts are shipped in every language.
+        for (const char* language : {"en", "nl"}) {
+            ASSERT_EQ(texts.selectLanguage(language), LanguageResult::Selected);
+            for (const std::string& key : {rowMarkKey(mark), rowMarkTipKey(mark)}) {
+                if (!key.empty()) {
+                    EXPECT_NE(texts.translate(key), "$(" + key + ")") << language << " " << key;
+                }
+            }
+        }
+    }
+}

@@ -4,11 +4,14 @@
 // with xdotool, reads the week panel with tesseract and saves screenshots (HL_SCREENSHOT_DIR):
 // - the service stopped for a "day": hours saved in two weeks, the program ended and started
 //   again the next day while the service is still away; once it is back the hours arrive, once;
-// - an entry changed in the service's database meanwhile: the user is asked before anything is
-//   written over;
+// - an entry changed meanwhile in the web application (the demo service's week page): the user is
+//   asked before anything is written over;
 // - kill -9 while the service's answer is held, then a start: nothing lost, nothing doubled;
 // - a lost answer for an insert, an update and a delete: each arrives exactly once;
 // - last week copied with Ctrl+Shift+C and kill -9 right after: the copy is back at the start.
+// - the service's process ended, the program started from this computer: the status line, the
+//   row's mark and the tray's tooltip say the hours are on this computer until the minute's try
+//   sent them once the service was started again.
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -19,7 +22,7 @@ import test from 'node:test';
 
 import { SOURCE, startService } from '../demo-service/browser/service.mjs';
 import {
-    at, click, FIRST_HOURS_FIELD, FIRST_HOURS_TEXT, homeFor, NEXT_WEEK, openFromTray, PREVIOUS_WEEK, read, region, run, SAVE,
+    at, click, FIRST_HOURS_FIELD, FIRST_HOURS_TEXT, homeFor, NEXT_WEEK, openFromTray, PANEL, PREVIOUS_WEEK, read, region, run, SAVE,
     screenshot, sleep, startProgram, STATUS_LINE, unselectFirstHours, waitFor, waitToRead, windowsOf,
 } from './program.mjs';
 import { startRelay } from './relay.mjs';
@@ -27,12 +30,14 @@ import { startRelay } from './relay.mjs';
 const TODAY = '2026-12-17'; // a Thursday: the seed day of the service and the program's clock
 const TITLE = 'Horalux Desktop - jan';
 // Jan's recent projects in the week panel: Backend (entry 9020, 4 hours today) and Support.
-const BACKEND = { field: FIRST_HOURS_FIELD, text: FIRST_HOURS_TEXT };
-const SUPPORT = { field: { x: 432, y: 182 }, text: { ...FIRST_HOURS_TEXT, y: 173 } };
+// A row's mark ("not saved", "conflict", "waiting") is on its first line, left of the toggle.
+const MARK = { x: 360, width: 95, height: 19 };
+const BACKEND = { field: FIRST_HOURS_FIELD, text: FIRST_HOURS_TEXT, mark: { ...MARK, y: 86 } };
+const SUPPORT = { field: { x: 432, y: 182 }, text: { ...FIRST_HOURS_TEXT, y: 173 }, mark: { ...MARK, y: 149 } };
 // The days of the week bar, Monday to Sunday.
 const DAY = (weekday) => ({ x: 41 + 20 * weekday, y: 15 });
 const SAVED_LOCALLY = /Saved on this computer/;
-const KEPT_SENT = /kept on this computer have been sent/;
+const SENT = /Your hours have been sent to the server/;
 
 /** Jan's entries from the week of TODAY on, as "booking date hours" (and "id:" with ids). */
 function entriesIn(db, withIds = false) {
@@ -48,9 +53,10 @@ function entriesIn(db, withIds = false) {
 /**
  * One scene: a fresh service database, the relay, an installation and jan's throw-away home;
  * start(now) starts the program with its clock at that moment; the service can be stopped and
- * started again on its database.
+ * started again on its database. With `direct` the program talks to the service itself (no
+ * relay), and a stopped service is a process that ended, started again on the same port.
  */
-async function sceneOf(t, name) {
+async function sceneOf(t, name, { direct = false } = {}) {
     const root = fs.mkdtempSync(path.join(os.tmpdir(), 'horalux-journal-'));
     const db = path.join(root, 'demo.sqlite');
     const scene = { db, root, program: null, service: await startService({ today: TODAY, db }) };
@@ -68,22 +74,23 @@ async function sceneOf(t, name) {
         const home = homeFor(root, 'jan', installation, { HORALUX_TEST_NOW: now, HORALUX_TEST_DELAY_DIVISOR: '1' });
         scene.dataFolder = home.dataFolder;
         const searches = count(scene.relay.actions, 'searchUrenschrijvenProjectdata');
-        scene.program = startProgram(scene.relay.base, 'jan', home, scene.log);
+        scene.program = startProgram(direct ? scene.base : scene.relay.base, 'jan', home, scene.log);
         scene.panel = await openFromTray(scene.program, TITLE);
         // The week is read (its last call is the search), or it comes from this computer.
-        await waitFor('the week', () => count(scene.relay.actions, 'searchUrenschrijvenProjectdata') > searches
+        await waitFor('the week', () => direct || count(scene.relay.actions, 'searchUrenschrijvenProjectdata') > searches
             || !scene.relay.listening(), 60000);
-        await sleep(1000);
+        await sleep(direct ? 3000 : 1000);
         unselectFirstHours(scene.panel);
         return scene.panel;
     };
     scene.entries = (withIds) => entriesIn(db, withIds);
+    scene.base = scene.service.base;
     scene.stopService = async () => {
         scene.relay.down();
         await scene.service.stop();
     };
     scene.startService = async () => {
-        scene.service = await startService({ db });
+        scene.service = await startService({ db, port: direct ? Number(new URL(scene.base).port) : undefined });
         await scene.relay.up();
     };
     t.after(async () => {
@@ -106,6 +113,32 @@ async function sceneOf(t, name) {
         fs.rmSync(root, { recursive: true, force: true });
     });
     return scene;
+}
+
+/**
+ * Changes an entry's hours in the demo service's web pages as the user does in his browser: his
+ * week page of TODAY, the entry's form with the hours typed in, and its button Change.
+ */
+async function changeOnWebPages(base, user, entryId, hours) {
+    const signIn = { Authorization: `Basic ${Buffer.from(`${user}:${user}`).toString('base64')}` };
+    const noon = new Date(`${TODAY}T12:00:00`).getTime() / 1000; // local time, as the service counts weeks
+    const week = await fetch(new URL(`main.php?path=urenregistratie&nieuwetijd=${noon}`, base), { headers: signIn });
+    const page = await week.text();
+    const form = [...page.matchAll(/<form method="post" action="([^"]*)" class="entry">(.*?)<\/form>/gs)]
+        .find((match) => match[2].includes(`name="id" value="${entryId}"`));
+    assert.ok(form, `the week page has a form for entry ${entryId}`);
+    const fields = new URLSearchParams();
+    for (const [, name, value] of form[2].matchAll(/<input type="hidden" name="([^"]*)" value="([^"]*)">/g)) {
+        fields.append(name, value);
+    }
+    fields.append('uren', String(hours));
+    fields.append('actie', 'change');
+    const answer = await fetch(new URL(form[1].replaceAll('&amp;', '&'), base), {
+        method: 'POST', headers: { ...signIn, 'Content-Type': 'application/x-www-form-urlencoded' }, body: fields,
+    });
+    const text = await answer.text();
+    assert.equal(answer.status, 200, text);
+    assert.match(text, new RegExp(`Entry ${entryId} now holds ${hours} hours`));
 }
 
 /** Types hours into a row's day field as a user does. */
@@ -141,6 +174,36 @@ async function reload(panel, weekday = 3) {
 }
 
 const count = (list, item) => list.filter((x) => x === item).length;
+
+/** Whether the status line's image is the green one (the mean of its pixels is mostly green). */
+function statusIconIsGreen(panel) {
+    const file = screenshot('status-icon');
+    const [r, g, b] = run('convert', [file, '-crop', `16x16+${panel.x + 8}+${panel.y + PANEL.height - 40}`, '+repage',
+        '-format', '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b]', 'info:']).split(' ').map(Number);
+    fs.rmSync(file);
+    return g > r + 0.15 && g > b + 0.15;
+}
+
+/**
+ * What the tray icon's tooltip says: the pointer rests on the icon until the tip shows. The
+ * panel, which covers the corner and the tray there, is moved aside meanwhile.
+ */
+async function trayTooltip(scene, panel) {
+    run('xdotool', ['windowmove', panel.id, '0', '0']);
+    const icon = windowsOf(scene.program.pid).find((w) => w.width <= 32 && w.height <= 32 && w.y > 900);
+    const before = new Set(windowsOf(scene.program.pid).map((w) => w.id));
+    run('xdotool', ['mousemove', String(icon.x + icon.width / 2), String(icon.y + icon.height / 2)]);
+    try {
+        const tip = await waitFor('the tray tooltip', () => windowsOf(scene.program.pid).find((w) =>
+            !before.has(w.id) && w.width > 40 && w.height < 80), 15000);
+        await sleep(500); // drawn
+        return read(tip, scene.shot('tray-tooltip'));
+    } finally {
+        run('xdotool', ['mousemove', '10', '10']);
+        run('xdotool', ['windowmove', panel.id, String(panel.x), String(panel.y)]);
+        await sleep(500);
+    }
+}
 
 test('the service away for a day: hours saved in two weeks arrive once it is back, exactly once', async (t) => {
     const scene = await sceneOf(t, 'day-away');
@@ -215,8 +278,8 @@ test('an entry changed on the server meanwhile: the user is asked, nothing is wr
         typeHours(panel, BACKEND, String(mine));
         click(at(panel, SAVE));
         await statusSays(panel, SAVED_LOCALLY);
-        // Meanwhile the entry is changed on the server, as the web application does it.
-        execFileSync('sqlite3', ['-cmd', '.timeout 5000', scene.db, `UPDATE entry SET uren = ${theirs} WHERE id = 9020`]);
+        // Meanwhile jan changes the entry in the web application, in his week page.
+        await changeOnWebPages(scene.service.base, 'jan', 9020, theirs);
         await scene.relay.up();
         click(at(panel, DAY(4))); // the week read again: Friday
         const box = await waitFor('the question', () => windowsOf(scene.program.pid).find((w) => w.title === 'Confirm'));
@@ -275,7 +338,8 @@ test('a lost answer for an insert, an update and a delete: each arrives exactly 
         typeHours(panel, row, hours);
         click(at(panel, SAVE));
         await lost; // the service took the call; its answer never came
-        await statusSays(panel, SAVED_LOCALLY);
+        // The reload after the save finds the call done on the server, and the line says so.
+        await statusSays(panel, SENT);
         scene.shot(`lost-${action}`);
         assert.deepEqual(scene.entries(), entries);
         await reload(panel); // the day is read again before anything more goes
@@ -317,4 +381,46 @@ test('last week copied with Ctrl+Shift+C, kill -9 right after: the copy comes ba
         '5006 2026-12-14 6', '5006 2026-12-15 6', '5006 2026-12-16 6', '5006 2026-12-17 6', '5006 2026-12-18 6',
     ].sort());
     assert.equal(count(scene.relay.actions, 'insertUur'), 5, scene.relay.actions.join(' '));
+});
+
+test('the service stopped, a start from this computer: the status line and the marks say where the hours are until they went', async (t) => {
+    const scene = await sceneOf(t, 'stopped', { direct: true });
+    let panel = await scene.start();
+    await rowShows(panel, BACKEND, 4); // the week is kept on this computer once shown
+    await scene.program.stop();
+    const before = scene.entries();
+
+    // The service's process ends: nothing listens on its port. The next start comes from the
+    // week kept on this computer, and says so.
+    await scene.stopService();
+    panel = await scene.start();
+    await statusSays(panel, /server does not answer/);
+    scene.shot('started-offline');
+    assert.match(await trayTooltip(scene, panel), /offline/);
+
+    typeHours(panel, SUPPORT, '2');
+    click(at(panel, SAVE));
+    run('xdotool', ['mousemove', '10', '10']); // the Save button's tip would cover the status line
+    const saved = await statusSays(panel, SAVED_LOCALLY);
+    assert.doesNotMatch(saved, /have been saved/);
+    assert.ok(!statusIconIsGreen(panel), 'the status line does not show the green mark');
+    await shows('the waiting mark', panel, SUPPORT.mark, /waiting/);
+    scene.shot('saved-on-this-computer');
+    assert.doesNotMatch(read(region(panel, BACKEND.mark)), /waiting/, 'an unchanged row has no mark');
+    // Save pressed again, with nothing new: the hours still wait, and the line says so.
+    click(at(panel, SAVE));
+    run('xdotool', ['mousemove', '10', '10']);
+    await sleep(2000);
+    assert.match(read(region(panel, STATUS_LINE)), SAVED_LOCALLY);
+    assert.ok(!statusIconIsGreen(panel), 'a second save does not show the green mark either');
+    scene.shot('saved-again');
+    assert.deepEqual(scene.entries(), before, 'nothing reached the stopped service');
+
+    // The service is back: the minute's try sends the hours, and the window says so.
+    await scene.startService();
+    await waitToRead('the status line to say the hours were sent', panel, STATUS_LINE, SENT, 100000);
+    scene.shot('sent');
+    assert.doesNotMatch(read(region(panel, SUPPORT.mark)), /waiting/, 'the mark went');
+    await rowShows(panel, SUPPORT, 2);
+    assert.deepEqual(scene.entries().sort(), [...before, '5006 2026-12-17 2'].sort(), 'the hours arrived once');
 });

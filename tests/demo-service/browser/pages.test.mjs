@@ -1,6 +1,7 @@
 // The demo service's web pages in a real browser (Debian's Chromium, driven by playwright-core):
-// signing in, an employee's week, approving and sending back weeks as manager, the refusals an
-// employee meets, and a form posted from another site. Screenshots go to HL_SCREENSHOT_DIR.
+// signing in, an employee's week, his hours changed, added and deleted there, approving and
+// sending back weeks as manager, the refusals an employee meets, and forms posted from another
+// site. Screenshots go to HL_SCREENSHOT_DIR.
 
 import assert from 'node:assert/strict';
 import test from 'node:test';
@@ -11,6 +12,7 @@ const SHOTS = process.env.HL_SCREENSHOT_DIR;
 const OVERVIEWS = 'main.php?path=urenmanagement/weekoverzichten';
 const W1 = '2026-12-07'; // the week before the seed day 2026-12-17: jan's and demo's submitted weeks
 const W1_WEDNESDAY = Date.UTC(2026, 11, 9, 12) / 1000;
+const T_NOON = Date.UTC(2026, 11, 17, 12) / 1000; // the seed day: jan's open week
 
 const shot = (page, name) => shotIn(page, SHOTS, name);
 
@@ -80,6 +82,73 @@ test('web pages in Chromium', async (t) => {
             await shot(page, 'overviews-refused-jan');
             await page.goto(service.base + 'main.php?path=urenregistratie&week=12');
             await shot(page, 'unknown-parameter');
+        } finally {
+            await browser.close();
+        }
+    });
+
+    await t.test('an employee changes, adds and deletes his hours in his open week', async () => {
+        const browser = await browserAs('jan');
+        const { page } = browser;
+        const entry = (id) => page.locator(`table.entries tr[data-entry="${id}"]`);
+        try {
+            assert.equal((await page.goto(`${service.base}main.php?path=urenregistratie&nieuwetijd=${T_NOON}`)).status(), 200);
+            assert.equal(await entry(9020).locator('input[name="uren"]').inputValue(), '4');
+            await entry(9020).locator('input[name="uren"]').fill('6,5');
+            let response = await follow(page, 'tr[data-entry="9020"] >> button:has-text("Change")');
+            assert.equal(response.status(), 200);
+            assert.match(await page.textContent('p.notice'), /Entry 9020 now holds 6\.5 hours\./);
+            assert.equal(await entry(9020).locator('td.hours').textContent(), '6.5');
+
+            await page.selectOption('form.add select[name="project"]', '5006');
+            await page.selectOption('form.add select[name="datum"]', '2026-12-16');
+            await page.fill('form.add input[name="uren"]', '2');
+            response = await follow(page, 'form.add >> button:has-text("Add")');
+            assert.equal(response.status(), 200);
+            assert.match(await page.textContent('p.notice'), /of 2026-12-16 holds 2 hours\./);
+            assert.deepEqual(await page.locator('table.entries tbody tr').evaluateAll(
+                (rows) => rows.map((r) => r.querySelector('td.hours').textContent)), ['2', '6.5']);
+            await shot(page, 'week-jan-changed');
+
+            response = await follow(page, 'tr[data-entry="9020"] >> button:has-text("Delete")');
+            assert.equal(response.status(), 200);
+            assert.match(await page.textContent('p.notice'), /Entry 9020 is deleted\./);
+            assert.equal(await entry(9020).count(), 0);
+
+            // Too many hours: refused, the page says why.
+            const added = page.locator('table.entries tbody tr').first();
+            await added.locator('input[name="uren"]').fill('25');
+            response = await follow(page, 'table.entries tbody tr >> nth=0 >> button:has-text("Change")');
+            assert.equal(response.status(), 400);
+            assert.match(await page.textContent('p.problem'), /at most 24 hours.*Nothing was changed/s);
+            await shot(page, 'week-jan-refused');
+
+            // His submitted week shows its entries without forms.
+            await page.goto(weekOfJan);
+            assert.equal(await page.locator('table.entries tbody tr').count(), 5);
+            assert.equal(await page.locator('main form').count(), 0);
+            assert.match(await page.textContent('section.your-entries'), /This week is not open/);
+        } finally {
+            await browser.close();
+        }
+    });
+
+    await t.test('an hours form posted from another site changes nothing', async () => {
+        const browser = await browserAs('jan');
+        const { page } = browser;
+        try {
+            const week = `${service.base}main.php?path=urenregistratie&nieuwetijd=${T_NOON}`;
+            await page.goto(week); // the browser now holds jan's credentials
+            const before = await page.locator('table.entries').textContent();
+            await page.setContent(`<form method="post" action="${week}">
+                <input name="token" value="forged"><input name="id" value="9021">
+                <input name="uren" value="1"><input name="actie" value="change">
+                <button id="go">go</button></form>`);
+            const response = await follow(page, '#go');
+            assert.equal(response.status(), 403);
+            assert.match(await page.textContent('main'), /Form expired.*nothing was changed/s);
+            await page.goto(week);
+            assert.equal(await page.locator('table.entries').textContent(), before);
         } finally {
             await browser.close();
         }

@@ -20,10 +20,11 @@ export function freePort() {
 /**
  * scripts/demo-service on a free port with a fresh database, seeded for options.today
  * ("YYYY-MM-DD"; the real date when not given), or with the database file options.db (seeded
- * when new, kept afterwards); stop() ends it.
+ * when new, kept afterwards), on options.port when given (a service started again where it was);
+ * stop() ends it.
  */
 export async function startService(options = {}) {
-    const port = await freePort();
+    const port = options.port ?? await freePort();
     const args = ['--port', String(port)];
     if (options.today) {
         args.push('--today', options.today);

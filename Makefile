@@ -35,7 +35,7 @@ PACKAGES += libsecret-1-dev gnome-keyring libsecret-tools
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps deps-kde configure build test unit-test fuzz sanitize bench run demo clean format \
-	format-check layers-check package
+	format-check layers-check package windows-deps
 
 all: build
 
@@ -125,6 +125,12 @@ format-check: deps
 # hl_library(... MAY_LINK ...) line allows (scripts/check-layers, over what configure records).
 layers-check: configure
 	scripts/check-layers $(BUILD)/hl-layers.txt
+
+# The libraries the Windows build needs (wxWidgets MSW, OpenSSL, libpng, TinyXML, googletest), built
+# once from Debian's source packages with MinGW-w64 into a cache outside the clone
+# ($$HOME/.cache/horalux-windows/<key>, or $$HL_WINDOWS_CACHE/<key>); later runs reuse it.
+windows-deps:
+	scripts/windows-deps
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)

@@ -6,7 +6,7 @@
 #include "http/HttpRequest.h"
 #include "http/HttpResponse.h"
 #include "platform/Files.h"
-#include "platform/XdgFolders.h"
+#include "platform/Folders.h"
 #include "service/Webservice.h"
 #include "update/InstallerFile.h"
 #include "update/Signature.h"

@@ -92,13 +92,6 @@ std::string autostartFilePath() {
     return pathInFolder(pathInFolder(config, "autostart"), kAutostartFileName);
 }
 
-std::string pathInFolder(const std::string& folder, const std::string& name) {
-    if (!folder.empty() && folder.back() == '/') {
-        return folder + name;
-    }
-    return folder + "/" + name;
-}
-
 std::string quoteExecArgument(const std::string& argument) {
     bool needsQuotes = argument.empty();
     for (char c : argument) {
@@ -280,10 +273,11 @@ std::string autostartFileText(const std::string& programPath) {
 }
 
 bool writeAutostartFile(const std::string& autostartFile, const std::string& programPath) {
-    if (autostartFile.empty() || !makeFolders(parentFolder(autostartFile), 0700)) {
+    if (autostartFile.empty() || !makeFolders(parentFolder(autostartFile), FileAccess::OwnerOnly)) {
         return false;
     }
-    return replaceFileAtomically(autostartFile, autostartFileText(programPath), 0644);
+    return replaceFileAtomically(autostartFile, autostartFileText(programPath),
+                                 FileAccess::EveryoneReads);
 }
 
 bool removeAutostartFile(const std::string& autostartFile) {

@@ -92,6 +92,25 @@ enum class PathTrust : int {
 // existing path is Trusted.
 PathTrust trustOfPath(const std::string& path, bool rootMayOwn);
 
+// What tells one file from another, or from itself after a change: a file replaced (atomically
+// or not), rewritten or touched differs in one of these.
+struct FileIdentity {
+    bool exists = false;
+    std::uint64_t device = 0; // the file system (volume)
+    std::uint64_t inode = 0;  // the file within it
+    std::uint64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0; // since 1970
+    std::int64_t changedNanoseconds = 0;  // the last change of content or metadata, since 1970
+    bool operator==(const FileIdentity& other) const {
+        return exists == other.exists &&
+               (!exists || (device == other.device && inode == other.inode && size == other.size &&
+                            modifiedNanoseconds == other.modifiedNanoseconds &&
+                            changedNanoseconds == other.changedNanoseconds));
+    }
+};
+// The identity of the file at the path (a link is followed); exists is false when there is none.
+FileIdentity fileIdentity(const std::string& path);
+
 // A regular file found in a folder.
 struct FolderFile {
     std::string path;                 // the folder, a separator, the name

@@ -307,3 +307,20 @@ PathTrust trustOfPath(const std::string& path, bool rootMayOwn) {
     }
     return PathTrust::Trusted;
 }
+
+FileIdentity fileIdentity(const std::string& path) {
+    FileIdentity identity;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return identity;
+    }
+    identity.exists = true;
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.inode = static_cast<std::uint64_t>(status.st_ino);
+    identity.size = static_cast<std::uint64_t>(status.st_size);
+    identity.modifiedNanoseconds =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    identity.changedNanoseconds =
+        static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+    return identity;
+}

@@ -292,3 +292,28 @@ PathTrust trustOfPath(const std::string& path, bool /*rootMayOwn*/) {
                ? PathTrust::Missing
                : PathTrust::Trusted;
 }
+
+FileIdentity fileIdentity(const std::string& path) {
+    FileIdentity identity;
+    // No access asked for: the attributes can be read also while another program writes it.
+    Handle file(::CreateFileW(widen(path).c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file.valid() || !::GetFileInformationByHandle(file.get(), &info)) {
+        return identity;
+    }
+    FILE_BASIC_INFO basic{};
+    identity.exists = true;
+    identity.device = info.dwVolumeSerialNumber;
+    identity.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    identity.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    identity.modifiedNanoseconds = nanosecondsSince1970(info.ftLastWriteTime);
+    identity.changedNanoseconds = identity.modifiedNanoseconds;
+    if (::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic)) {
+        FILETIME changed{static_cast<DWORD>(basic.ChangeTime.QuadPart & 0xffffffff),
+                         static_cast<DWORD>(basic.ChangeTime.QuadPart >> 32)};
+        identity.changedNanoseconds = nanosecondsSince1970(changed);
+    }
+    return identity;
+}

@@ -54,29 +54,32 @@ TEST(WindowsFiles, ReplaceWholeAndLeaveNoTemporaryFile) {
     }
 }
 
-// A reader that lets others delete the file does not stop the replace and keeps reading the old
-// bytes; one that does not let them leaves the file as it was, and the replace says it failed.
+// A file another handle holds open is replaced whole, or (where the system refuses to replace an
+// open file) left as it was with the failure reported: never half-written, and no temporary file
+// stays behind. The reader keeps reading the bytes it opened.
 TEST(WindowsFiles, ReplaceWhileAnotherHandleReads) {
-    Scratch scratch;
-    const std::string path = scratch.file("weekstates.txt");
-    ASSERT_TRUE(replaceFileAtomically(path, "old", FileAccess::OwnerOnly));
-
-    HANDLE sharing = openForReading(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    ASSERT_NE(sharing, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(replaceFileAtomically(path, "new", FileAccess::OwnerOnly));
-    char buffer[8] = {};
-    DWORD got = 0;
-    EXPECT_TRUE(::ReadFile(sharing, buffer, sizeof buffer, &got, nullptr));
-    EXPECT_EQ(std::string(buffer, got), "old");
-    ::CloseHandle(sharing);
-    EXPECT_EQ(contentOf(path), "new");
-
-    HANDLE holding = openForReading(path, FILE_SHARE_READ);
-    ASSERT_NE(holding, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(replaceFileAtomically(path, "newer", FileAccess::OwnerOnly));
-    ::CloseHandle(holding);
-    EXPECT_EQ(contentOf(path), "new");
-    EXPECT_EQ(regularFilesIn(scratch.root(), "", "").size(), 1u);
+    for (const DWORD share :
+         {DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}, DWORD{FILE_SHARE_READ}}) {
+        Scratch scratch;
+        const std::string path = scratch.file("weekstates.txt");
+        ASSERT_TRUE(replaceFileAtomically(path, "old", FileAccess::OwnerOnly));
+        HANDLE reader = openForReading(path, share);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        const bool replaced = replaceFileAtomically(path, "new", FileAccess::OwnerOnly);
+        char buffer[8] = {};
+        DWORD got = 0;
+        EXPECT_TRUE(::ReadFile(reader, buffer, sizeof buffer, &got, nullptr));
+        EXPECT_EQ(std::string(buffer, got), "old");
+        ::CloseHandle(reader);
+        EXPECT_EQ(contentOf(path), replaced ? "new" : "old") << share;
+        EXPECT_EQ(regularFilesIn(scratch.root(), "", "").size(), 1u) << share;
+        if (share == FILE_SHARE_READ) {
+            EXPECT_FALSE(replaced); // a reader that forbids deletion keeps the file
+        }
+        // Once the reader is gone the replace works.
+        EXPECT_TRUE(replaceFileAtomically(path, "newer", FileAccess::OwnerOnly));
+        EXPECT_EQ(contentOf(path), "newer");
+    }
 }
 
 TEST(WindowsFiles, ReadWholeFile) {

@@ -1,4 +1,5 @@
 #include "foundation/DataFolder.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/LocalTime.h"
 #include "platform/windows/Text.h"
@@ -7,6 +8,8 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
 TEST(WindowsFolders, DataFolderIsTheRoamingApplicationDataFolderAndHoralux) {
     const std::string home = userDataHome();
     ASSERT_FALSE(home.empty());
@@ -14,6 +17,25 @@ TEST(WindowsFolders, DataFolderIsTheRoamingApplicationDataFolderAndHoralux) {
     EXPECT_EQ(dataFolder(), home + "\\Horalux");
     // Only the path is built.
     EXPECT_EQ(::GetFileAttributesW(widen(dataFolder()).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The user's name (not ASCII in the test run) reaches the paths as UTF-8, and the folder made
+// there takes a file that reads back.
+TEST(WindowsFolders, DataFolderOfAUserWithAName) {
+    const wchar_t* expected = ::_wgetenv(L"HL_EXPECTED_USER");
+    if (expected == nullptr) {
+        GTEST_SKIP() << "HL_EXPECTED_USER names the user the test runs as";
+    }
+    const std::string folder = dataFolder();
+    EXPECT_NE(folder.find("\\" + narrow(expected) + "\\"), std::string::npos) << folder;
+    ASSERT_TRUE(makeFolders(folder, FileAccess::OwnerOnly));
+    const std::string file = pathInFolder(folder, "weekstates.txt");
+    ASSERT_TRUE(replaceFileAtomically(file, "=+=\r\n", FileAccess::OwnerOnly));
+    std::string bytes;
+    EXPECT_EQ(readWholeFile(file, bytes), FileReadResult::Ok);
+    EXPECT_EQ(bytes, "=+=\r\n");
+    EXPECT_TRUE(removeFile(file));
+    ::RemoveDirectoryW(widen(folder).c_str());
 }
 
 TEST(WindowsFolders, TemporaryAndCurrentFolder) {

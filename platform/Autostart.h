@@ -5,17 +5,13 @@
 // it. Also the Exec-line quoting of the Desktop Entry format, so that a program path with spaces or
 // reserved characters still starts.
 #include "platform/Folders.h"
+#include "platform/StartAtLogOn.h"
 
 #include <string>
 #include <vector>
 
 // File name of the autostart entry inside the autostart folder.
 inline constexpr const char* kAutostartFileName = "horalux-desktop.desktop";
-// Name= of the entry; also how the runner names the program in its messages. The product name,
-// recorded at build time as kProductName is.
-extern const char* const kAutostartDisplayName;
-// The desktop program's file name inside the installation folder.
-inline constexpr const char* kDesktopProgramFileName = "HoraluxDesktop";
 
 // $XDG_CONFIG_HOME/autostart/horalux-desktop.desktop; empty when there is no config home.
 std::string autostartFilePath();

@@ -2,6 +2,7 @@
 
 #include "config/MachineSettings.h"
 #include "platform/Folders.h"
+#include "platform/StartAtLogOn.h"
 
 std::string runnerProgramPath() {
     std::string folder;
@@ -11,7 +12,7 @@ std::string runnerProgramPath() {
             return kRunnerFileName; // cannot be executed: exec takes no bare names
         }
     }
-    return pathInFolder(folder, kRunnerFileName);
+    return pathInFolder(folder, programFileName(kRunnerFileName));
 }
 
 ChildStartResult startRunnerProgram() {

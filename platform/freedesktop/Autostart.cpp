@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+// Name= of the entry, recorded at build time as kProductName is.
 const char* const kAutostartDisplayName = HL_PRODUCT_NAME;
 
 namespace {
@@ -285,4 +286,34 @@ bool removeAutostartFile(const std::string& autostartFile) {
         return false;
     }
     return std::remove(autostartFile.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR;
+}
+
+std::string programFileName(const std::string& name) {
+    return name;
+}
+
+bool startAtLogOnAvailable() {
+    return !autostartFilePath().empty();
+}
+
+bool startsAtLogOn() {
+    return autostartIsOn(autostartFilePath());
+}
+
+std::string programStartedAtLogOn() {
+    std::string text;
+    std::vector<std::string> arguments;
+    if (readWholeFile(autostartFilePath(), text) != FileReadResult::Ok ||
+        !parseExecLine(desktopEntryExecValue(text), arguments) || arguments.empty()) {
+        return {};
+    }
+    return arguments.front();
+}
+
+bool startAtLogOn(const std::string& programPath) {
+    return writeAutostartFile(autostartFilePath(), programPath);
+}
+
+bool stopStartingAtLogOn() {
+    return removeAutostartFile(autostartFilePath());
 }

@@ -8,7 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "service/Webservice.h"
-#include "update/InstallerFile.h"
+#include "platform/InstallerFile.h"
 #include "update/Signature.h"
 #include "update/Version.h"
 

@@ -7,8 +7,8 @@
 #include "http/HttpResponse.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "service/Webservice.h"
 #include "platform/InstallerFile.h"
+#include "service/Webservice.h"
 #include "update/Signature.h"
 #include "update/Version.h"
 

@@ -6,6 +6,7 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 # The sanitizer build keeps to two jobs: instrumented compiles are large, and CI's budget is shared.
 SANITIZE_JOBS ?= 2
+WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 10
 
 # Debian packages the build, the tests, the demo service and the benchmarks need.
@@ -35,7 +36,7 @@ PACKAGES += libsecret-1-dev gnome-keyring libsecret-tools
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps deps-kde configure build test unit-test fuzz sanitize bench run demo clean format \
-	format-check layers-check package
+	format-check layers-check package windows-deps windows windows-test
 
 all: build
 
@@ -126,5 +127,23 @@ format-check: deps
 layers-check: configure
 	scripts/check-layers $(BUILD)/hl-layers.txt
 
+# The libraries the Windows build needs (wxWidgets MSW, OpenSSL, libpng, TinyXML, googletest), built
+# once from Debian's source packages with MinGW-w64 into a cache outside the clone
+# ($$HOME/.cache/horalux-windows/<key>, or $$HL_WINDOWS_CACHE/<key>); later runs reuse it.
+windows-deps:
+	scripts/windows-deps
+
+# The Windows build in $(WINDOWS_BUILD)/, cross-compiled with MinGW-w64 (cmake/mingw-w64.cmake)
+# against the cached libraries. So far: the libraries with their Windows forms and their tests.
+windows: windows-deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+		-DHL_WINDOWS_PREFIX="$$(scripts/windows-deps --prefix)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DHL_WERROR=ON
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Windows test programs under Wine, each in a throw-away prefix (scripts/wine-run).
+windows-test: windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)

@@ -22,7 +22,7 @@
 #include "mainwindow/Notices.h"
 #include "mainwindow/SingleInstance.h"
 #include "mainwindow/TrayMenu.h"
-#include "platform/XdgFolders.h"
+#include "platform/Folders.h"
 #include "service/Webservice.h"
 #include "settings/Settings.h"
 #include "ui/PaintWhileWaiting.h"
@@ -153,7 +153,7 @@ bool HLApp::OnInit() {
     // Timers that ran when the program last ended run on, for the same user and server; every
     // change is written to the file at once, so that a crash loses no running timer.
     const std::string dataHome = dataFolderBelow(
-        xdgDataHome(), [this](const std::string& key) { reportDataFolderFailure(key); });
+        userDataHome(), [this](const std::string& key) { reportDataFolderFailure(key); });
     // Without the server the program still starts to the tray when a week of this user and
     // server is kept on this computer; the week panel then shows it and says it is offline.
     bool startedOffline = false;

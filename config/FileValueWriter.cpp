@@ -5,8 +5,6 @@
 #include "platform/XdgFolders.h"
 
 #include <ostream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -14,16 +12,12 @@ const char kStoreFile[] = "/Horalux/settings.ini";
 
 // The store holds credentials: only the user may read the per-user file. The machine-wide file
 // is the installation's and must be readable by every user.
-mode_t fileMode(ValueStore store) {
-    return store == ValueStore::PerUser ? 0600 : 0644;
-}
-mode_t folderMode(ValueStore store) {
-    return store == ValueStore::PerUser ? 0700 : 0755;
+FileAccess accessOf(ValueStore store) {
+    return store == ValueStore::PerUser ? FileAccess::OwnerOnly : FileAccess::EveryoneReads;
 }
 
 bool fileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+    return trustOfPath(path, true) != PathTrust::Missing;
 }
 
 std::string cutAtNul(const std::string& text) {
@@ -34,14 +28,13 @@ std::string cutAtNul(const std::string& text) {
 // (or, for the installation's store, root's) and writable by nobody else.
 StoreRefusal trustOf(const std::string& path, bool rootMayOwn, StoreRefusal otherUser,
                      StoreRefusal writable) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    switch (trustOfPath(path, rootMayOwn)) {
+    case PathTrust::Missing:
+    case PathTrust::Trusted:
         return StoreRefusal::None;
-    }
-    if (info.st_uid != ::geteuid() && !(rootMayOwn && info.st_uid == 0)) {
+    case PathTrust::OtherOwner:
         return otherUser;
-    }
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    case PathTrust::WritableByOthers:
         return writable;
     }
     return StoreRefusal::None;
@@ -147,11 +140,11 @@ std::unique_ptr<FileLock> FileValueWriter::lockForChange() const {
     // we may not write) the write that follows fails anyway.
     std::string folder = parentFolder(filePath_);
     if (filePath_.empty() || checkOwnership() != StoreRefusal::None ||
-        !makeFolders(folder, folderMode(store_)) || checkOwnership() != StoreRefusal::None) {
+        !makeFolders(folder, accessOf(store_)) || checkOwnership() != StoreRefusal::None) {
         return nullptr;
     }
     const std::string lockPath = folder + "/.settings.lock";
-    auto lock = std::make_unique<FileLock>(lockPath, fileMode(store_));
+    auto lock = std::make_unique<FileLock>(lockPath, accessOf(store_));
     if (lock->locked()) {
         return lock;
     }
@@ -180,8 +173,8 @@ bool FileValueWriter::load(StoreDocument& document) const {
 }
 
 bool FileValueWriter::save(const StoreDocument& document) const {
-    return makeFolders(parentFolder(filePath_), folderMode(store_)) &&
-           replaceFileAtomically(filePath_, printStoreFile(document), fileMode(store_));
+    return makeFolders(parentFolder(filePath_), accessOf(store_)) &&
+           replaceFileAtomically(filePath_, printStoreFile(document), accessOf(store_));
 }
 
 template <typename Change> bool FileValueWriter::change(Change&& applyChange) {
@@ -361,4 +354,8 @@ const char* storeRefusalName(StoreRefusal value) {
 
 void PrintTo(StoreRefusal value, std::ostream* out) {
     *out << storeRefusalName(value) << " (" << static_cast<int>(value) << ")";
+}
+
+std::unique_ptr<ValueWriter> openValueStore(ValueStore store) {
+    return std::make_unique<FileValueWriter>(store);
 }

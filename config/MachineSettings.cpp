@@ -1,6 +1,6 @@
 #include "config/MachineSettings.h"
 
-#include "config/FileValueWriter.h"
+#include "config/ValueWriter.h"
 
 namespace {
 
@@ -40,13 +40,13 @@ const char* machineSettingDefault(MachineSetting setting) {
 }
 
 bool readMachineSetting(MachineSetting setting, std::string& out) {
-    FileValueWriter store(ValueStore::MachineWide);
-    if (!store.openKeyReadOnly(kHoraluxKey)) {
+    const std::unique_ptr<ValueWriter> store = openValueStore(ValueStore::MachineWide);
+    if (!store->openKeyReadOnly(kHoraluxKey)) {
         return false;
     }
     std::string value;
-    bool found = store.readString(machineSettingName(setting), value) && !value.empty();
-    store.closeKey();
+    bool found = store->readString(machineSettingName(setting), value) && !value.empty();
+    store->closeKey();
     if (found) {
         out = value;
     }
@@ -80,17 +80,17 @@ int portFromText(const std::string& text) {
 
 int machineSettingPort(MachineSetting setting) {
     int port = 0;
-    FileValueWriter store(ValueStore::MachineWide);
-    if (store.openKeyReadOnly(kHoraluxKey)) {
+    const std::unique_ptr<ValueWriter> store = openValueStore(ValueStore::MachineWide);
+    if (store->openKeyReadOnly(kHoraluxKey)) {
         // A hand-written "updatePort=8080" is stored as an integer, a quoted one as text.
         int number = 0;
         std::string text;
-        if (store.readInt(machineSettingName(setting), number)) {
+        if (store->readInt(machineSettingName(setting), number)) {
             port = number >= 1 && number <= 65535 ? number : 0;
-        } else if (store.readString(machineSettingName(setting), text)) {
+        } else if (store->readString(machineSettingName(setting), text)) {
             port = portFromText(text);
         }
-        store.closeKey();
+        store->closeKey();
     }
     return port != 0 ? port : portFromText(machineSettingDefault(setting));
 }

@@ -2,6 +2,7 @@
 // The persistent configuration store: keys (named groups) holding values that are either strings
 // or 32-bit integers. Every operation reports failure only through its result, and a failed read
 // leaves its output untouched, so callers preset their defaults and read over them.
+#include <memory>
 #include <string>
 
 // The two stores of the program: the user's own settings, and the installation's settings.
@@ -53,3 +54,7 @@ protected:
     bool isOpen_ = false;
     std::string keyName_;
 };
+
+// A writer of the system's own form of the store: the settings files on Linux
+// (config/FileValueWriter.h), the registry on Windows (config/WindowsValueWriter.h).
+std::unique_ptr<ValueWriter> openValueStore(ValueStore store);

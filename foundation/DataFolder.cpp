@@ -1,9 +1,9 @@
 #include "foundation/DataFolder.h"
 
-#include "platform/XdgFolders.h"
+#include "platform/Folders.h"
 
 std::string dataFolder(const FailureReporter& report) {
-    return dataFolderBelow(xdgDataHome(), report);
+    return dataFolderBelow(userDataHome(), report);
 }
 
 std::string dataFolderBelow(const std::string& dataHome, const FailureReporter& report) {
@@ -17,5 +17,5 @@ std::string dataFolderBelow(const std::string& dataHome, const FailureReporter& 
     while (base.size() > 1 && base.back() == '/') {
         base.pop_back();
     }
-    return (base == "/" ? std::string() : base) + "/Horalux";
+    return pathInFolder(base, "Horalux");
 }

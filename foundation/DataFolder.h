@@ -1,6 +1,7 @@
 #pragma once
 // The user's own data folder of the program: $XDG_DATA_HOME/Horalux (default
-// ~/.local/share/Horalux). Only the path is built; whoever writes there creates the folder.
+// ~/.local/share/Horalux) on Linux, the roaming application-data folder + \Horalux on Windows.
+// Only the path is built; whoever writes there creates the folder.
 #include <functional>
 #include <string>
 
@@ -9,9 +10,9 @@
 // function reports nothing.
 using FailureReporter = std::function<void(const std::string& messageKey)>;
 
-// The folder without a trailing "/"; empty (after telling `report`, on every call) when the
+// The folder without a trailing separator; empty (after telling `report`, on every call) when the
 // environment names neither a data folder nor a home.
 std::string dataFolder(const FailureReporter& report = {});
 
-// dataFolder() for a given base folder (the XDG data folder; empty when unknown).
+// dataFolder() for a given base folder (userDataHome(); empty when unknown).
 std::string dataFolderBelow(const std::string& dataHome, const FailureReporter& report = {});

@@ -3,8 +3,6 @@
 #include "hours/RecordLines.h"
 #include "platform/Files.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -14,8 +12,6 @@
 namespace {
 
 constexpr const char* kFirstLine = "Horalux journal 1";
-constexpr mode_t kFolderMode = 0700;
-constexpr mode_t kFileMode = 0600;
 // Far more lines than kJournalMaxBytes can hold in any use; a guard against a hostile file.
 constexpr std::size_t kMaxLines = kJournalMaxBytes / 4;
 constexpr const char* kFrame = "frame ";
@@ -295,9 +291,8 @@ JournalLoad Journal::load() {
         // Too large counts as damaged; anything else (access, a folder in its place) is left
         // alone and not written over.
         if (bytes.empty()) {
-            struct stat info {};
-            if (::stat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                static_cast<std::size_t>(info.st_size) > kJournalMaxBytes) {
+            const std::optional<std::uint64_t> size = regularFileSize(path_);
+            if (size && *size > kJournalMaxBytes) {
                 break;
             }
         }
@@ -342,7 +337,7 @@ JournalWrite Journal::replace(JournalContents next, bool durable) {
         pending_ = true;
         return JournalWrite::Written;
     }
-    if (!makeFolders(folder_, kFolderMode) || !store(text, Flush::Yes)) {
+    if (!makeFolders(folder_, FileAccess::OwnerOnly) || !store(text, Flush::Yes)) {
         return JournalWrite::Failed;
     }
     contents_ = std::move(next);
@@ -366,7 +361,7 @@ bool Journal::store(const std::string& printed, Flush flush) {
     fileBytes_ = 0;
     fileRoom_ = room <= kJournalAppendBytes ? room : frame.size();
     if (!replaceFileAtomically(path_, frame + std::string(fileRoom_ - frame.size(), '\0'),
-                               kFileMode)) {
+                               FileAccess::OwnerOnly)) {
         return false;
     }
     fileBytes_ = frame.size();
@@ -383,7 +378,7 @@ bool Journal::flush() {
     }
     // Only changes whose loss is harmless wait: the file gets them, and the system puts them on
     // the disk in its own time (the next change that counts flushes them with itself).
-    if (!writable_ || !makeFolders(folder_, kFolderMode) ||
+    if (!writable_ || !makeFolders(folder_, FileAccess::OwnerOnly) ||
         !store(printJournal(contents_), Flush::No)) {
         return false;
     }

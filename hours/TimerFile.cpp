@@ -7,8 +7,6 @@
 namespace {
 
 constexpr const char* kFirstLine = "Horalux timers 1";
-constexpr mode_t kFolderMode = 0700;
-constexpr mode_t kFileMode = 0600;
 
 // A decimal number of digits only, at most `max`.
 bool readDecimal(const std::string& text, std::int64_t max, std::int64_t& value) {
@@ -114,6 +112,6 @@ bool TimerFile::save(const ProjectTimers& timers, const std::string& user,
     for (int id : timers.bookingIds()) {
         contents.timers.push_back({id, timers.wallStart(id)});
     }
-    return makeFolders(parentFolder(path_), kFolderMode) &&
-           replaceFileAtomically(path_, printTimerFile(contents), kFileMode);
+    return makeFolders(parentFolder(path_), FileAccess::OwnerOnly) &&
+           replaceFileAtomically(path_, printTimerFile(contents), FileAccess::OwnerOnly);
 }

@@ -3,18 +3,12 @@
 #include "hours/RecordLines.h"
 #include "platform/Files.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <utility>
 
 namespace {
 
 constexpr const char* kFirstLine = "Horalux week cache 1";
-constexpr mode_t kFolderMode = 0700;
-constexpr mode_t kFileMode = 0600;
 constexpr std::size_t kMaxLines = kCacheMaxBytes / 8;
 
 void printRows(const RecordList<ProjectData>& rows, int depth, std::string& text) {
@@ -178,37 +172,23 @@ std::string WeekCache::fileFor(const std::string& date) const {
 }
 
 std::vector<std::string> WeekCache::files() const {
-    std::vector<std::pair<struct timespec, std::string>> found;
-    DIR* dir = ::opendir(folder_.c_str());
-    if (!dir) {
-        return {};
-    }
-    while (const dirent* item = ::readdir(dir)) {
-        const std::string name = item->d_name;
-        // <prefix><YYYY-MM-DD>.txt, nothing else (set-aside files end differently).
-        if (name.size() != prefix_.size() + 14 || name.compare(0, prefix_.size(), prefix_) != 0 ||
-            name.compare(name.size() - 4, 4, ".txt") != 0) {
-            continue;
+    // <prefix><YYYY-MM-DD>.txt, nothing else (set-aside files end differently).
+    std::vector<FolderFile> found = regularFilesIn(folder_, prefix_, ".txt");
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&](const FolderFile& file) {
+                                   return file.path.size() !=
+                                          folder_.size() + 1 + prefix_.size() + 14;
+                               }),
+                found.end());
+    std::sort(found.begin(), found.end(), [](const FolderFile& a, const FolderFile& b) {
+        if (a.modifiedNanoseconds != b.modifiedNanoseconds) {
+            return a.modifiedNanoseconds > b.modifiedNanoseconds;
         }
-        struct stat info {};
-        const std::string path = folder_ + "/" + name;
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-            found.emplace_back(info.st_mtim, path);
-        }
-    }
-    ::closedir(dir);
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        if (a.first.tv_sec != b.first.tv_sec) {
-            return a.first.tv_sec > b.first.tv_sec;
-        }
-        if (a.first.tv_nsec != b.first.tv_nsec) {
-            return a.first.tv_nsec > b.first.tv_nsec;
-        }
-        return a.second > b.second;
+        return a.path > b.path;
     });
     std::vector<std::string> paths;
-    for (auto& item : found) {
-        paths.push_back(std::move(item.second));
+    for (FolderFile& file : found) {
+        paths.push_back(std::move(file.path));
     }
     return paths;
 }
@@ -220,20 +200,20 @@ bool WeekCache::store(const CachedWeek& week) {
     }
     // Not flushed: a week lost or cut short in a power cut is read from the server again (a cut
     // one is set aside), and what waits to be sent lives in the journal.
-    if (text.size() > kCacheMaxBytes || !makeFolders(folder_, kFolderMode) ||
-        !replaceFileQuickly(fileFor(week.date), text, kFileMode)) {
+    if (text.size() > kCacheMaxBytes || !makeFolders(folder_, FileAccess::OwnerOnly) ||
+        !replaceFileQuickly(fileFor(week.date), text, FileAccess::OwnerOnly)) {
         return false;
     }
     std::size_t bytes = 0;
     std::size_t count = 0;
     for (const std::string& path : files()) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0) {
+        const std::optional<std::uint64_t> size = regularFileSize(path);
+        if (!size) {
             continue;
         }
-        bytes += static_cast<std::size_t>(info.st_size);
+        bytes += static_cast<std::size_t>(*size);
         if (++count > kCacheMaxWeeks || bytes > kCacheMaxBytes) {
-            ::unlink(path.c_str());
+            removeFile(path);
         }
     }
     return true;

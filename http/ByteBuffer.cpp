@@ -1,7 +1,6 @@
 #include "http/ByteBuffer.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "platform/Memory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +12,7 @@ namespace {
 constexpr std::size_t kHeapLimit = std::size_t{8} << 20;
 
 std::size_t roundUpToPages(std::size_t size) {
-    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t page = memoryPageSize();
     return (size + page - 1) / page * page;
 }
 
@@ -53,17 +52,16 @@ bool ByteBuffer::reserve(std::size_t capacity) {
     }
     capacity = roundUpToPages(capacity);
     if (mapped_) {
-        void* moved = mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
-        if (moved == MAP_FAILED) {
+        void* moved = growPages(data_, capacity_, capacity);
+        if (moved == nullptr) {
             return false;
         }
         data_ = static_cast<char*>(moved);
         capacity_ = capacity;
         return true;
     }
-    void* mapped =
-        mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) {
+    void* mapped = mapPages(capacity);
+    if (mapped == nullptr) {
         return false;
     }
     if (size_ > 0) {
@@ -98,7 +96,7 @@ bool ByteBuffer::assign(std::string_view bytes) {
 
 void ByteBuffer::clear() {
     if (mapped_) {
-        munmap(data_, capacity_);
+        unmapPages(data_, capacity_);
     } else {
         std::free(data_);
     }

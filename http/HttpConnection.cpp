@@ -8,21 +8,13 @@
 #include "http/Proxy.h"
 #include "http/TlsContext.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <csignal>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <ostream>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace {
@@ -37,113 +29,31 @@ struct SslFree {
     void operator()(SSL* ssl) const { SSL_free(ssl); }
 };
 
-class Socket {
-public:
-    Socket() = default;
-    explicit Socket(int fd) : fd_(fd) {}
-    ~Socket() { reset(); }
-    Socket(Socket&& other) noexcept : fd_(other.release()) {}
-    Socket& operator=(Socket&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = other.release();
-        }
-        return *this;
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void reset() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
-
-// Blocks SIGPIPE on this thread while TLS writes to a socket the peer may have closed, and
-// swallows a SIGPIPE raised meanwhile, so a closed connection never ends the program.
-// The plain path uses MSG_NOSIGNAL instead.
-class SigpipeGuard {
-public:
-    SigpipeGuard() {
-        sigemptyset(&pipeOnly_);
-        sigaddset(&pipeOnly_, SIGPIPE);
-        sigset_t pending;
-        sigemptyset(&pending);
-        sigpending(&pending);
-        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-        pthread_sigmask(SIG_BLOCK, &pipeOnly_, &previous_);
-    }
-    ~SigpipeGuard() {
-        if (!wasPending_) {
-            sigset_t pending;
-            sigemptyset(&pending);
-            sigpending(&pending);
-            if (sigismember(&pending, SIGPIPE) == 1) {
-                const timespec noWait{0, 0};
-                while (sigtimedwait(&pipeOnly_, nullptr, &noWait) < 0 && errno == EINTR) {
-                }
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-    }
-    SigpipeGuard(const SigpipeGuard&) = delete;
-    SigpipeGuard& operator=(const SigpipeGuard&) = delete;
-
-private:
-    sigset_t pipeOnly_;
-    sigset_t previous_;
-    bool wasPending_ = false;
-};
-
 // A TCP connection to host:port, left in non-blocking mode; invalid on any failure or when the
 // connection is not accepted before `deadline`.
-Socket openTcp(const std::string& host, int port, Clock::time_point deadline) {
+TcpSocket openTcp(const std::string& host, int port, Clock::time_point deadline) {
     if (port <= 0 || port > 65535) {
-        return Socket();
+        return TcpSocket();
     }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (lookUpIPv4(host, deadline, address.sin_addr) != NameLookup::Found) {
-        return Socket();
+    IPv4Address address;
+    if (lookUpIPv4(host, deadline, address) != NameLookup::Found) {
+        return TcpSocket();
     }
-    Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!socket.valid()) {
-        return Socket();
-    }
-    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
-        errno != EINPROGRESS) {
-        return Socket();
-    }
-    if (waitUntilReady(socket.get(), POLLOUT, deadline) != 1) {
-        return Socket();
-    }
-    int error = 0;
-    socklen_t size = sizeof error;
-    if (getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
-        return Socket();
+    TcpSocket socket;
+    if (!socket.startConnect(address, port) ||
+        waitUntilReady(socket, SocketEvent::Writable, deadline) != 1 || !socket.connected()) {
+        return TcpSocket();
     }
     // Each request goes out in one write; after a TLS handshake, Nagle's algorithm would hold
     // it back until the server acknowledges the handshake's last message.
-    int on = 1;
-    setsockopt(socket.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    socket.sendAtOnce();
     return socket;
 }
 
 bool isIpAddress(const std::string& host) {
-    in_addr v4{};
-    in6_addr v6{};
-    return inet_pton(AF_INET, host.c_str(), &v4) == 1 ||
-           inet_pton(AF_INET6, host.c_str(), &v6) == 1;
+    IPv4Address v4;
+    std::array<std::uint8_t, 16> v6{};
+    return parseIPv4(host, v4) || parseIPv6(host, v6);
 }
 
 constexpr std::size_t kBufferLimit = HttpConnection::kMaxResponseBytes + 1;
@@ -181,7 +91,7 @@ struct HttpConnection::Impl {
     bool connected = false;
     const bool acceptGzip = true;
     bool secure = false;
-    Socket socket;
+    TcpSocket socket;
     std::shared_ptr<SSL_CTX> tlsContext; // shared by the connections (http/TlsContext.h)
     std::unique_ptr<SSL, SslFree> tls;
     bool tlsBroken = false; // after a fatal TLS error no close_notify may be sent
@@ -204,7 +114,7 @@ struct HttpConnection::Impl {
 
     // Waits until the socket is ready for `events`, at most the receive time-out after
     // `lastProgress` and never past the deadline. False when the time is up.
-    bool waitForSocket(short events, Clock::time_point lastProgress) const;
+    bool waitForSocket(SocketEvent event, Clock::time_point lastProgress) const;
     // Waits for what the last TLS call asked for; false on a TLS error or when the time is up.
     bool waitForTls(int callResult, Clock::time_point& lastProgress);
 
@@ -230,20 +140,15 @@ struct HttpConnection::Impl {
     }
 };
 
-bool HttpConnection::Impl::waitForSocket(short events, Clock::time_point lastProgress) const {
-    return waitUntilReady(socket.get(), events,
-                          std::min(lastProgress + receiveTimeout, deadline)) == 1;
+bool HttpConnection::Impl::waitForSocket(SocketEvent event, Clock::time_point lastProgress) const {
+    return waitUntilReady(socket, event, std::min(lastProgress + receiveTimeout, deadline)) == 1;
 }
 
 bool HttpConnection::Impl::waitForTls(int callResult, Clock::time_point& lastProgress) {
     const int error = SSL_get_error(tls.get(), callResult);
-    short events = 0;
-    if (error == SSL_ERROR_WANT_READ) {
-        events = POLLIN;
-    } else if (error == SSL_ERROR_WANT_WRITE) {
-        events = POLLOUT;
-    }
-    if (events == 0 || !waitForSocket(events, lastProgress)) {
+    if ((error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) ||
+        !waitForSocket(error == SSL_ERROR_WANT_READ ? SocketEvent::Readable : SocketEvent::Writable,
+                       lastProgress)) {
         tlsBroken = true;
         return false;
     }
@@ -259,7 +164,7 @@ bool HttpConnection::Impl::openRoute(const std::string& host, int port, bool tun
     }
     socket = openTcp(route.proxy.host, route.proxy.port, connectDeadline);
     if (socket.valid() && tunnel && !openTunnel(host, port)) {
-        socket.reset();
+        socket.close();
     }
     return socket.valid();
 }
@@ -311,7 +216,7 @@ ConnectionResult HttpConnection::Impl::connectPlain(const std::string& host, int
 }
 
 ConnectionResult HttpConnection::Impl::connectTls(const std::string& host, int port) {
-    SigpipeGuard guard;
+    BrokenPipeGuard guard;
     tlsContext = clientTlsContext(kCaBundleFile);
     if (!tlsContext) {
         release();
@@ -342,7 +247,7 @@ ConnectionResult HttpConnection::Impl::connectTls(const std::string& host, int p
 
     // The socket stays non-blocking: every wait of the handshake, and of the reads and writes
     // after it, is a poll bounded by the receive time-out and the exchange's deadline.
-    if (!openRoute(host, port, true) || !SSL_set_fd(tls.get(), socket.get())) {
+    if (!openRoute(host, port, true) || !SSL_set_fd(tls.get(), socket.tlsHandle())) {
         release();
         return ConnectionResult::Failed;
     }
@@ -371,18 +276,14 @@ bool HttpConnection::Impl::writePlain(const std::string& text) {
     std::size_t written = 0;
     Clock::time_point lastProgress = Clock::now();
     while (written < text.size()) {
-        ssize_t n =
-            ::send(socket.get(), text.data() + written, text.size() - written, MSG_NOSIGNAL);
+        const long n = socket.sendSome(text.data() + written, text.size() - written);
         if (n > 0) {
             written += static_cast<std::size_t>(n);
             lastProgress = Clock::now();
             continue;
         }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitForSocket(POLLOUT, lastProgress)) {
+        if (n == TcpSocket::kWouldBlock) {
+            if (!waitForSocket(SocketEvent::Writable, lastProgress)) {
                 return false;
             }
             continue;
@@ -393,7 +294,7 @@ bool HttpConnection::Impl::writePlain(const std::string& text) {
 }
 
 bool HttpConnection::Impl::writeTls(const std::string& text) {
-    SigpipeGuard guard;
+    BrokenPipeGuard guard;
     std::size_t written = 0;
     Clock::time_point lastProgress = Clock::now();
     while (written < text.size()) {
@@ -415,7 +316,7 @@ HttpConnection::Impl::ReadOutcome HttpConnection::Impl::readPlain(char* into, st
                                                                   std::size_t& got) {
     Clock::time_point lastProgress = Clock::now();
     for (;;) {
-        ssize_t n = ::recv(socket.get(), into, room, 0);
+        const long n = socket.receiveSome(into, room);
         if (n > 0) {
             got = static_cast<std::size_t>(n);
             return ReadOutcome::Data;
@@ -423,14 +324,11 @@ HttpConnection::Impl::ReadOutcome HttpConnection::Impl::readPlain(char* into, st
         if (n == 0) {
             return ReadOutcome::End;
         }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        if (n != TcpSocket::kWouldBlock) {
             return ReadOutcome::Error;
         }
-        // Wait for the socket, not the clock: poll returns as soon as bytes arrive.
-        if (!waitForSocket(POLLIN, lastProgress)) {
+        // Wait for the socket, not the clock: the wait ends as soon as bytes arrive.
+        if (!waitForSocket(SocketEvent::Readable, lastProgress)) {
             return ReadOutcome::Error;
         }
     }
@@ -458,13 +356,13 @@ HttpConnection::Impl::ReadOutcome HttpConnection::Impl::readTls(char* into, std:
 void HttpConnection::Impl::release() {
     if (tls) {
         if (connected && !tlsBroken) {
-            SigpipeGuard guard;
+            BrokenPipeGuard guard;
             SSL_shutdown(tls.get());
         }
         tls.reset();
     }
     tlsContext.reset();
-    socket.reset();
+    socket.close();
     tlsBroken = false;
     ERR_clear_error();
 }
@@ -536,7 +434,7 @@ ConnectionResult HttpConnection::receive(HttpResponse& response) {
     }
     impl_->location.clear();
     // TLS reads may write too (alerts, key updates) to a server that has gone.
-    std::optional<SigpipeGuard> guard;
+    std::optional<BrokenPipeGuard> guard;
     if (impl_->secure) {
         guard.emplace();
     }

@@ -1,7 +1,5 @@
 #include "http/LocalNames.h"
 
-#include <arpa/inet.h>
-
 #include <cctype>
 
 namespace {
@@ -21,7 +19,7 @@ bool endsWithIgnoringCase(const std::string& text, const std::string& suffix) {
 
 } // namespace
 
-bool loopbackName(const std::string& host, in_addr& address) {
+bool loopbackName(const std::string& host, IPv4Address& address) {
     std::string name = host;
     if (!name.empty() && name.back() == '.') {
         name.pop_back();
@@ -32,6 +30,6 @@ bool loopbackName(const std::string& host, in_addr& address) {
     if (!local) {
         return false;
     }
-    address.s_addr = htonl(INADDR_LOOPBACK);
+    address.bytes = {127, 0, 0, 1};
     return true;
 }

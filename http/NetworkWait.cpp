@@ -1,9 +1,6 @@
 #include "http/NetworkWait.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <thread>
 
 namespace {
@@ -33,25 +30,28 @@ int remainingMs(std::chrono::steady_clock::time_point deadline) {
 
 } // namespace
 
-int waitUntilReady(int fd, short events, std::chrono::steady_clock::time_point until) {
+int waitInSlices(const std::function<int(int milliseconds)>& waitSlice,
+                 std::chrono::steady_clock::time_point until) {
     NetworkWaitWatcher* watcher = networkWaitWatcher();
     for (;;) {
         const int left = remainingMs(until);
         const int slice =
             watcher ? std::min(left, static_cast<int>(kNetworkWaitSlice.count())) : left;
-        pollfd p{fd, events, 0};
-        const int ready = ::poll(&p, 1, slice);
-        if (ready > 0) {
-            return 1;
+        const int ready = waitSlice(slice);
+        if (ready != 0) {
+            return ready;
         }
-        if (ready < 0 && errno != EINTR) {
-            return -1;
-        }
-        if (ready == 0 && slice == left) {
+        if (slice == left) {
             return 0;
         }
         if (watcher) {
             watcher->stillWaiting();
         }
     }
+}
+
+int waitUntilReady(const TcpSocket& socket, SocketEvent event,
+                   std::chrono::steady_clock::time_point until) {
+    return waitInSlices([&](int milliseconds) { return socket.waitFor(event, milliseconds); },
+                        until);
 }

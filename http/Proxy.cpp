@@ -2,10 +2,10 @@
 
 #include "http/LocalNames.h"
 
-#include <arpa/inet.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <iterator>
@@ -57,18 +57,18 @@ bool isLoopback(const std::string& host) {
     if (!name.empty() && name.front() == '[' && name.back() == ']') {
         name = name.substr(1, name.size() - 2);
     }
-    in_addr v4{};
+    IPv4Address v4;
     if (loopbackName(name, v4)) {
         return true;
     }
-    if (inet_pton(AF_INET, name.c_str(), &v4) == 1) {
-        return (ntohl(v4.s_addr) >> 24) == 127;
+    if (parseIPv4(name, v4)) {
+        return v4.bytes[0] == 127;
     }
-    in6_addr v6{};
-    if (inet_pton(AF_INET6, name.c_str(), &v6) == 1) {
-        static const in6_addr kLoopback = IN6ADDR_LOOPBACK_INIT;
-        return std::equal(std::begin(v6.s6_addr), std::end(v6.s6_addr),
-                          std::begin(kLoopback.s6_addr));
+    std::array<std::uint8_t, 16> v6{};
+    if (parseIPv6(name, v6)) {
+        static const std::array<std::uint8_t, 16> kLoopback = {0, 0, 0, 0, 0, 0, 0, 0,
+                                                               0, 0, 0, 0, 0, 0, 0, 1};
+        return v6 == kLoopback;
     }
     return false;
 }
@@ -130,8 +130,8 @@ std::optional<ProxyAddress> parseProxyAddress(const std::string& text) {
             return std::nullopt;
         }
         address.host = rest.substr(0, close + 1);
-        in6_addr v6{};
-        if (inet_pton(AF_INET6, rest.substr(1, close - 1).c_str(), &v6) != 1) {
+        std::array<std::uint8_t, 16> v6{};
+        if (!parseIPv6(rest.substr(1, close - 1), v6)) {
             return std::nullopt;
         }
         rest = rest.substr(close + 1);

@@ -1,61 +1,26 @@
 #include "http/TlsContext.h"
 
+#include "platform/Files.h"
+
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <sys/stat.h>
 
-#include <ctime>
+#include <chrono>
 #include <mutex>
 
 namespace {
 
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
 
-// What tells one bundle file from another, or from itself after a change: a file replaced
-// (atomically or not), rewritten or touched differs in one of these.
-struct BundleIdentity {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    bool operator==(const BundleIdentity& other) const {
-        if (exists != other.exists) {
-            return false;
-        }
-        return !exists ||
-               (device == other.device && inode == other.inode && size == other.size &&
-                modified.tv_sec == other.modified.tv_sec &&
-                modified.tv_nsec == other.modified.tv_nsec &&
-                changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec);
-    }
-};
-
-BundleIdentity identityOf(const char* file) {
-    BundleIdentity identity;
-    struct stat status {};
-    if (::stat(file, &status) != 0) {
-        return identity;
-    }
-    identity.exists = true;
-    identity.device = status.st_dev;
-    identity.inode = status.st_ino;
-    identity.size = status.st_size;
-    identity.modified = status.st_mtim;
-    identity.changed = status.st_ctim;
-    return identity;
-}
-
 // File times move in steps of a clock tick, so a bundle changed within the same tick as it was
 // read would look unchanged. A context is kept only for a bundle that has been left alone for a
 // while; a younger one is read again at every connection until it has aged.
-bool settled(const BundleIdentity& bundle) {
-    constexpr time_t kSettleSeconds = 2;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return !bundle.exists || bundle.changed.tv_sec + kSettleSeconds < now.tv_sec;
+bool settled(const FileIdentity& bundle) {
+    constexpr std::int64_t kSettleSeconds = 2;
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    return !bundle.exists || bundle.changedNanoseconds / 1000000000 + kSettleSeconds < now;
 }
 
 std::shared_ptr<SSL_CTX> makeContext(const char* caFile) {
@@ -82,7 +47,7 @@ std::shared_ptr<SSL_CTX> makeContext(const char* caFile) {
 
 struct Kept {
     std::mutex lock;
-    BundleIdentity bundle;
+    FileIdentity bundle;
     std::shared_ptr<SSL_CTX> context;
 };
 
@@ -97,14 +62,14 @@ Kept& kept() {
 
 std::shared_ptr<ssl_ctx_st> clientTlsContext(const char* caFile) {
     Kept& cache = kept();
-    const BundleIdentity bundle = identityOf(caFile);
+    const FileIdentity bundle = fileIdentity(caFile);
     std::lock_guard<std::mutex> hold(cache.lock);
     if (cache.context && cache.bundle == bundle) {
         return cache.context;
     }
     std::shared_ptr<SSL_CTX> context = makeContext(caFile);
     // Read after the bundle: a change while it was read makes the next call read it again.
-    if (context && settled(bundle) && identityOf(caFile) == bundle) {
+    if (context && settled(bundle) && fileIdentity(caFile) == bundle) {
         cache.bundle = bundle;
         cache.context = context;
     } else {

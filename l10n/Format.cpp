@@ -3,6 +3,7 @@
 #include "l10n/FieldType.h"
 #include "l10n/Translations.h"
 #include "l10n/Utf8.h"
+#include "platform/LocalTime.h"
 
 #include <charconv>
 #include <climits>
@@ -244,7 +245,7 @@ std::string formatDayText(const Translations& texts, const std::tm& date) {
 std::string weekStartSeconds(std::int64_t time) {
     std::tm local{};
     const std::time_t asTime = static_cast<std::time_t>(time);
-    if (static_cast<std::int64_t>(asTime) != time || !localtime_r(&asTime, &local)) {
+    if (static_cast<std::int64_t>(asTime) != time || !localCalendarTime(asTime, local)) {
         return intToText(time); // beyond the calendar: no weekday to go back from
     }
     // Whole days of 86400 seconds, so a daylight-saving change in between shifts the hour.
@@ -307,7 +308,7 @@ std::string elideByEstimate(const std::string& text, int width) {
 std::tm localDate(std::int64_t seconds) {
     std::tm local{};
     const std::time_t time = static_cast<std::time_t>(seconds);
-    if (static_cast<std::int64_t>(time) != seconds || !localtime_r(&time, &local)) {
+    if (static_cast<std::int64_t>(time) != seconds || !localCalendarTime(time, local)) {
         return std::tm{};
     }
     return local;

@@ -4,22 +4,17 @@
 // desktop program starts at log-on. The Settings panel reads it; HoraluxRunner writes and removes
 // it. Also the Exec-line quoting of the Desktop Entry format, so that a program path with spaces or
 // reserved characters still starts.
+#include "platform/Folders.h"
+#include "platform/StartAtLogOn.h"
+
 #include <string>
 #include <vector>
 
 // File name of the autostart entry inside the autostart folder.
 inline constexpr const char* kAutostartFileName = "horalux-desktop.desktop";
-// Name= of the entry; also how the runner names the program in its messages. The product name,
-// recorded at build time as kProductName is.
-extern const char* const kAutostartDisplayName;
-// The desktop program's file name inside the installation folder.
-inline constexpr const char* kDesktopProgramFileName = "HoraluxDesktop";
 
 // $XDG_CONFIG_HOME/autostart/horalux-desktop.desktop; empty when there is no config home.
 std::string autostartFilePath();
-
-// The path of a file in a folder: the folder, "/" unless it already ends with one, the name.
-std::string pathInFolder(const std::string& folder, const std::string& name);
 
 // One argument as the Exec key wants it: unchanged when it holds no reserved character, else in
 // double quotes with ", `, $ and \ escaped by a backslash; an empty argument is "". A literal "%"

@@ -15,6 +15,3 @@ std::string xdgDataHome();
 
 // The absolute entries of $XDG_CONFIG_DIRS in order; {"/etc/xdg"} when it names none.
 std::vector<std::string> xdgConfigDirs();
-
-// $TMPDIR when it is an absolute path, else "/tmp".
-std::string temporaryFolder();

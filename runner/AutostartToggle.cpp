@@ -1,7 +1,8 @@
 #include "runner/AutostartToggle.h"
 
 #include "config/MachineSettings.h"
-#include "platform/Autostart.h"
+#include "platform/Folders.h"
+#include "platform/StartAtLogOn.h"
 
 namespace {
 
@@ -26,18 +27,17 @@ RunnerMessage toggleAutostart() {
         return error(std::string("Could not find the path on which ") + kAutostartDisplayName +
                      " is installed. No changes will be made.");
     }
-    const std::string file = autostartFilePath();
-    if (file.empty()) {
+    if (!startAtLogOnAvailable()) {
         return autostartError();
     }
-    if (autostartIsOn(file)) {
-        if (!removeAutostartFile(file)) {
+    if (startsAtLogOn()) {
+        if (!stopStartingAtLogOn()) {
             return autostartError();
         }
         return information(std::string(kAutostartDisplayName) +
                            " will not start up automatically anymore.");
     }
-    if (!writeAutostartFile(file, pathInFolder(folder, kDesktopProgramFileName))) {
+    if (!startAtLogOn(pathInFolder(folder, programFileName(kDesktopProgramFileName)))) {
         return autostartError();
     }
     return information(std::string(kAutostartDisplayName) +

@@ -1,20 +1,18 @@
 #include "settings/Runner.h"
 
 #include "config/MachineSettings.h"
-#include "platform/Autostart.h"
-
-#include <unistd.h>
+#include "platform/Folders.h"
+#include "platform/StartAtLogOn.h"
 
 std::string runnerProgramPath() {
     std::string folder;
     if (!readMachineSetting(MachineSetting::InstallationFolder, folder)) {
-        std::string buffer(4096, '\0');
-        if (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        folder = currentFolder();
+        if (folder.empty()) {
             return kRunnerFileName; // cannot be executed: exec takes no bare names
         }
-        folder = buffer.c_str();
     }
-    return pathInFolder(folder, kRunnerFileName);
+    return pathInFolder(folder, programFileName(kRunnerFileName));
 }
 
 ChildStartResult startRunnerProgram() {

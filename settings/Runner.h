@@ -5,6 +5,7 @@
 
 #include <string>
 
+// Without the system's suffix (".exe" on Windows).
 inline constexpr const char* kRunnerFileName = "HoraluxRunner";
 
 // HoraluxRunner in the installation folder: the machine-wide "path", or the working directory

@@ -5,7 +5,7 @@
 #include "config/ValueTable.h"
 #include "foundation/ProductInfo.h"
 #include "l10n/Translations.h"
-#include "platform/Autostart.h"
+#include "platform/StartAtLogOn.h"
 #include "settings/CompactChoice.h"
 #include "settings/Runner.h"
 #include "ui/BaseFrame.h"
@@ -93,7 +93,7 @@ SettingsEnvironment::forProgram(ValueTable& table, Translations& texts, Settings
         texts,
         service,
         [] { return std::make_unique<FileValueWriter>(ValueStore::PerUser); },
-        [] { return autostartIsOn(autostartFilePath()); },
+        [] { return startsAtLogOn(); },
         [] { startRunnerProgram(); },
         std::move(checkForUpdate),
         [] { return installationReceivesUpdates(); },

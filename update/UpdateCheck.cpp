@@ -6,9 +6,9 @@
 #include "http/HttpRequest.h"
 #include "http/HttpResponse.h"
 #include "platform/Files.h"
-#include "platform/XdgFolders.h"
+#include "platform/Folders.h"
+#include "platform/InstallerFile.h"
 #include "service/Webservice.h"
-#include "update/InstallerFile.h"
 #include "update/Signature.h"
 #include "update/Version.h"
 

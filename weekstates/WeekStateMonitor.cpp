@@ -15,8 +15,6 @@ const char kFileName[] = "weekstates.txt";
 const char kTitlePrefix[] = "Horalux - ";
 const char kWeekOverviewsPath[] = "main.php?path=urenmanagement/weekoverzichten";
 // The file tells whose employees the user manages: only the user may read it.
-constexpr mode_t kFolderMode = 0700;
-constexpr mode_t kFileMode = 0600;
 
 } // namespace
 
@@ -42,7 +40,7 @@ std::string WeekStateMonitor::programFilePath(const FailureReporter& report) {
 }
 
 std::string WeekStateMonitor::filePathIn(const std::string& folder) {
-    if (folder.empty() || !makeFolders(folder, kFolderMode)) {
+    if (folder.empty() || !makeFolders(folder, FileAccess::OwnerOnly)) {
         return {};
     }
     return folder + "/" + kFileName;
@@ -74,8 +72,8 @@ bool WeekStateMonitor::save() const {
             seen.push_back(&entry.state);
         }
     }
-    return makeFolders(parentFolder(filePath_), kFolderMode) &&
-           replaceFileAtomically(filePath_, printWeekStateFile(seen), kFileMode);
+    return makeFolders(parentFolder(filePath_), FileAccess::OwnerOnly) &&
+           replaceFileAtomically(filePath_, printWeekStateFile(seen), FileAccess::OwnerOnly);
 }
 
 void WeekStateMonitor::merge(const EmployeeWeekstate& record) {

@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/Folders.h"
 #include "platform/XdgFolders.h"
 
 #include "support/ScratchHome.h"
@@ -51,21 +52,23 @@ TEST(Platform, ReadWholeFileTellsMissingFromUnreadable) {
 
 // Both ways of replacing a file: the flushed one and the quick one of caches.
 TEST(Platform, ReplaceFileWholeWithItsMode) {
-    using Replace = bool (*)(const std::string&, const std::string&, mode_t);
+    using Replace = bool (*)(const std::string&, const std::string&, FileAccess);
     for (const Replace replace : {&replaceFileAtomically, &replaceFileQuickly}) {
         ScratchHome home;
         std::string path = home.root() + "/deep/er/file";
-        EXPECT_FALSE(replace(path, "x", 0600)); // the folder must exist
-        ASSERT_TRUE(makeFolders(parentFolder(path), 0700));
+        EXPECT_FALSE(replace(path, "x", FileAccess::OwnerOnly)); // the folder must exist
+        ASSERT_TRUE(makeFolders(parentFolder(path), FileAccess::OwnerOnly));
         struct stat info {};
         ASSERT_EQ(stat((home.root() + "/deep").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-        ASSERT_TRUE(replace(path, "first", 0600));
-        ASSERT_TRUE(replace(path, std::string("second\0", 7), 0640));
+        ASSERT_TRUE(replace(path, "first", FileAccess::OwnerOnly));
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        ASSERT_TRUE(replace(path, std::string("second\0", 7), FileAccess::EveryoneReads));
         EXPECT_EQ(ScratchHome::readFile(path), std::string("second\0", 7));
         ASSERT_EQ(stat(path.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0640u);
+        EXPECT_EQ(info.st_mode & 0777, 0644u);
         // No temporary files are left behind.
         size_t entries = 0;
         for ([[maybe_unused]] const auto& entry :

@@ -6,7 +6,6 @@
 #include "http/HttpResponse.h"
 #include "support/ScriptedServer.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,10 +32,12 @@ TEST(LocalNames, OnlyLocalhostAndTheNamesBelowItAreLoopback) {
         {"example.com", false},
     };
     for (const Case& c : cases) {
-        in_addr address{};
-        address.s_addr = 0x01020304;
+        IPv4Address address;
+        address.bytes = {4, 3, 2, 1};
         EXPECT_EQ(loopbackName(c.host, address), c.loopback) << c.host;
-        EXPECT_EQ(address.s_addr, c.loopback ? htonl(INADDR_LOOPBACK) : 0x01020304u) << c.host;
+        const IPv4Address expected{c.loopback ? std::array<std::uint8_t, 4>{127, 0, 0, 1}
+                                              : std::array<std::uint8_t, 4>{4, 3, 2, 1}};
+        EXPECT_TRUE(address == expected) << c.host;
     }
 }
 

@@ -5,7 +5,6 @@
 #include "http/HttpConnection.h"
 #include "support/TestSupport.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -49,12 +48,13 @@ TEST(NameLookup, OrdinaryAnswers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);
-        in_addr address{};
-        address.s_addr = 0x01020304;
+        IPv4Address address;
+        address.bytes = {4, 3, 2, 1};
         EXPECT_EQ(lookUpIPv4(c.host, deadline, address), c.expected);
-        char text[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &address, text, sizeof text);
-        EXPECT_STREQ(text, c.address ? c.address : "4.3.2.1") << "untouched unless found";
+        const std::string text =
+            std::to_string(address.bytes[0]) + "." + std::to_string(address.bytes[1]) + "." +
+            std::to_string(address.bytes[2]) + "." + std::to_string(address.bytes[3]);
+        EXPECT_EQ(text, c.address ? c.address : "4.3.2.1") << "untouched unless found";
     }
 }
 

@@ -1,6 +1,6 @@
 // The installer's private folder and file: links and existing names are never followed or
 // replaced, the file read back is the file written, and only that file is started.
-#include "update/InstallerFile.h"
+#include "platform/InstallerFile.h"
 
 #include "support/TestSupport.h"
 

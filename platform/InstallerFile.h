@@ -1,11 +1,12 @@
 #pragma once
 // The downloaded installer on disk, kept out of other users' reach: it lives in a fresh folder of
-// the temporary folder that only this user may enter (made by mkdtemp, mode 0700), is created as
-// a new file that never follows or replaces an existing entry, is read back for the signature
-// check through a descriptor that is checked to be that very file, and the file started is the
-// one that was checked. Unless kept, the file and its folder are removed when the object goes.
-#include <sys/types.h>
-
+// the temporary folder that only this user may enter (Linux: made by mkdtemp, mode 0700; Windows:
+// a new folder in the user's own temporary folder), is created as a new file that never follows
+// or replaces an existing entry, is read back for the signature check through a handle that is
+// checked to be that very file (and on Windows keeps anyone from changing it), and the file started
+// is the one that was checked. Unless kept, the file and its folder are removed when the object
+// goes.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,18 +42,19 @@ public:
     const std::string& folder() const { return folder_; }
     const std::string& path() const { return path_; }
     // The started child's process id, or -1.
-    pid_t childPid() const { return child_; }
+    long childPid() const { return child_; }
 
 private:
     void remove();
-    // The kept descriptor is a regular file of this user's, with one link, named by path_.
+    // The kept handle is a regular file of this user's, with one link, named by path_.
     bool stillNamed() const;
 
     std::string folder_;
     std::string path_;
     bool saved_ = false;
     bool readBack_ = false;
-    int readFd_ = -1; // the saved file, read-only
-    pid_t child_ = -1;
+    // The system's descriptor or handle of the saved file, read-only (-1 is invalid on both).
+    std::intptr_t readHandle_ = -1;
+    long child_ = -1;
     bool kept_ = false;
 };

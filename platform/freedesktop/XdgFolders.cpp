@@ -1,5 +1,7 @@
 #include "platform/XdgFolders.h"
 
+#include "platform/Folders.h"
+
 #include <pwd.h>
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "update/InstallerFile.h"
+#include "platform/InstallerFile.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,6 +11,10 @@
 extern char** environ;
 
 namespace {
+
+int descriptor(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -29,8 +33,8 @@ bool writeAll(int fd, std::string_view bytes) {
 } // namespace
 
 InstallerFile::~InstallerFile() {
-    if (readFd_ >= 0) {
-        ::close(readFd_);
+    if (readHandle_ >= 0) {
+        ::close(descriptor(readHandle_));
     }
     if (!kept_) {
         remove();
@@ -86,17 +90,17 @@ bool InstallerFile::save(std::string_view bytes, const std::string& name) {
         // Read-only, through the written descriptor rather than the name. A program that some
         // process holds open for writing cannot be started, so the writing one is closed.
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        readFd_ = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
-        ok = readFd_ >= 0;
+        readHandle_ = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+        ok = readHandle_ >= 0;
     }
     if (::close(fd) != 0) {
         ok = false;
     }
     if (!ok) {
-        if (readFd_ >= 0) {
-            ::close(readFd_);
+        if (readHandle_ >= 0) {
+            ::close(descriptor(readHandle_));
         }
-        readFd_ = -1;
+        readHandle_ = -1;
         ::unlink(path_.c_str());
         saved_ = false;
     }
@@ -106,8 +110,9 @@ bool InstallerFile::save(std::string_view bytes, const std::string& name) {
 bool InstallerFile::stillNamed() const {
     struct stat named {};
     struct stat held {};
-    return readFd_ >= 0 && ::lstat(path_.c_str(), &named) == 0 && ::fstat(readFd_, &held) == 0 &&
-           S_ISREG(held.st_mode) && named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
+    return readHandle_ >= 0 && ::lstat(path_.c_str(), &named) == 0 &&
+           ::fstat(descriptor(readHandle_), &held) == 0 && S_ISREG(held.st_mode) &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
            held.st_uid == ::geteuid() && held.st_nlink == 1;
 }
 
@@ -116,15 +121,16 @@ bool InstallerFile::readBack(std::string& bytes, std::size_t maxBytes) {
         return false;
     }
     struct stat info {};
-    if (::fstat(readFd_, &info) != 0 || static_cast<std::size_t>(info.st_size) > maxBytes) {
+    if (::fstat(descriptor(readHandle_), &info) != 0 ||
+        static_cast<std::size_t>(info.st_size) > maxBytes) {
         return false;
     }
     std::string read;
     read.resize(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
     while (done < read.size()) {
-        ssize_t got =
-            ::pread(readFd_, read.data() + done, read.size() - done, static_cast<off_t>(done));
+        ssize_t got = ::pread(descriptor(readHandle_), read.data() + done, read.size() - done,
+                              static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -134,7 +140,8 @@ bool InstallerFile::readBack(std::string& bytes, std::size_t maxBytes) {
         done += static_cast<std::size_t>(got);
     }
     char extra = 0;
-    if (done != read.size() || ::pread(readFd_, &extra, 1, static_cast<off_t>(done)) != 0) {
+    if (done != read.size() ||
+        ::pread(descriptor(readHandle_), &extra, 1, static_cast<off_t>(done)) != 0) {
         return false; // changed size under our feet
     }
     readBack_ = true;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+// Name= of the entry, recorded at build time as kProductName is.
 const char* const kAutostartDisplayName = HL_PRODUCT_NAME;
 
 namespace {
@@ -90,13 +91,6 @@ std::string autostartFilePath() {
         return {};
     }
     return pathInFolder(pathInFolder(config, "autostart"), kAutostartFileName);
-}
-
-std::string pathInFolder(const std::string& folder, const std::string& name) {
-    if (!folder.empty() && folder.back() == '/') {
-        return folder + name;
-    }
-    return folder + "/" + name;
 }
 
 std::string quoteExecArgument(const std::string& argument) {
@@ -280,10 +274,11 @@ std::string autostartFileText(const std::string& programPath) {
 }
 
 bool writeAutostartFile(const std::string& autostartFile, const std::string& programPath) {
-    if (autostartFile.empty() || !makeFolders(parentFolder(autostartFile), 0700)) {
+    if (autostartFile.empty() || !makeFolders(parentFolder(autostartFile), FileAccess::OwnerOnly)) {
         return false;
     }
-    return replaceFileAtomically(autostartFile, autostartFileText(programPath), 0644);
+    return replaceFileAtomically(autostartFile, autostartFileText(programPath),
+                                 FileAccess::EveryoneReads);
 }
 
 bool removeAutostartFile(const std::string& autostartFile) {
@@ -291,4 +286,34 @@ bool removeAutostartFile(const std::string& autostartFile) {
         return false;
     }
     return std::remove(autostartFile.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR;
+}
+
+std::string programFileName(const std::string& name) {
+    return name;
+}
+
+bool startAtLogOnAvailable() {
+    return !autostartFilePath().empty();
+}
+
+bool startsAtLogOn() {
+    return autostartIsOn(autostartFilePath());
+}
+
+std::string programStartedAtLogOn() {
+    std::string text;
+    std::vector<std::string> arguments;
+    if (readWholeFile(autostartFilePath(), text) != FileReadResult::Ok ||
+        !parseExecLine(desktopEntryExecValue(text), arguments) || arguments.empty()) {
+        return {};
+    }
+    return arguments.front();
+}
+
+bool startAtLogOn(const std::string& programPath) {
+    return writeAutostartFile(autostartFilePath(), programPath);
+}
+
+bool stopStartingAtLogOn() {
+    return removeAutostartFile(autostartFilePath());
 }

@@ -1,5 +1,8 @@
 #include "hours/KeyCommands.h"
 
+#include "hours/RecordLines.h"
+#include "platform/LocalTime.h"
+
 #include <ctime>
 
 namespace {
@@ -89,14 +92,12 @@ KeyAction plainAction(const KeyPress& press, KeyPlace place) {
 std::int64_t localDayNumber(std::int64_t time) {
     const std::time_t t = static_cast<std::time_t>(time);
     std::tm local{};
-    localtime_r(&t, &local);
-    // Days since 1970 of the local calendar date, counted in UTC so no offset enters.
-    std::tm date{};
-    date.tm_year = local.tm_year;
-    date.tm_mon = local.tm_mon;
-    date.tm_mday = local.tm_mday;
-    date.tm_hour = 12;
-    return static_cast<std::int64_t>(timegm(&date)) / 86400;
+    if (!localCalendarTime(t, local)) {
+        return time / 86400;
+    }
+    // Days since 1970 of the local calendar date, so no offset enters.
+    return daysFromCivil(local.tm_year + 1900LL, static_cast<unsigned>(local.tm_mon + 1),
+                         static_cast<unsigned>(local.tm_mday));
 }
 
 } // namespace

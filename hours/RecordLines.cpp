@@ -1,18 +1,13 @@
 #include "hours/RecordLines.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/Files.h"
 
-namespace {
-
-// Days since 1970-01-01 of a proleptic Gregorian date (the well-known civil-days formula).
+// The well-known civil-days formula.
 long long daysFromCivil(long long y, unsigned m, unsigned d) {
     y -= m <= 2;
     const long long era = (y >= 0 ? y : y - 399) / 400;
@@ -21,6 +16,8 @@ long long daysFromCivil(long long y, unsigned m, unsigned d) {
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + static_cast<long long>(doe) - 719468;
 }
+
+namespace {
 
 void civilFromDays(long long z, int& y, unsigned& m, unsigned& d) {
     z += 719468;
@@ -264,12 +261,12 @@ std::vector<std::string> datesFrom(const std::string& first, int count) {
 std::string setDamagedFileAside(const std::string& path) {
     for (int n = 1; n <= 1000; ++n) {
         const std::string target = path + ".damaged-" + std::to_string(n);
-        // link() never replaces an existing name, unlike rename(): an older damaged file stays.
-        if (::link(path.c_str(), target.c_str()) == 0) {
-            ::unlink(path.c_str());
+        // An older damaged file under the same name stays.
+        const MoveResult moved = moveFileUnlessTaken(path, target);
+        if (moved == MoveResult::Moved) {
             return target;
         }
-        if (errno != EEXIST) {
+        if (moved != MoveResult::TargetExists) {
             break;
         }
     }

@@ -30,6 +30,8 @@ bool readRealField(const std::string& text, double& value);
 void appendHourEntry(const HourEntry& entry, RecordLine& line);
 bool readHourEntry(const RecordLine& line, std::size_t first, HourEntry& entry);
 
+// Days since 1970-01-01 of a date of the (proleptic) Gregorian calendar; month and day from 1.
+long long daysFromCivil(long long year, unsigned month, unsigned day);
 // Whether `date` is a calendar date written YYYY-MM-DD.
 bool isDateText(const std::string& date);
 // The Monday of the week of a YYYY-MM-DD date, written the same way; empty for a text that is no

@@ -128,5 +128,13 @@ std::optional<std::uint64_t> regularFileSize(const std::string& path);
 // Removes the file. True when it was removed.
 bool removeFile(const std::string& path);
 
+// Gives the file a new name in the same folder without ever replacing a file that has that name.
+enum class MoveResult : int {
+    Moved = 0,
+    TargetExists = 1, // nothing moved: the new name is taken
+    Failed = 2,       // nothing moved: missing file, no access, I/O error
+};
+MoveResult moveFileUnlessTaken(const std::string& from, const std::string& to);
+
 // The part of a path before its last "/" ("." when there is none, "/" for a top-level entry).
 std::string parentFolder(const std::string& path);

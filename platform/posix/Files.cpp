@@ -324,3 +324,12 @@ FileIdentity fileIdentity(const std::string& path) {
         static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
     return identity;
 }
+
+MoveResult moveFileUnlessTaken(const std::string& from, const std::string& to) {
+    // link() never replaces an existing name, unlike rename().
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return errno == EEXIST ? MoveResult::TargetExists : MoveResult::Failed;
+    }
+    ::unlink(from.c_str());
+    return MoveResult::Moved;
+}

@@ -317,3 +317,13 @@ FileIdentity fileIdentity(const std::string& path) {
     }
     return identity;
 }
+
+MoveResult moveFileUnlessTaken(const std::string& from, const std::string& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.
+    if (::MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return MoveResult::Moved;
+    }
+    const DWORD error = ::GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? MoveResult::TargetExists
+                                                                       : MoveResult::Failed;
+}

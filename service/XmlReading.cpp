@@ -1,6 +1,7 @@
 #include "service/XmlReading.h"
 
-#include <sys/mman.h>
+#include "platform/Memory.h"
+
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -488,12 +489,12 @@ class ParserCopy {
 public:
     explicit ParserCopy(std::string_view text) : size_(text.size() + kPadding) {
         if (size_ >= kOwnMappingFrom) {
-            void* mapped = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                                -1, 0); // zero-filled
-            if (mapped == MAP_FAILED) {
+            const std::size_t page = memoryPageSize();
+            size_ = (size_ + page - 1) / page * page;
+            mapped_ = static_cast<char*>(mapPages(size_)); // zero-filled
+            if (mapped_ == nullptr) {
                 return;
             }
-            mapped_ = static_cast<char*>(mapped);
             std::memcpy(mapped_, text.data(), text.size());
         } else {
             heap_.reserve(size_);
@@ -503,7 +504,7 @@ public:
     }
     ~ParserCopy() {
         if (mapped_ != nullptr) {
-            munmap(mapped_, size_);
+            unmapPages(mapped_, size_);
         }
     }
     ParserCopy(const ParserCopy&) = delete;

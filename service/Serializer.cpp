@@ -1,12 +1,11 @@
 #include "service/Serializer.h"
 
+#include "platform/CLocale.h"
+
 #include <tinyxml.h>
 
 #include <charconv>
 #include <climits>
-#include <cstdlib>
-#include <locale.h>
-#include <stdlib.h>
 
 ProjectData::ProjectData(const ProjectData& other)
     : ID(other.ID), bookingId(other.bookingId), PAR(other.PAR), NAAM(other.NAAM), CODE(other.CODE),
@@ -74,11 +73,7 @@ int textToNumber(const std::string& text) {
 double textToDecimal(const std::string& text) {
     // The C library's own conversion (out of range gives HUGE_VAL, as there), in the C locale so
     // that "." is the separator whatever locale the program runs in.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    if (cLocale == static_cast<locale_t>(0)) {
-        return std::strtod(text.c_str(), nullptr);
-    }
-    return strtod_l(text.c_str(), nullptr, cLocale);
+    return strtodInCLocale(text);
 }
 
 std::string numberToText(int number) {

@@ -359,3 +359,7 @@ void PrintTo(StoreRefusal value, std::ostream* out) {
 std::unique_ptr<ValueWriter> openValueStore(ValueStore store) {
     return std::make_unique<FileValueWriter>(store);
 }
+
+std::string valueStorePlace(ValueStore store) {
+    return FileValueWriter::defaultFilePath(store);
+}

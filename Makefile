@@ -84,7 +84,10 @@ sanitize: deps
 	cmake --build $(SANITIZE_BUILD) --target hl_sanitize_tests -j $(SANITIZE_JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -L sanitize -j $(SANITIZE_JOBS)
 
+# The Windows suites under Wine come after the Linux parts (the first run on a machine builds the
+# cached Windows libraries: see the README's Windows build for the times).
 test: format-check layers-check unit-test sanitize fuzz
+	$(MAKE) windows-test
 
 # The Debian package horalux-desktop_<version>_<arch>.deb in $(BUILD)/.
 package: build
@@ -134,7 +137,7 @@ windows-deps:
 	scripts/windows-deps
 
 # The Windows build in $(WINDOWS_BUILD)/, cross-compiled with MinGW-w64 (cmake/mingw-w64.cmake)
-# against the cached libraries. So far: the libraries with their Windows forms and their tests.
+# against the cached libraries. So far: the libraries without wx and their tests.
 windows: windows-deps
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 		-DHL_WINDOWS_PREFIX="$$(scripts/windows-deps --prefix)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 namespace {
@@ -407,8 +409,11 @@ TEST(Journal, DamagedOrForeignFilesAreSetAsideNeverUsed) {
 
     // Something that is no file in its place is left alone and never written over.
     Journal blocked(home.file("other"), "jan", "s");
-    ASSERT_EQ(::mkdir(home.file("other").c_str(), 0700), 0);
-    ASSERT_EQ(::mkdir(blocked.path().c_str(), 0700), 0);
+    for (const std::string& name : {home.file("other"), blocked.path()}) {
+        const std::filesystem::path made = std::filesystem::u8path(name);
+        ASSERT_TRUE(std::filesystem::create_directory(made));
+        std::filesystem::permissions(made, std::filesystem::perms::owner_all);
+    }
     EXPECT_EQ(blocked.load(), JournalLoad::Unreadable);
     EXPECT_EQ(blocked.replace(sample()), JournalWrite::Failed);
     EXPECT_EQ(modeOf(blocked.path()), "700");

@@ -58,3 +58,7 @@ protected:
 // A writer of the system's own form of the store: the settings files on Linux
 // (config/FileValueWriter.h), the registry on Windows (config/WindowsValueWriter.h).
 std::unique_ptr<ValueWriter> openValueStore(ValueStore store);
+
+// Where the store lives, as the user is told it when it cannot be written: the settings file's
+// path on Linux, the registry key on Windows.
+std::string valueStoreLocation(ValueStore store);

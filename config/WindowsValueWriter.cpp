@@ -90,6 +90,11 @@ bool WindowsValueWriter::deleteValue(const std::string& valueName) {
     return isOpen_ && key_.deleteValue(valueName);
 }
 
+std::string valueStoreLocation(ValueStore store) {
+    return std::string(store == ValueStore::PerUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE") +
+           "\\Software\\" + kHoraluxKey;
+}
+
 std::unique_ptr<ValueWriter> openValueStore(ValueStore store) {
     return std::make_unique<WindowsValueWriter>(store);
 }

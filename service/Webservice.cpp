@@ -1,11 +1,11 @@
 #include "service/Webservice.h"
 
 #include "config/Base64.h"
-#include "config/FileValueWriter.h"
 #include "config/MachineSettings.h"
 #include "config/ServerAddress.h"
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
+#include "config/ValueWriter.h"
 #include "http/HttpConnection.h"
 #include "http/HttpRequest.h"
 #include "http/HttpResponse.h"
@@ -163,10 +163,10 @@ bool Webservice::moveToRedirectTarget() {
     if (runningSettings_ != nullptr) {
         TableValues::setServer(*runningSettings_, newAddress);
     }
-    FileValueWriter writer(ValueStore::PerUser);
-    if (writer.openOrCreateKey(kHoraluxKey)) {
-        writer.writeString(UserSettings::kServer, newAddress);
-        writer.closeKey();
+    const std::unique_ptr<ValueWriter> writer = openValueStore(ValueStore::PerUser);
+    if (writer->openOrCreateKey(kHoraluxKey)) {
+        writer->writeString(UserSettings::kServer, newAddress);
+        writer->closeKey();
     }
     setServer(newAddress);
     return true;

@@ -1,7 +1,6 @@
 #include "settings/SettingsCore.h"
 
 #include "config/Credentials.h"
-#include "config/FileValueWriter.h"
 #include "config/PasswordKeeping.h"
 #include "config/ServerAddress.h"
 #include "config/UserSettings.h"
@@ -83,8 +82,7 @@ void publishForm(ValueTable& table, const SettingsForm& form, const std::string&
 
 StatusLine storeFailedStatus(const Translations& texts) {
     return {SettingsStatusKind::Error,
-            texts.translate(kStoreFailedKey,
-                            {{"%s1", FileValueWriter::defaultFilePath(ValueStore::PerUser)}})};
+            texts.translate(kStoreFailedKey, {{"%s1", valueStoreLocation(ValueStore::PerUser)}})};
 }
 
 // The kind of message a stored login error gets; a code the program does not know is a service

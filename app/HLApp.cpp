@@ -251,13 +251,15 @@ bool HLApp::OnInit() {
     // From here on the windows keep painting while a call waits on the network.
     paintWhileWaiting_ = std::make_unique<PaintWhileWaiting>();
     // The session's logout (SIGTERM) or a terminal's Ctrl+C ends the program as the tray
-    // menu's exit does, from the event loop. wxMSW has no signals: there the end of the Windows
-    // session comes as the toolkit's end-session event.
+    // menu's exit does, from the event loop. wxMSW has no signals: there the Windows session's
+    // end is asked first, and the main window's close, which only hides it to the tray, must not
+    // refuse it; the toolkit's own end-session handling then destroys the windows and runs
+    // OnExit before Windows ends the process.
 #ifndef __WXMSW__
     SetSignalHandler(SIGTERM, &HLApp::endOnSignal);
     SetSignalHandler(SIGINT, &HLApp::endOnSignal);
 #endif
-    Bind(wxEVT_END_SESSION, [](wxCloseEvent&) { endOnSignal(0); });
+    Bind(wxEVT_QUERY_END_SESSION, [](wxCloseEvent&) {});
     sessionIdle_ = std::make_unique<SystemSessionIdle>();
     idleQuestion_ =
         std::make_unique<IdleQuestion>(timers_, clock_, settings_, texts_, *sessionIdle_,

@@ -1,6 +1,7 @@
 // What the program reads of its own file and session on Windows: the version resource (every
 // Windows program of the build carries it, this test program too), the idle time, and the names
-// of the one-instance lock.
+// of the one-instance lock, and where the settings are said to live.
+#include "config/ValueWriter.h"
 #include "foundation/ProductInfo.h"
 #include "platform/InputIdle.h"
 #include "platform/SingleInstancePlace.h"
@@ -66,4 +67,10 @@ TEST(SingleInstancePlace, NamedAfterTheUser) {
     EXPECT_EQ(place.channel, "HoraluxDesktop-" + narrow(expected));
     EXPECT_NE(place.lockName, place.channel);
     EXPECT_EQ(place.lockName.find('\\'), std::string::npos);
+}
+
+// What the user is told when his settings cannot be written: the registry key.
+TEST(ValueStoreLocation, NamesTheRegistryKey) {
+    EXPECT_EQ(valueStoreLocation(ValueStore::PerUser), "HKEY_CURRENT_USER\\Software\\Horalux");
+    EXPECT_EQ(valueStoreLocation(ValueStore::MachineWide), "HKEY_LOCAL_MACHINE\\Software\\Horalux");
 }

@@ -137,7 +137,7 @@ windows-deps:
 	scripts/windows-deps
 
 # The Windows build in $(WINDOWS_BUILD)/, cross-compiled with MinGW-w64 (cmake/mingw-w64.cmake)
-# against the cached libraries. So far: the libraries without wx and their tests.
+# against the cached libraries: every library, the Windows tests and the two programs.
 windows: windows-deps
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 		-DHL_WINDOWS_PREFIX="$$(scripts/windows-deps --prefix)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

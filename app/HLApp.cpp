@@ -3,9 +3,9 @@
 #include "app/SettingsPhase.h"
 #include "app/StartupSequence.h"
 #include "app/TestHooks.h"
-#include "config/FileValueWriter.h"
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
+#include "config/ValueWriter.h"
 #include "foundation/Clock.h"
 #include "foundation/DataFolder.h"
 #include "foundation/ProductInfo.h"
@@ -116,9 +116,9 @@ bool HLApp::OnInit() {
     std::vector<std::string> arguments = commandLine(argv);
     StartupSettings settings;
     {
-        FileValueWriter perUserStore(ValueStore::PerUser);
+        const std::unique_ptr<ValueWriter> perUserStore = openValueStore(ValueStore::PerUser);
         arguments.erase(arguments.begin());
-        settings = runSettingsPhase(perUserStore, arguments, settings_, &keyring_);
+        settings = runSettingsPhase(*perUserStore, arguments, settings_, &keyring_);
     }
     // A settings store that others may change is not used; say why, then go on without it.
     if (!settings.storeProblem.empty()) {
@@ -131,10 +131,10 @@ bool HLApp::OnInit() {
     server_ = settings.server;
 
     // The start-up sequence.
-    FileValueWriter machineStore(ValueStore::MachineWide);
+    const std::unique_ptr<ValueWriter> machineStore = openValueStore(ValueStore::MachineWide);
     MessageBoxes messages(dialogs_);
     StartupContext context{service_,
-                           machineStore,
+                           *machineStore,
                            texts_,
                            settings_,
                            messages,
@@ -251,10 +251,16 @@ bool HLApp::OnInit() {
     // From here on the windows keep painting while a call waits on the network.
     paintWhileWaiting_ = std::make_unique<PaintWhileWaiting>();
     // The session's logout (SIGTERM) or a terminal's Ctrl+C ends the program as the tray
-    // menu's exit does, from the event loop.
+    // menu's exit does, from the event loop. wxMSW has no signals: there the Windows session's
+    // end is asked first, and the main window's close, which only hides it to the tray, must not
+    // refuse it; the toolkit's own end-session handling then destroys the windows and runs
+    // OnExit before Windows ends the process.
+#ifndef __WXMSW__
     SetSignalHandler(SIGTERM, &HLApp::endOnSignal);
     SetSignalHandler(SIGINT, &HLApp::endOnSignal);
-    sessionIdle_ = std::make_unique<XSessionIdle>();
+#endif
+    Bind(wxEVT_QUERY_END_SESSION, [](wxCloseEvent&) {});
+    sessionIdle_ = std::make_unique<SystemSessionIdle>();
     idleQuestion_ =
         std::make_unique<IdleQuestion>(timers_, clock_, settings_, texts_, *sessionIdle_,
                                        [this]() -> wxWindow* { return mainFrame_.get(); });

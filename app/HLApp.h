@@ -27,7 +27,7 @@ struct SettingsEnvironment;
 class WebserviceSettingsService;
 class IdleQuestion;
 class PaintWhileWaiting;
-class XSessionIdle;
+class SystemSessionIdle;
 class SingleInstance;
 class TimerFile;
 class WeekStateMonitor;
@@ -93,7 +93,7 @@ private:
     // Where the running timers are kept between runs.
     std::unique_ptr<TimerFile> timerFile_;
     // The question about idle time on running timers, and where the idle time comes from.
-    std::unique_ptr<XSessionIdle> sessionIdle_;
+    std::unique_ptr<SystemSessionIdle> sessionIdle_;
     std::unique_ptr<IdleQuestion> idleQuestion_;
     // The manager's week-state notices; made at the first check.
     std::unique_ptr<WeekStateMonitor> weekStates_;

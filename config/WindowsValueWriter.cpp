@@ -99,12 +99,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<ValueWriter> openValueStore(ValueStore store) {
-    return std::make_unique<WindowsValueWriter>(store);
+std::string valueStoreLocation(ValueStore store) {
+    return std::string(store == ValueStore::PerUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE") +
+           "\\Software\\" + kHoraluxKey;
 }
 
-std::string valueStorePlace(ValueStore store) {
-    const char* root =
-        store == ValueStore::PerUser ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\";
-    return root + registryPath(kHoraluxKey);
+std::unique_ptr<ValueWriter> openValueStore(ValueStore store) {
+    return std::make_unique<WindowsValueWriter>(store);
 }

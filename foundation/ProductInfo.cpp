@@ -1,5 +1,7 @@
 #include "foundation/ProductInfo.h"
 
+#include "platform/VersionResource.h"
+
 #ifndef HL_PRODUCT_VERSION_TEXT
 #define HL_PRODUCT_VERSION_TEXT "1, 1, 0, 0"
 #endif
@@ -23,6 +25,11 @@ std::string versionFromResourceText(const std::string& resourceText) {
 }
 
 std::string productVersion() {
+    // Where program files carry a version resource, the program's own is the one that counts.
+    if (programFilesCarryVersionResources()) {
+        const std::optional<std::string> text = programVersionEntry("ProductVersion");
+        return text ? versionFromResourceText(*text) : "0.0.0";
+    }
     if (kProductVersionResource == nullptr || *kProductVersionResource == '\0') {
         return "0.0.0";
     }
@@ -30,6 +37,10 @@ std::string productVersion() {
 }
 
 std::string productNameAndVersion() {
+    if (programFilesCarryVersionResources()) {
+        const std::optional<std::string> name = programVersionEntry("ProductName");
+        return name ? *name + " " + productVersion() : "Horalux Desktop";
+    }
     if (kProductName == nullptr || *kProductName == '\0') {
         return "Horalux Desktop";
     }

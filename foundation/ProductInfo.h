@@ -1,5 +1,6 @@
 #pragma once
-// What the program is: its name and version, recorded at build time.
+// What the program is: its name and version, read from the program file's version resource where
+// program files carry one (Windows), else recorded at build time.
 #include <string>
 
 // The version text as the build records it, with commas and blanks ("1, 1, 0, 0").

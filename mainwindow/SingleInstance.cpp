@@ -1,16 +1,12 @@
 #include "mainwindow/SingleInstance.h"
 
-#include "platform/XdgFolders.h"
+#include "platform/SingleInstancePlace.h"
 
 #include <wx/app.h>
 #include <wx/ipc.h>
 #include <wx/log.h>
 #include <wx/snglinst.h>
 #include <wx/socket.h>
-
-#include <unistd.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -51,20 +47,11 @@ private:
     std::function<void()> showRequested_;
 };
 
-namespace {
-
-std::string runtimeFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') {
-        return runtime;
-    }
-    return homeFolder();
-}
-
-} // namespace
-
-SingleInstance::SingleInstance() : folder_(runtimeFolder()) {
-    socketPath_ = folder_ + "/horalux-desktop.socket";
+SingleInstance::SingleInstance() {
+    const SingleInstancePlace place = singleInstancePlace();
+    folder_ = place.lockFolder;
+    lockName_ = place.lockName;
+    socketPath_ = place.channel;
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -72,7 +59,7 @@ SingleInstance::~SingleInstance() = default;
 bool SingleInstance::anotherIsRunning() {
     wxLogNull quiet; // a lock that cannot be made means: run as if alone
     checker_ = std::make_unique<wxSingleInstanceChecker>();
-    if (!checker_->Create("horalux-desktop.lock", wxString::FromUTF8(folder_)) ||
+    if (!checker_->Create(wxString::FromUTF8(lockName_), wxString::FromUTF8(folder_)) ||
         !checker_->IsAnotherRunning()) {
         return false;
     }
@@ -93,7 +80,7 @@ bool SingleInstance::listen(std::function<void()> showRequested) {
     wxSocketBase::Initialize();
     // This instance holds the lock: a socket left by one that ended (or handed over for an
     // update) is stale.
-    ::unlink(socketPath_.c_str());
+    clearStaleChannel(socketPath_);
     server_ = std::make_unique<SingleInstanceServer>(std::move(showRequested));
     if (!server_->Create(wxString::FromUTF8(socketPath_))) {
         server_.reset();

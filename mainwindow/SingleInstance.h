@@ -1,7 +1,7 @@
 #pragma once
-// One running program per user session. The first instance holds a lock and listens on a local
-// socket in the user's runtime folder; a later start finds the lock, asks the first one to show
-// its window, and ends.
+// One running program per user session. The first instance holds a lock and listens on a channel
+// (platform/SingleInstancePlace.h: a local socket on Linux, a DDE service on Windows, both through
+// the toolkit); a later start finds the lock, asks the first one to show its window, and ends.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,7 +11,6 @@ class SingleInstanceServer;
 
 class SingleInstance {
 public:
-    // The folder of the lock and the socket: $XDG_RUNTIME_DIR, else the home folder.
     SingleInstance();
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
@@ -29,7 +28,8 @@ public:
 
 private:
     std::string folder_;
-    std::string socketPath_;
+    std::string lockName_;
+    std::string socketPath_; // the channel: a socket's path, or a service's name
     std::unique_ptr<wxSingleInstanceChecker> checker_;
     std::unique_ptr<SingleInstanceServer> server_;
 };

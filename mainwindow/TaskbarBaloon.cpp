@@ -14,7 +14,12 @@
 #include <utility>
 
 bool runsOnWayland() {
+    // Only wxGTK can be a Wayland client.
+#ifdef __WXGTK__
     return wxGetDisplayInfo().type == wxDisplayWayland;
+#else
+    return false;
+#endif
 }
 
 const wxColour TaskbarBaloon::kBackground(255, 188, 92);

@@ -1,14 +1,19 @@
 #include "mainwindow/WorkArea.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <gdk/gdkx.h>
 #include <wx/display.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
 #include <optional>
 #include <vector>
+
+// wxGTK under X11 knows only the whole monitor where no window manager publishes a work area; the
+// docks' own reservations are read from the X server then. wxMSW's client area is the monitor's
+// work area (the screen less the taskbar), so it needs nothing more.
+#ifdef __WXGTK__
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 
 namespace {
 
@@ -93,6 +98,19 @@ std::optional<ScreenRect> workAreaOfBareDocks(const wxRect& monitor) {
     const int top = (free.y + scale - 1) / scale;
     return ScreenRect{left, top, right - left, bottom - top};
 }
+
+} // namespace
+#else
+namespace {
+
+std::optional<ScreenRect> workAreaOfBareDocks(const wxRect&) {
+    return std::nullopt;
+}
+
+} // namespace
+#endif
+
+namespace {
 
 wxDisplay displayOf(const wxWindow* window) {
     const int index = wxDisplay::GetFromWindow(window);

@@ -2,22 +2,18 @@
 // The program's one connection to the desktop's session bus, which the tray's StatusNotifierItem
 // and the desktop's notifications share. Opened at its first use, so a session without a bus
 // costs nothing until something asks; a connection the bus closed is opened afresh at the next
-// use. Runs in the GLib main loop the toolkit runs; without wx.
+// use. Runs in the GLib main loop the toolkit runs; without wx. Windows has no session bus: there
+// its form finds none, so the tray is the toolkit's and the notices are the program's balloons.
+#include <memory>
 #include <set>
 #include <string>
 
-typedef struct _GDBusConnection GDBusConnection;
-
 class SessionBus {
 public:
-    SessionBus() = default;
+    SessionBus();
     ~SessionBus();
     SessionBus(const SessionBus&) = delete;
     SessionBus& operator=(const SessionBus&) = delete;
-
-    // A new reference to the connection (the caller unrefs it), or null when the session has no
-    // bus.
-    GDBusConnection* reference();
 
     // The connection's unique name on the bus; empty without a bus.
     std::string uniqueName();
@@ -32,8 +28,8 @@ public:
                                      const char* method, int timeoutMs);
 
 private:
-    GDBusConnection* connection();
-    std::set<std::string> nameList(const char* method);
-
-    GDBusConnection* connection_ = nullptr;
+    // The connection itself, for the forms that talk on the bus (platform/freedesktop/).
+    friend struct SessionBusConnection;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };

@@ -1,8 +1,8 @@
 #include "settings/Settings.h"
 
-#include "config/FileValueWriter.h"
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
+#include "config/ValueWriter.h"
 #include "foundation/ProductInfo.h"
 #include "l10n/Translations.h"
 #include "platform/StartAtLogOn.h"
@@ -92,7 +92,7 @@ SettingsEnvironment::forProgram(ValueTable& table, Translations& texts, Settings
         table,
         texts,
         service,
-        [] { return std::make_unique<FileValueWriter>(ValueStore::PerUser); },
+        [] { return openValueStore(ValueStore::PerUser); },
         [] { return startsAtLogOn(); },
         [] { startRunnerProgram(); },
         std::move(checkForUpdate),

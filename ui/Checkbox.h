@@ -18,10 +18,11 @@ public:
     explicit Checkbox(BasePanel* parent);
 
     int id() const { return kClickedId; }
-    Base* listener() const { return listener_; }
+    // The program's listener interface (wxMSW's check box has a type named Base of its own).
+    ::Base* listener() const { return listener_; }
 
 private:
     void handleClick(wxCommandEvent& event);
 
-    Base* listener_; // not owned
+    ::Base* listener_; // not owned
 };

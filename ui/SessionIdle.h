@@ -1,7 +1,9 @@
 #pragma once
-// How long the desktop session has had no keyboard or mouse input, read from the X server's
-// screen-saver extension. Where there is no X display or no such extension the time is unknown,
-// and what depends on it stays quietly off.
+// How long the desktop session has had no keyboard or mouse input, as the system tells it
+// (platform/InputIdle.h). Where it cannot tell the time is unknown, and what depends on it stays
+// quietly off.
+#include "platform/InputIdle.h"
+
 #include <cstdint>
 
 class SessionIdleSource {
@@ -11,15 +13,10 @@ public:
     virtual std::int64_t idleMs() = 0;
 };
 
-class XSessionIdle : public SessionIdleSource {
+class SystemSessionIdle : public SessionIdleSource {
 public:
-    XSessionIdle(); // opens its own connection to $DISPLAY, when there is one
-    ~XSessionIdle() override;
-    XSessionIdle(const XSessionIdle&) = delete;
-    XSessionIdle& operator=(const XSessionIdle&) = delete;
-    std::int64_t idleMs() override;
+    std::int64_t idleMs() override { return input_.idleMs(); }
 
 private:
-    void* display_ = nullptr; // Display*
-    bool available_ = false;
+    InputIdle input_;
 };

@@ -1,5 +1,8 @@
 #include "platform/Browser.h"
 
+#include "platform/ChildProcess.h"
+#include "platform/freedesktop/BrowserVariable.h"
+
 #include <cstdlib>
 
 #include <unistd.h>
@@ -85,4 +88,13 @@ std::vector<std::string> browserCommand(const std::string& browserVariable,
         return words;
     }
     return {};
+}
+
+bool openWithUsersBrowser(const std::string& target) {
+    const char* variable = std::getenv("BROWSER");
+    if (variable == nullptr) {
+        return false;
+    }
+    const std::vector<std::string> command = browserCommand(variable, target);
+    return !command.empty() && startDetachedProcess(command) == ChildStartResult::Started;
 }

@@ -1,6 +1,7 @@
 #include "platform/DesktopNotifications.h"
 
 #include "platform/SessionBus.h"
+#include "platform/freedesktop/SessionBusConnection.h"
 
 #include <gio/gio.h>
 
@@ -34,7 +35,7 @@ struct DesktopNotifications::Impl {
         if (bus != nullptr) {
             return true;
         }
-        bus = session.reference();
+        bus = SessionBusConnection::reference(session);
         if (bus == nullptr) {
             return false;
         }

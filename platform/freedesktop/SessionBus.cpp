@@ -1,16 +1,24 @@
 #include "platform/SessionBus.h"
 
 #include "platform/SessionBusAddress.h"
+#include "platform/freedesktop/SessionBusConnection.h"
 
 #include <gio/gio.h>
 
+struct SessionBus::Impl {
+    GDBusConnection* connection = nullptr;
+};
+
+SessionBus::SessionBus() : impl_(std::make_unique<Impl>()) {}
+
 SessionBus::~SessionBus() {
-    if (connection_ != nullptr) {
-        g_object_unref(connection_);
+    if (impl_->connection != nullptr) {
+        g_object_unref(impl_->connection);
     }
 }
 
-GDBusConnection* SessionBus::connection() {
+GDBusConnection* SessionBusConnection::current(SessionBus& session) {
+    GDBusConnection*& connection_ = session.impl_->connection;
     if (connection_ != nullptr && g_dbus_connection_is_closed(connection_)) {
         g_object_unref(connection_);
         connection_ = nullptr;
@@ -30,19 +38,19 @@ GDBusConnection* SessionBus::connection() {
     return connection_;
 }
 
-GDBusConnection* SessionBus::reference() {
-    GDBusConnection* bus = connection();
+GDBusConnection* SessionBusConnection::reference(SessionBus& session) {
+    GDBusConnection* bus = current(session);
     return bus != nullptr ? static_cast<GDBusConnection*>(g_object_ref(bus)) : nullptr;
 }
 
 std::string SessionBus::uniqueName() {
-    GDBusConnection* bus = connection();
+    GDBusConnection* bus = SessionBusConnection::current(*this);
     const gchar* name = bus != nullptr ? g_dbus_connection_get_unique_name(bus) : nullptr;
     return name != nullptr ? name : "";
 }
 
 bool SessionBus::nameHasOwner(const std::string& name) {
-    GDBusConnection* bus = connection();
+    GDBusConnection* bus = SessionBusConnection::current(*this);
     if (bus == nullptr) {
         return false;
     }
@@ -59,21 +67,25 @@ bool SessionBus::nameHasOwner(const std::string& name) {
     return has;
 }
 
-bool SessionBus::nameAvailable(const std::string& name) {
-    return nameList("ListNames").count(name) > 0 ||
-           nameList("ListActivatableNames").count(name) > 0;
+namespace {
+
+std::set<std::string> nameList(SessionBus& bus, const char* method) {
+    return bus.stringList("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          method, 2000);
 }
 
-std::set<std::string> SessionBus::nameList(const char* method) {
-    return stringList("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                      method, 2000);
+} // namespace
+
+bool SessionBus::nameAvailable(const std::string& name) {
+    return nameList(*this, "ListNames").count(name) > 0 ||
+           nameList(*this, "ListActivatableNames").count(name) > 0;
 }
 
 std::set<std::string> SessionBus::stringList(const char* service, const char* path,
                                              const char* interface, const char* method,
                                              int timeoutMs) {
     std::set<std::string> names;
-    GDBusConnection* bus = connection();
+    GDBusConnection* bus = SessionBusConnection::current(*this);
     if (bus == nullptr) {
         return names;
     }

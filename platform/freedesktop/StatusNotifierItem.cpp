@@ -1,6 +1,7 @@
 #include "platform/StatusNotifierItem.h"
 
 #include "platform/SessionBus.h"
+#include "platform/freedesktop/SessionBusConnection.h"
 
 #include <gio/gio.h>
 #include <unistd.h>
@@ -504,7 +505,7 @@ bool StatusNotifierItem::watcherPresent(SessionBus& session) {
     if (!session.nameHasOwner(kWatcherName)) {
         return false;
     }
-    GDBusConnection* bus = session.reference();
+    GDBusConnection* bus = SessionBusConnection::reference(session);
     if (bus == nullptr) {
         return false;
     }
@@ -539,7 +540,7 @@ bool StatusNotifierItem::start(const std::string& id, const std::string& title) 
     d.stop();
     d.itemId = id;
     d.title = title;
-    d.bus = d.session.reference();
+    d.bus = SessionBusConnection::reference(d.session);
     if (d.bus == nullptr) {
         return false;
     }

@@ -1,6 +1,6 @@
 // The BROWSER variable as other desktop programs read it: a list of commands, "%s" for the
 // address, programs looked up on PATH, nothing ever given to a shell.
-#include "platform/Browser.h"
+#include "platform/freedesktop/BrowserVariable.h"
 
 #include "support/TestSupport.h"
 

@@ -5,7 +5,7 @@
 // its exit hook releases the TLS library.
 #include "config/ValueTable.h"
 #include "foundation/Clock.h"
-#include "hours/ProjectTimers.h"
+#include "hours/core/ProjectTimers.h"
 #include "l10n/Translations.h"
 #include "mainwindow/PeriodicChecks.h"
 #include "platform/DesktopSecretStore.h"

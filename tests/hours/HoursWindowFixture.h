@@ -5,10 +5,10 @@
 #include "harness/GuiHarness.h"
 
 #include "config/ValueTable.h"
-#include "hours/HoursList.h"
-#include "hours/HoursListView.h"
-#include "hours/JournaledHours.h"
-#include "hours/ProjectRow.h"
+#include "hours/core/JournaledHours.h"
+#include "hours/panel/HoursList.h"
+#include "hours/panel/HoursListView.h"
+#include "hours/panel/ProjectRow.h"
 #include "service/Webservice.h"
 #include "ui/BaseFrame.h"
 

@@ -1,7 +1,7 @@
 // When to ask about idle time on running timers, as a table of sample sequences (the session's
 // idle time every few seconds), and taking the idle time off the timers.
-#include "hours/IdleTime.h"
-#include "hours/ProjectTimers.h"
+#include "hours/core/IdleTime.h"
+#include "hours/core/ProjectTimers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,8 @@
 // through the X server, the hours checked in the service's database.
 #include "HoursWindowFixture.h"
 
-#include "hours/WeekPanelKeys.h"
+#include "hours/core/Calendar.h"
+#include "hours/panel/WeekPanelKeys.h"
 #include "l10n/Translations.h"
 #include "ui/Accessible.h"
 #include "ui/Button.h"

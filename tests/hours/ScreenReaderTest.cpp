@@ -3,7 +3,7 @@
 // test runner on a private session bus), and clicks Save through the button's action.
 #include "HoursWindowFixture.h"
 
-#include "hours/HoursRows.h"
+#include "hours/core/HoursRows.h"
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
 #include "support/ShippedTexts.h"

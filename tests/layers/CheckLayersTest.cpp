@@ -50,12 +50,18 @@ TEST(CheckLayers, PlantedIncludes) {
         {"hl_hours_core", "mainwindow/MainFrame.h", false, "of hl_mainwindow"},
         // The wx-free half of a folder may not use its wx half.
         {"hl_settingscore", "settings/Settings.h", false, "of hl_settings"},
+        // The hours core may not use the week panel's folder, not even its headers without a
+        // source of their own (the toolkit's strings, what the panel is given).
+        {"hl_hours_core", "hours/panel/WxText.h", false, "\"hours/panel/WxText.h\" of hl_hours"},
+        {"hl_hours_core", "hours/panel/HoursDeps.h", false, "of hl_hours"},
+        {"hl_hours_core", "hours/panel/WeekPanelKeys.h", false, "of hl_hours"},
         // A header of the program itself belongs to no library.
         {"hl_ui", "app/HLApp.h", false, "belongs to no project library"},
         // Downward, or within the library: allowed.
         {"hl_http", "foundation/ProductInfo.h", true, ""},
         {"hl_service", "http/HttpRequest.h", true, ""},
-        {"hl_hours_core", "hours/HoursRows.h", true, ""},
+        {"hl_hours_core", "hours/core/HoursRows.h", true, ""},
+        {"hl_hours", "hours/core/KeyCommands.h", true, ""},
         {"hl_mainwindow", "weekstates/NoticeSink.h", true, ""},
         {"hl_http", "vector", true, ""}, // a system header, written with quotes
     };

@@ -6,7 +6,7 @@
 
 #include "config/ValueTable.h"
 #include "harness/GuiHarness.h"
-#include "hours/ProjectRow.h"
+#include "hours/panel/ProjectRow.h"
 #include "l10n/Translations.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/Notices.h"

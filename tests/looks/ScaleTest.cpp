@@ -4,7 +4,7 @@
 #include "hours/HoursWindowFixture.h"
 
 #include "harness/GuiHarness.h"
-#include "hours/HoursList.h"
+#include "hours/panel/HoursList.h"
 #include "l10n/Translations.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/Notices.h"

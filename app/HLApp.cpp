@@ -15,8 +15,8 @@
 #include "hours/core/ProjectTimers.h"
 #include "hours/core/TimerFile.h"
 #include "hours/panel/HoursDeps.h"
-#include "hours/panel/HoursList.h"
 #include "hours/panel/IdleQuestion.h"
+#include "hours/panel/WeekPanel.h"
 #include "l10n/Translations.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/Notices.h"
@@ -207,7 +207,7 @@ bool HLApp::OnInit() {
         deps.typedInput = journaledHours_.get();
         // The main window still being made: the panel of the start, hidden in the tray.
         deps.loadWhenLoopRuns = mainFrame_.get() == nullptr;
-        return new HoursList(&frame, deps, width, height);
+        return new WeekPanel(&frame, deps, width, height);
     };
     panels.settings = [this](BaseFrame& frame, int width, int height) -> BasePanel* {
         return new Settings(&frame, width, height, *settingsEnvironment_);

@@ -4,7 +4,7 @@
 // hour and doubles none. It holds the typed input of rows not yet saved, and every save call not
 // yet settled with the record it sends and the entries of its row and date as they were before.
 // Each change is flushed to disk before it counts (and so before any call it names is sent). The
-// journal is 8-bit text in record lines (hours/RecordLines.h):
+// journal is 8-bit text in record lines (hours/core/RecordLines.h):
 //
 //   Horalux journal 1
 //   user NAME / server ADDRESS          whose journal it is

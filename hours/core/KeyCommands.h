@@ -1,8 +1,7 @@
 #pragma once
 // The week panel's keyboard without a window: which action a key press stands for where the focus
-// is, what Escape does, how Tab walks the panel's stops, how far Ctrl+Home moves the date, and the
+// is, what Escape does, how Tab wraps around the panel's stops (TabStops.h lists them), and the
 // table of shortcuts that the tool tips and the user guide show.
-#include <cstdint>
 #include <string>
 #include <vector>
 

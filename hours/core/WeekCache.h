@@ -2,7 +2,7 @@
 // The week cache: what the service last sent for a week (its week state and project data), per
 // user, server and week, so that a start without the server still shows the last loaded week.
 // One file per week in "weeks/" under the data folder (folder 0700, files 0600), record lines
-// (hours/RecordLines.h):
+// (hours/core/RecordLines.h):
 //
 //   Horalux week cache 1
 //   user NAME / server ADDRESS / date YYYY-MM-DD     whose week it is, and the date it was loaded

@@ -2,7 +2,7 @@
 // The question about idle time on running project timers: every few seconds it looks at the
 // session's idle time; when the user comes back after more idle minutes than the setting while a
 // timer ran, it asks whether to keep that time on the timers or take it off (IdleWatch decides).
-#include "hours/core/IdleTime.h"
+#include "hours/core/IdleWatch.h"
 
 #include <wx/event.h>
 #include <wx/timer.h>

@@ -7,6 +7,7 @@
 #include "hours/panel/WxText.h"
 #include "l10n/Translations.h"
 #include "ui/Images.h"
+#include "ui/PanelColours.h"
 #include "ui/PixelDrawing.h"
 #include "ui/TextFit.h"
 
@@ -16,8 +17,6 @@
 
 namespace {
 
-const wxColour kOrange(255, 153, 51);
-const wxColour kBar(249, 249, 249);
 const wxColour kTimerFill(255, 188, 92);
 const wxColour kPathPen(255, 213, 126);
 const wxColour kTimerPathPen(205, 163, 76);
@@ -57,8 +56,9 @@ ListPainter::ListPainter(const Translations& texts)
       info_(loadPng("Data/Graphics/Info.png")), texts_(texts),
       font_(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL),
       bold_(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD),
-      tabLabels_{toWx(texts_.translate("tab_recent")), toWx(texts_.translate("tab_all")),
-                 toWx(texts_.translate("tab_results"))} {}
+      tabLabels_{toWx(texts_.translate(tabLabelKey(ListTab::Recent))),
+                 toWx(texts_.translate(tabLabelKey(ListTab::All))),
+                 toWx(texts_.translate(tabLabelKey(ListTab::Results)))} {}
 
 RowImages ListPainter::images() const {
     RowImages images;
@@ -81,7 +81,7 @@ void ListPainter::drawTabBar(wxDC& dc, const wxSize& size, ListTab current,
     dc.DrawRectangle(-2, -1, size.x + 3, 21);
     dc.SetFont(font_);
     dc.SetTextForeground(*wxBLACK);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kListTabs; ++i) {
         if (i == static_cast<int>(ListTab::Results) && !resultsShown) {
             continue;
         }
@@ -95,8 +95,8 @@ void ListPainter::drawTabBar(wxDC& dc, const wxSize& size, ListTab current,
             dc.DrawText(tabLabels_[i], tabLabelLeft(i, labelWidth), 7);
         }
     }
-    drawPixelLine(dc, kOrange, {0, 20}, {size.x, 20});
-    drawPixelLine(dc, kOrange, {0, 21}, {size.x, 21});
+    drawPixelLine(dc, panelcolours::kOrange, {0, 20}, {size.x, 20});
+    drawPixelLine(dc, panelcolours::kOrange, {0, 21}, {size.x, 21});
 }
 
 void ListPainter::drawList(wxDC& dc, const ProjectList& list, int viewTop, const wxSize& size,
@@ -108,7 +108,8 @@ void ListPainter::drawList(wxDC& dc, const ProjectList& list, int viewTop, const
     dc.SetTextForeground(*wxBLACK);
     const ListArrangement& shown = list.arrangement();
     if (shown.messageLine) {
-        drawThickFrame(dc, kOrange, kBar, wxRect(1, 2, size.x - 1, 26), 4);
+        drawThickFrame(dc, panelcolours::kOrange, panelcolours::kBarGrey,
+                       wxRect(1, 2, size.x - 1, 26), 4);
         drawBitmapIfLoaded(dc, info_, 6, 5, true);
         const std::string text =
             !shown.slots.empty() ? list.countText() : texts_.translate("n_no_projects_found");
@@ -123,14 +124,15 @@ void ListPainter::drawList(wxDC& dc, const ProjectList& list, int viewTop, const
         drawRow(dc, row, RowGeometry(slot.top, slot.height, size.x, row.state, row.editorHeight()),
                 size.x, timer.running, timer.elapsedMs);
     }
-    drawPixelLine(dc, kOrange, {0, 0}, {size.x, 0});
+    drawPixelLine(dc, panelcolours::kOrange, {0, 0}, {size.x, 0});
 }
 
 void ListPainter::drawRow(wxDC& dc, ProjectRow& row, const RowGeometry& at, int width,
                           bool timerRunning, std::uint64_t elapsedMs) const {
     const RowRect frame = at.frame();
-    const wxColour& fill = timerRunning ? kTimerFill : kBar;
-    drawThickFrame(dc, kOrange, fill, wxRect(frame.x, frame.y, frame.width, frame.height),
+    const wxColour& fill = timerRunning ? kTimerFill : panelcolours::kBarGrey;
+    drawThickFrame(dc, panelcolours::kOrange, fill,
+                   wxRect(frame.x, frame.y, frame.width, frame.height),
                    RowGeometry::kFrameThickness);
     // The frame's top is as thin as its neighbour's bottom: the rows share that line.
     drawPixelLine(dc, fill, {frame.x + 2, frame.y}, {width - 3, frame.y});
@@ -198,7 +200,7 @@ void ListPainter::drawMark(wxDC& dc, const ProjectRow& row, const RowGeometry& a
     // Black on light orange ("not saved"), white on dark red (a conflict), black on light blue
     // (waiting for the server): all well readable, none alike.
     wxColour fill = kPathPen;
-    wxColour frame = kOrange;
+    wxColour frame = panelcolours::kOrange;
     if (conflict) {
         fill = wxColour(176, 0, 32);
         frame = fill;

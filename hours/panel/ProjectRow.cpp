@@ -2,6 +2,7 @@
 
 #include "hours/core/ListLayout.h"
 #include "hours/core/RowGeometry.h"
+#include "hours/core/TabStops.h"
 #include "hours/panel/WxText.h"
 #include "l10n/Format.h"
 #include "ui/Button.h"
@@ -220,7 +221,7 @@ bool ProjectRow::toggleShown(ListTab tab) const {
 
 void ProjectRow::applyVisibility(ListTab tab, bool locked) {
     if (dayField) {
-        const bool enable = !locked && entryCount < 2;
+        const bool enable = dayFieldEditable(!locked, entryCount);
         if (dayField->IsEnabled() != enable) {
             dayField->Enable(enable);
         }

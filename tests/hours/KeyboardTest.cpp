@@ -230,7 +230,7 @@ TEST_F(KeyboardTest, DrawnRowsAndWeekBarTakeTheKeyboardWithAVisibleMark) {
     gui::waitFor("the list again", [&] { return list_->keys()->listHasFocus(); });
     // Down to the second row, Right to its clock.
     key(WXK_DOWN);
-    const HoursListView::RowPlace second = view()->rowPlaces().at(1);
+    const ProjectListView::RowPlace second = view()->rowPlaces().at(1);
     gui::waitFor("the second row",
                  [&] { return list_->keys()->keyboardRow() == second.row->bookingId(); });
     key(WXK_RIGHT);

@@ -85,4 +85,27 @@ TEST(CheckLayers, PlantedIncludes) {
     }
 }
 
+// Two files planted into a library that include each other through a third.
+TEST(CheckLayers, IncludeCirclesFail) {
+    hltest::TempDir dir;
+    ASSERT_TRUE(hltest::writeFile(dir.file("Planted.cpp"), "#include \"Planted.h\"\n"));
+    ASSERT_TRUE(hltest::writeFile(dir.file("Planted.h"),
+                                  "#pragma once\n#include \"hours/core/HoursRows.h\"\n"
+                                  "#include \"Between.h\"\n"));
+    ASSERT_TRUE(hltest::writeFile(dir.file("Between.h"), "#pragma once\n#include \"Other.h\"\n"));
+    ASSERT_TRUE(hltest::writeFile(dir.file("Other.h"), "#pragma once\n#include \"Planted.h\"\n"));
+    std::string planted = hltest::readFile(manifest());
+    for (const char* name : {"Planted.cpp", "Between.h", "Other.h"}) {
+        planted += std::string("source hl_hours_core ") + dir.file(name) + "\n";
+    }
+    const std::string plantedManifest = dir.file("hl-layers.txt");
+    ASSERT_TRUE(hltest::writeFile(plantedManifest, planted));
+    const Outcome outcome = checkLayers(dir, plantedManifest);
+    EXPECT_NE(outcome.status, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("include circle"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("Between -> "), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find("HoursRows"), std::string::npos)
+        << "the way out of the circle is not part of it: " << outcome.output;
+}
+
 } // namespace

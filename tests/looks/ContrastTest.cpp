@@ -159,7 +159,7 @@ void expectReadable(const std::string& name, const wxWindow* window,
 }
 
 // The labels the week panel draws and the controls it places, at the positions of its layout.
-std::vector<Label> weekPanelLabels(HoursList* list) {
+std::vector<Label> weekPanelLabels(WeekPanel* list) {
     const wxSize size = list->GetClientSize();
     const int w = size.x;
     const int h = size.y;

@@ -1,4 +1,4 @@
-#include "hours/panel/HoursListView.h"
+#include "hours/panel/ProjectListView.h"
 
 #include "hours/panel/ProjectRow.h"
 #include "hours/panel/TypedInputWatch.h"
@@ -11,13 +11,13 @@
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
-HoursListView::HoursListView(wxWindow* parent, HoursListOwner* owner, const HoursDeps& deps)
+ProjectListView::ProjectListView(wxWindow* parent, ProjectListOwner* owner, const HoursDeps& deps)
     : BasePanel(parent), owner_(owner), deps_(deps), dialogs_(deps.texts),
       session_(SessionDeps{deps.service, deps.settings, deps.texts, deps.clock, deps.timers,
                            dialogs_, *static_cast<SessionDisplay*>(this), deps.typedInput}),
       list_(deps.texts), painter_(deps.texts), refreshTimer_(this, kRefreshTimerId),
       dayTimer_(this, kDayTimerId) {
-    Bind(wxEVT_TIMER, &HoursListView::onTimer, this);
+    Bind(wxEVT_TIMER, &ProjectListView::onTimer, this);
     listArea_ = new BaseScrolledWindow(this, static_cast<ScrolledAreaOwner*>(this),
                                        wxPoint(0, kTabBarHeight));
     pool_ = std::make_unique<WidgetPool>(listArea_, this);
@@ -32,7 +32,7 @@ HoursListView::HoursListView(wxWindow* parent, HoursListOwner* owner, const Hour
     typedWatch_ = std::make_unique<TypedInputWatch>(this, [this] { session_.keepTypedInput(); });
 }
 
-HoursListView::~HoursListView() {
+ProjectListView::~ProjectListView() {
     // The panel goes (the program ends, also at a logout, or the Settings panel comes): what was
     // typed is kept first, while its fields still exist.
     typedWatch_->keepNow();
@@ -43,12 +43,12 @@ HoursListView::~HoursListView() {
 
 // Loading.
 
-void HoursListView::reload(ReloadKind kind) {
+void ProjectListView::reload(ReloadKind kind) {
     reloadKind_ = kind;
     session_.reload();
 }
 
-void HoursListView::rowsGone() {
+void ProjectListView::rowsGone() {
     Freeze();
     wxBeginBusyCursor();
     // The row whose editor was open, found again after a reload that keeps the date. The old
@@ -59,7 +59,7 @@ void HoursListView::rowsGone() {
     list_.clear();
 }
 
-void HoursListView::rowsLoaded() {
+void ProjectListView::rowsLoaded() {
     list_.load(session_.rows());
     if (ProjectRow* reopen =
             reopenProjectId_ != 0 ? list_.findProject(reopenProjectId_) : nullptr) {
@@ -82,7 +82,7 @@ void HoursListView::rowsLoaded() {
     }
 }
 
-void HoursListView::collectInput() {
+void ProjectListView::collectInput() {
     for (ProjectRow* row : pool_->holders()) {
         row->collectInput();
     }
@@ -93,7 +93,7 @@ void HoursListView::collectInput() {
     }
 }
 
-void HoursListView::inputChanged() {
+void ProjectListView::inputChanged() {
     for (const auto& row : list_.rows()) {
         row->showInput();
     }
@@ -101,7 +101,7 @@ void HoursListView::inputChanged() {
 
 // Tabs, layout and drawing.
 
-void HoursListView::switchTab(ListTab tab) {
+void ProjectListView::switchTab(ListTab tab) {
     Freeze();
     list_.showTab(tab);
     updateLayout();
@@ -109,13 +109,13 @@ void HoursListView::switchTab(ListTab tab) {
     Thaw();
 }
 
-void HoursListView::relayoutIfNotFrozen() {
+void ProjectListView::relayoutIfNotFrozen() {
     if (!IsFrozen()) {
         updateLayout();
     }
 }
 
-void HoursListView::updateLayout() {
+void ProjectListView::updateLayout() {
     Freeze();
     list_.invalidate();
     const ListArrangement& list = list_.arrangement();
@@ -133,7 +133,7 @@ void HoursListView::updateLayout() {
     Thaw();
 }
 
-void HoursListView::scrolledAreaScrolled() {
+void ProjectListView::scrolledAreaScrolled() {
     // The rows that hold widgets move them with the scroll; which rows hold them follows later.
     const int width = listArea_->GetClientSize().x;
     for (const ListSlot& slot : list_.arrangement().slots) {
@@ -148,7 +148,7 @@ void HoursListView::scrolledAreaScrolled() {
     }
 }
 
-void HoursListView::syncRowWidgets() {
+void ProjectListView::syncRowWidgets() {
     syncPending_ = false;
     const int viewTop = listArea_->CalcUnscrolledPosition(wxPoint(0, 0)).y;
     const std::vector<ListSlot> lent = pool_->lend(
@@ -166,7 +166,7 @@ void HoursListView::syncRowWidgets() {
     }
 }
 
-void HoursListView::onSize(wxSizeEvent& event) {
+void ProjectListView::onSize(wxSizeEvent& event) {
     const wxSize size = GetClientSize();
     listArea_->SetSize(size.x, std::max(0, size.y - kTabBarHeight));
     updateLayout();
@@ -174,12 +174,11 @@ void HoursListView::onSize(wxSizeEvent& event) {
     event.Skip();
 }
 
-void HoursListView::draw(wxDC& dc) {
-    painter_.drawTabBar(dc, GetClientSize(), list_.tab(),
-                        list_.anyMatched() || list_.tab() == ListTab::Results);
+void ProjectListView::draw(wxDC& dc) {
+    painter_.drawTabBar(dc, GetClientSize(), list_.tab(), resultsTabShown());
 }
 
-void HoursListView::onLeftDown(wxMouseEvent& event) {
+void ProjectListView::onLeftDown(wxMouseEvent& event) {
     const int tab = tabAt(event.GetX(), event.GetY(), list_.anyMatched());
     if (tab >= 0) {
         switchTab(static_cast<ListTab>(tab));
@@ -187,7 +186,7 @@ void HoursListView::onLeftDown(wxMouseEvent& event) {
     SetFocus();
 }
 
-void HoursListView::drawScrolledArea(wxDC& dc) {
+void ProjectListView::drawScrolledArea(wxDC& dc) {
     const int viewTop = listArea_->CalcUnscrolledPosition(wxPoint(0, 0)).y;
     painter_.drawList(dc, list_, viewTop, listArea_->GetClientSize(),
                       [this](const ProjectRow& row) {
@@ -199,31 +198,15 @@ void HoursListView::drawScrolledArea(wxDC& dc) {
     }
 }
 
-void HoursListView::scrolledAreaLeftDown(wxMouseEvent& event) {
-    const wxPoint at = listArea_->CalcUnscrolledPosition(event.GetPosition());
-    const std::vector<ListSlot>& all = list_.arrangement().slots;
-    const std::size_t k = slotAt(all, at.y);
-    if (k < all.size()) {
-        const ListSlot slot = all[k];
-        wxMouseEvent shifted(event);
-        shifted.m_x = at.x;
-        shifted.m_y = at.y;
-        clickRow(list_.rowOf(slot), shifted, at.x, at.y, slot, listArea_->GetClientSize().x);
-        updateLayout();
-        owner_->repaintOwner(false);
-    }
-    listArea_->SetFocus();
-}
-
-bool HoursListView::rowTimerRunning(const ProjectRow& row) const {
+bool ProjectListView::rowTimerRunning(const ProjectRow& row) const {
     return session_.timerRunning(row.data);
 }
 
-std::uint64_t HoursListView::timerElapsedMs(const ProjectRow& row) const {
+std::uint64_t ProjectListView::timerElapsedMs(const ProjectRow& row) const {
     return session_.timerElapsedMs(row.data);
 }
 
-void HoursListView::stopProjectTimer(ProjectRow& row, bool addTime) {
+void ProjectListView::stopProjectTimer(ProjectRow& row, bool addTime) {
     if (addTime) {
         session_.addTimerTime(row.data);
     } else {
@@ -231,7 +214,7 @@ void HoursListView::stopProjectTimer(ProjectRow& row, bool addTime) {
     }
 }
 
-std::vector<HoursListView::RowPlace> HoursListView::rowPlaces() const {
+std::vector<ProjectListView::RowPlace> ProjectListView::rowPlaces() const {
     std::vector<RowPlace> places;
     for (const ListSlot& slot : list_.arrangement().slots) {
         places.push_back({&list_.rowOf(slot), slot.top, slot.height});
@@ -239,7 +222,7 @@ std::vector<HoursListView::RowPlace> HoursListView::rowPlaces() const {
     return places;
 }
 
-void HoursListView::showRow(const ProjectRow& row) {
+void ProjectListView::showRow(const ProjectRow& row) {
     const int top = list_.top(row);
     if (top < 0) {
         return;
@@ -252,104 +235,22 @@ void HoursListView::showRow(const ProjectRow& row) {
     syncRowWidgets();
 }
 
-void HoursListView::clickRow(ProjectRow& row, wxMouseEvent& event, int x, int y,
-                             const ListSlot& slot, int width) {
-    const RowGeometry at(slot.top, slot.height, width, row.state, row.editorHeight());
-    const int editorLeft = row.editor ? row.editor->x() : 0;
-    const int editorRight = row.editor ? row.editor->x() + row.editor->width() : 0;
-    if (clickMark(row, at, x, y)) {
-        return;
-    }
-    const RowHit hit =
-        at.hit(x, y, rowTimerRunning(row), painter_.images(), editorLeft, editorRight);
-    switch (rowClickAction(hit, row.state, row.entryCount)) {
-    case RowAction::AddTimerTime:
-        stopProjectTimer(row, true);
-        break;
-    case RowAction::CancelTimer:
-        stopProjectTimer(row, false);
-        break;
-    case RowAction::StartTimer:
-        startProjectTimer(row);
-        break;
-    case RowAction::EditorClick:
-        if (row.editor) {
-            row.editor->clickAt(event);
-        }
-        break;
-    case RowAction::ShowSummary:
-        showSummary(row);
-        break;
-    case RowAction::OpenEditor:
-        openEditor(row);
-        break;
-    case RowAction::Toggle:
-        toggleRow(row);
-        break;
-    case RowAction::None:
-        break;
-    }
-}
-
-void HoursListView::showMarkTipAt(const wxPoint& pointer) {
-    // Only over a row's mark: the list itself has no tip.
-    std::string tip;
-    const wxPoint at = listArea_->CalcUnscrolledPosition(pointer);
-    const std::vector<ListSlot>& all = list_.arrangement().slots;
-    const std::size_t k = slotAt(all, at.y);
-    if (k < all.size()) {
-        const ListSlot& slot = all[k];
-        const ProjectRow& row = list_.rowOf(slot);
-        const RowMark mark = row.data.mark();
-        if (mark != RowMark::None) {
-            wxClientDC dc(listArea_);
-            const RowGeometry geometry(slot.top, slot.height, listArea_->GetClientSize().x,
-                                       row.state, row.editorHeight());
-            if (painter_.markOf(dc, row, geometry).contains(at.x, at.y)) {
-                tip = deps_.texts.translate(rowMarkTipKey(mark));
-            }
-        }
-    }
-    if (tip.empty()) {
-        if (listArea_->GetToolTip()) {
-            listArea_->UnsetToolTip();
-        }
-    } else if (!listArea_->GetToolTip() || listArea_->GetToolTip()->GetTip() != toWx(tip)) {
-        listArea_->SetToolTip(toWx(tip));
-    }
-}
-
-bool HoursListView::clickMark(ProjectRow& row, const RowGeometry& at, int x, int y) {
-    wxClientDC dc(listArea_);
-    if (!painter_.markOf(dc, row, at).contains(x, y)) {
-        return false;
-    }
-    if (!row.data.conflicts.empty()) {
-        // Once settled the rows are loaded again: this row is gone.
-        session_.answerConflicts(row.data);
-        owner_->repaintOwner(true);
-    } else if (session_.discardRestored(row.data)) {
-        owner_->repaintOwner(false);
-    }
-    return true;
-}
-
-void HoursListView::showSummary(ProjectRow& row) {
+void ProjectListView::showSummary(ProjectRow& row) {
     list_.showSummary(row);
     relayoutIfNotFrozen();
 }
 
-void HoursListView::openEditor(ProjectRow& row) {
+void ProjectListView::openEditor(ProjectRow& row) {
     list_.openEditor(row, listArea_, deps_.images);
     relayoutIfNotFrozen();
 }
 
-void HoursListView::toggleRow(ProjectRow& row) {
+void ProjectListView::toggleRow(ProjectRow& row) {
     list_.toggle(row);
     relayoutIfNotFrozen();
 }
 
-void HoursListView::buttonClicked(int id) {
+void ProjectListView::buttonClicked(int id) {
     if (id == kSaveId) {
         saveAll();
         return;
@@ -364,13 +265,13 @@ void HoursListView::buttonClicked(int id) {
 
 // Timers.
 
-void HoursListView::startProjectTimer(ProjectRow& row) {
+void ProjectListView::startProjectTimer(ProjectRow& row) {
     if (session_.startTimer(row.data)) {
         refreshTimer_.StartOnce(500);
     }
 }
 
-void HoursListView::onTimer(wxTimerEvent& event) {
+void ProjectListView::onTimer(wxTimerEvent& event) {
     if (event.GetId() == kRefreshTimerId) {
         updateLayout();
         owner_->repaintOwner(false);
@@ -389,7 +290,7 @@ void HoursListView::onTimer(wxTimerEvent& event) {
     }
 }
 
-void HoursListView::checkDayChange() {
+void ProjectListView::checkDayChange() {
     reloadKind_ = ReloadKind::DateChanged;
     if (session_.checkMidnight()) {
         owner_->updateWeekStatus();
@@ -399,12 +300,12 @@ void HoursListView::checkDayChange() {
 
 // Dates.
 
-bool HoursListView::hasUnsavedChanges() {
+bool ProjectListView::hasUnsavedChanges() {
     collectInput();
     return session_.hasUnsavedChanges();
 }
 
-void HoursListView::shiftDate(int days) {
+void ProjectListView::shiftDate(int days) {
     reloadKind_ = ReloadKind::DateChanged;
     const DateMove move = session_.changeDate(days);
     reloadKind_ = ReloadKind::AfterChange;
@@ -417,7 +318,7 @@ void HoursListView::shiftDate(int days) {
 
 // Search.
 
-void HoursListView::searchProjects(const std::string& text) {
+void ProjectListView::searchProjects(const std::string& text) {
     list_.mark(text);
     if (list_.tab() == ListTab::Results) {
         updateLayout();
@@ -429,7 +330,7 @@ void HoursListView::searchProjects(const std::string& text) {
 
 // Saving and submitting.
 
-void HoursListView::report(const StatusReport& status) {
+void ProjectListView::report(const StatusReport& status) {
     if (status.messageBox) {
         dialogs_.showError(status.boxText);
     }
@@ -441,7 +342,7 @@ void HoursListView::report(const StatusReport& status) {
     }
 }
 
-bool HoursListView::saveAll() {
+bool ProjectListView::saveAll() {
     reloadKind_ = ReloadKind::AfterChange;
     bool saved = false;
     {
@@ -458,7 +359,7 @@ bool HoursListView::saveAll() {
     return true;
 }
 
-bool HoursListView::copyLastWeek() {
+bool ProjectListView::copyLastWeek() {
     reloadKind_ = ReloadKind::AfterChange;
     bool copied = false;
     {
@@ -469,7 +370,7 @@ bool HoursListView::copyLastWeek() {
     return copied;
 }
 
-bool HoursListView::submitWeek() {
+bool ProjectListView::submitWeek() {
     reloadKind_ = ReloadKind::AfterChange;
     if (!session_.submit()) {
         owner_->repaintOwner(false);

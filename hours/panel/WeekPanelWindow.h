@@ -1,30 +1,34 @@
 #pragma once
-// The week panel: the week bar with the seven days of the selected week, previous and next week,
-// the date line, the project search box, the project list in the middle, and the bottom bar with
-// the status line, the day total, the week number, the week-status check box, the link to the
+// The week panel's window: the week bar with the seven days of the selected week, previous and next
+// week, the date line, the project search box, the project list in the middle, and the bottom bar
+// with the status line, the day total, the week number, the week-status check box, the link to the
 // web application and the save button. It holds no service data: the view does, and answers
-// the daily reminder's questions.
+// the daily reminder's questions. The keyboard and the screen readers come on top through
+// WeekPanelHost (WeekPanel puts them together).
 #include "foundation/WindowIds.h"
 #include "hours/core/WeekPanelQuestions.h"
 #include "hours/panel/HoursDeps.h"
-#include "hours/panel/HoursListOwner.h"
+#include "hours/panel/ProjectListOwner.h"
+#include "hours/panel/WeekPanelHost.h"
 #include "ui/BasePanel.h"
 
 #include <wx/bitmap.h>
 
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Button;
 class Checkbox;
-class HoursListView;
+class ProjectListView;
 class Textbox;
-class WeekPanelKeys;
 class wxGenericHyperlinkCtrl;
 class wxStaticText;
 
-class HoursList : public BasePanel, public HoursListOwner, public WeekPanelQuestions {
+class WeekPanelWindow : public BasePanel,
+                        public ProjectListOwner,
+                        public WeekPanelQuestions,
+                        public WeekPanelHost {
 public:
     static constexpr int kSaveId = WindowIds::kSaveButton;
     static constexpr int kSearchIconId = WindowIds::kSearchIcon;
@@ -33,8 +37,8 @@ public:
     static constexpr int kCopyWeekId = WindowIds::kCopyWeekButton;
 
     // Fills `parent` (the main window) with the given client size; loads the view at once.
-    HoursList(wxWindow* parent, const HoursDeps& deps, int width, int height);
-    ~HoursList() override;
+    WeekPanelWindow(wxWindow* parent, const HoursDeps& deps, int width, int height);
+    ~WeekPanelWindow() override;
 
     void buttonClicked(int id) override;
     void checkboxClicked(int id) override;
@@ -54,7 +58,7 @@ public:
     bool isSelectedDateToday() const override;
     bool hasHoursToday() const override;
 
-    HoursListView* view() const { return view_; }
+    ProjectListView* view() const { return view_; }
     Button* saveButton() const { return saveButton_; }
     Textbox* searchBox() const { return searchBox_; }
     Button* previousButton() const { return previousButton_; }
@@ -64,14 +68,21 @@ public:
     wxStaticText* statusLabel() const { return statusLabel_; }
     wxGenericHyperlinkCtrl* websiteLink() const { return websiteLink_; }
     StatusKind statusKind() const { return statusKind_; }
-    const std::string& statusText() const { return statusText_; }
+    const std::string& statusText() const override { return statusText_; }
     // The tip of the status line (the warnings of a save, a sent-back week's remark), "" for none.
     // It shows only while the pointer is over the bottom bar, so it never covers the date line.
     const std::string& statusTip() const { return statusTip_; }
     // Where on the panel the status tip shows: the bottom bar left of Save.
     wxRect statusTipArea() const;
-    int barHeight() const { return barHeight_; }
-    WeekPanelKeys* keys() const { return keys_.get(); }
+
+    // What the keys may use of the panel.
+    wxWindow* panelWindow() override { return this; }
+    ProjectListView& projectList() override { return *view_; }
+    Controls controls() const override;
+    void press(PanelButton button) override;
+    void shiftDate(int days) override;
+    int barHeight() const override { return barHeight_; }
+    void setDecorations(Decorations decorations) override { decorations_ = std::move(decorations); }
 
 private:
     // The week of the selected date: its state, rows and status.
@@ -84,7 +95,7 @@ private:
     void showStatusTipAt(const wxPoint& pointer);
 
     HoursDeps deps_;
-    HoursListView* view_ = nullptr;
+    ProjectListView* view_ = nullptr;
     Button* saveButton_ = nullptr;
     Textbox* searchBox_ = nullptr;
     wxBitmap ok_, error_, warning_, searchIcon_, weekbarDay_;
@@ -99,5 +110,5 @@ private:
     std::string statusText_;
     std::string statusTip_;
     int barHeight_ = 0;
-    std::unique_ptr<WeekPanelKeys> keys_; // the keyboard and screen readers
+    Decorations decorations_;
 };

@@ -10,9 +10,9 @@
 #include "hours/core/WeekLogic.h"
 #include "hours/core/WeekSession.h"
 #include "hours/panel/HoursDeps.h"
-#include "hours/panel/HoursListOwner.h"
 #include "hours/panel/ListPainter.h"
 #include "hours/panel/ProjectList.h"
+#include "hours/panel/ProjectListOwner.h"
 #include "hours/panel/SessionDialogs.h"
 #include "hours/panel/WidgetPool.h"
 #include "ui/BasePanel.h"
@@ -33,14 +33,14 @@ class TypedInputWatch;
 
 enum class ReloadKind : int { Initial = 0, AfterChange = 1, DateChanged = 2 };
 
-class HoursListView : public BasePanel, public ScrolledAreaOwner, private SessionDisplay {
+class ProjectListView : public BasePanel, public ScrolledAreaOwner, private SessionDisplay {
 public:
     static constexpr int kRefreshTimerId = WindowIds::kRefreshTimer;
     static constexpr int kDayTimerId = WindowIds::kDayTimer;
     static constexpr int kSaveId = WindowIds::kSaveButton;
 
-    HoursListView(wxWindow* parent, HoursListOwner* owner, const HoursDeps& deps);
-    ~HoursListView() override;
+    ProjectListView(wxWindow* parent, ProjectListOwner* owner, const HoursDeps& deps);
+    ~ProjectListView() override;
 
     void reload(ReloadKind kind);
     // A date change asked for by the user: refused while timers run; unsaved input is saved,
@@ -65,12 +65,16 @@ public:
     WeekState weekState() const { return session_.weekState(); }
     double dayTotal() const { return session_.dayTotal(); }
     ListTab currentTab() const { return list_.tab(); }
+    // The Results tab shows (a search marked rows, or it is the tab shown).
+    bool resultsTabShown() const { return ::resultsTabShown(list_.anyMatched(), list_.tab()); }
     const std::string& countText() const { return list_.countText(); }
     const std::deque<std::unique_ptr<ProjectRow>>& rows() const { return list_.rows(); }
     BaseScrolledWindow* listArea() const { return listArea_; }
     // Where the row lies in the list area (virtual coordinates); -1 when it is not visible.
     int rowTop(const ProjectRow& row) const { return list_.top(row); }
     bool rowTimerRunning(const ProjectRow& row) const;
+    // The sizes of the images a row draws, as loaded.
+    RowImages rowImages() const { return painter_.images(); }
     std::uint64_t timerElapsedMs(const ProjectRow& row) const;
     // The clock of the day change, run by the day timer (public for tests).
     void checkDayChange();
@@ -132,7 +136,7 @@ private:
 
     void onTimer(wxTimerEvent& event);
 
-    HoursListOwner* owner_; // not owned
+    ProjectListOwner* owner_; // not owned
     HoursDeps deps_;
     SessionDialogs dialogs_;
     WeekSession session_;

@@ -1,9 +1,10 @@
-#include "hours/panel/HoursList.h"
+#include "hours/panel/WeekPanelWindow.h"
 
 #include "config/UserSettings.h"
 #include "hours/core/Calendar.h"
-#include "hours/panel/HoursListView.h"
-#include "hours/panel/WeekPanelKeys.h"
+#include "hours/core/ListLayout.h"
+#include "hours/core/WeekBar.h"
+#include "hours/panel/ProjectListView.h"
 #include "hours/panel/WxText.h"
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
@@ -26,15 +27,13 @@
 
 namespace {
 
-const wxColour kOrange(255, 153, 51);
-
 int searchBoxWidth(int w) {
     return std::clamp(w - 237, 0, 245);
 }
 
 } // namespace
 
-HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int height)
+WeekPanelWindow::WeekPanelWindow(wxWindow* parent, const HoursDeps& deps, int width, int height)
     : BasePanel(parent, width, height), deps_(deps) {
     SetBackgroundColour(wxColour(255, 255, 255));
     barHeight_ = TableValues::barHeight(deps_.settings).value_or(barHeight_);
@@ -42,7 +41,7 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
     const int h = height;
     const int b = barHeight_;
 
-    view_ = new HoursListView(this, this, deps_);
+    view_ = new ProjectListView(this, this, deps_);
     view_->SetSize(1, 39, w - 2, h - 39 - b);
 
     saveButton_ = new Button(this, kSaveId);
@@ -58,7 +57,7 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
     warning_ = loadPng("Data/Graphics/Warning16.png");
     searchIcon_ = loadPng("Data/Graphics/SearchIcon16.png");
     weekbarDay_ = loadPng("Data/Graphics/WeekbarDayIA.png");
-    barColour_ = wxColour(249, 249, 249);
+    barColour_ = panelcolours::kBarGrey;
 
     previousButton_ = new Button(this, kPreviousId);
     previousButton_->SetSize(5, 5, 20, 20);
@@ -116,15 +115,36 @@ HoursList::HoursList(wxWindow* parent, const HoursDeps& deps, int width, int hei
     }
 }
 
-void HoursList::loadFirstWeek() {
+void WeekPanelWindow::loadFirstWeek() {
     view_->reload(ReloadKind::Initial);
-    keys_ = std::make_unique<WeekPanelKeys>(*this, *view_, deps_.clock, deps_.texts);
     updateWeekStatus();
 }
 
-HoursList::~HoursList() = default;
+WeekPanelWindow::~WeekPanelWindow() = default;
 
-void HoursList::buttonClicked(int id) {
+WeekPanelHost::Controls WeekPanelWindow::controls() const {
+    Controls shown;
+    shown.previousWeek = previousButton_;
+    shown.nextWeek = nextButton_;
+    shown.search = searchBox_;
+    shown.copyWeek = copyWeekButton_;
+    shown.submit = submitBox_;
+    shown.website = websiteLink_;
+    shown.save = saveButton_;
+    return shown;
+}
+
+void WeekPanelWindow::press(PanelButton button) {
+    static const int kIds[] = {kSaveId, kSearchIconId, kPreviousId, kNextId, kCopyWeekId};
+    buttonClicked(kIds[static_cast<int>(button)]);
+}
+
+void WeekPanelWindow::shiftDate(int days) {
+    view_->shiftDate(days);
+    updateWeekStatus();
+}
+
+void WeekPanelWindow::buttonClicked(int id) {
     switch (id) {
     case kSaveId:
         view_->buttonClicked(id);
@@ -134,12 +154,10 @@ void HoursList::buttonClicked(int id) {
         view_->searchProjects(fromWx(searchBox_->textWithoutHint()));
         break;
     case kPreviousId:
-        view_->shiftDate(-7);
-        updateWeekStatus();
+        shiftDate(-7);
         break;
     case kNextId:
-        view_->shiftDate(7);
-        updateWeekStatus();
+        shiftDate(7);
         break;
     case kCopyWeekId:
         view_->copyLastWeek();
@@ -150,7 +168,7 @@ void HoursList::buttonClicked(int id) {
     }
 }
 
-void HoursList::checkboxClicked(int id) {
+void WeekPanelWindow::checkboxClicked(int id) {
     if (id != Checkbox::kClickedId || !submitBox_->GetValue()) {
         return;
     }
@@ -161,15 +179,15 @@ void HoursList::checkboxClicked(int id) {
     }
 }
 
-void HoursList::refreshRequested(int) {
+void WeekPanelWindow::refreshRequested(int) {
     Refresh(false);
 }
 
-void HoursList::enterPressed(int) {
+void WeekPanelWindow::enterPressed(int) {
     view_->searchProjects(fromWx(searchBox_->textWithoutHint()));
 }
 
-void HoursList::onSize(wxSizeEvent& event) {
+void WeekPanelWindow::onSize(wxSizeEvent& event) {
     const wxSize size = GetClientSize();
     const int w = size.x;
     const int h = size.y;
@@ -188,16 +206,16 @@ void HoursList::onSize(wxSizeEvent& event) {
     event.Skip();
 }
 
-void HoursList::placeCopyWeekButton() {
-    // Right of the three tabs (3 + 3 x 62 pixels), at the right end of the tab bar.
-    constexpr int kTabsEnd = 3 + 3 * 62;
+void WeekPanelWindow::placeCopyWeekButton() {
+    // Right of the three tabs, at the right end of the tab bar.
+    const int tabsEnd = tabLeft(kListTabs);
     const int width = copyWeekButton_->GetBestSize().x;
     const int left = view_->GetClientSize().x - width - 3;
     copyWeekButton_->SetSize(left, 0, width, 20);
-    copyWeekButton_->Show(left >= kTabsEnd + 4);
+    copyWeekButton_->Show(left >= tabsEnd + 4);
 }
 
-void HoursList::onLeftDown(wxMouseEvent& event) {
+void WeekPanelWindow::onLeftDown(wxMouseEvent& event) {
     const int w = GetClientSize().x;
     const int x = event.GetX();
     const int y = event.GetY();
@@ -207,15 +225,13 @@ void HoursList::onLeftDown(wxMouseEvent& event) {
         buttonClicked(kSearchIconId);
         return;
     }
-    if (32 < x && x < 172 && 5 < y && y < 25) {
-        const int i = (x - 32) / 20;
-        const int d = weekdayFromMonday(view_->selectedDate());
-        view_->shiftDate(i - d);
-        updateWeekStatus();
+    const int day = weekBarDayAt(x, y);
+    if (day >= 0) {
+        shiftDate(day - weekdayFromMonday(view_->selectedDate()));
     }
 }
 
-void HoursList::draw(wxDC& dc) {
+void WeekPanelWindow::draw(wxDC& dc) {
     const wxSize size = GetClientSize();
     const int w = size.x;
     const int h = size.y;
@@ -235,16 +251,19 @@ void HoursList::draw(wxDC& dc) {
     const int d = weekdayFromMonday(selected);
     const std::int64_t monday = mondayOf(selected);
     dc.SetFont(wxFont(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
-    for (int i = 0; i < 7; ++i) {
-        const int x = 33 + 20 * i;
+    for (int i = 0; i < weekbar::kDays; ++i) {
         const wxString day = toWx(intToText(dayOfMonth(daysLater(monday, i))));
         if (weekbarDay_.IsOk()) {
-            dc.DrawBitmap(weekbarDay_, x - 1, 5, false);
+            const RowPoint image = weekBarDayImage(i);
+            dc.DrawBitmap(weekbarDay_, image.x, image.y, false);
         }
         if (i == d) {
-            drawOutlinedRectangle(dc, kOrange, kOrange, wxRect(x, 6, 18, 18));
+            const RowRect square = weekBarDay(i);
+            drawOutlinedRectangle(dc, panelcolours::kOrange, panelcolours::kOrange,
+                                  wxRect(square.x, square.y, square.width, square.height));
         }
-        dc.DrawText(day, x - dc.GetTextExtent(day).x / 2 + 9, 7);
+        const RowPoint text = weekBarDayText(i, dc.GetTextExtent(day).x);
+        dc.DrawText(day, text.x, text.y);
     }
 
     dc.SetFont(font);
@@ -252,7 +271,7 @@ void HoursList::draw(wxDC& dc) {
     dc.DrawText(dateLine, 105 - dc.GetTextExtent(dateLine).x / 2, 26);
 
     for (int k = 0; k < 4; ++k) {
-        drawPixelLine(dc, kOrange, {0, h - b + k}, {w, h - b + k});
+        drawPixelLine(dc, panelcolours::kOrange, {0, h - b + k}, {w, h - b + k});
     }
     drawOutlinedRectangle(dc, barColour_, barColour_, wxRect(0, h - b + 4, w, b - 4));
 
@@ -280,12 +299,12 @@ void HoursList::draw(wxDC& dc) {
         dc.DrawText(elideToFit(dc, toWx(statusText_), w - saveButton_->GetSize().x - 35), 28,
                     h - b + 6);
     }
-    if (keys_) {
-        keys_->drawWeekBarMark(dc);
+    if (decorations_.drawOverPanel) {
+        decorations_.drawOverPanel(dc);
     }
 }
 
-void HoursList::updateWeekStatus() {
+void WeekPanelWindow::updateWeekStatus() {
     const WeekState state = view_->weekState();
     if (state != WeekState::Open) {
         if (saveButton_->IsEnabled()) {
@@ -306,13 +325,13 @@ void HoursList::updateWeekStatus() {
     }
     const std::string server = TableValues::server(deps_.settings);
     websiteLink_->SetURL(toWx(websiteTarget(server, view_->selectedDate())));
-    if (keys_) {
-        keys_->nameControls();
+    if (decorations_.weekShown) {
+        decorations_.weekShown();
     }
     Refresh(false);
 }
 
-void HoursList::setStatus(StatusKind kind, const std::string& text) {
+void WeekPanelWindow::setStatus(StatusKind kind, const std::string& text) {
     statusKind_ = kind;
     statusText_ = text;
     // The toolkit's program-wide switch of tool tips does nothing under GTK 3: the warnings'
@@ -322,7 +341,7 @@ void HoursList::setStatus(StatusKind kind, const std::string& text) {
     UnsetToolTip();
 }
 
-void HoursList::setWarningTooltip(const std::vector<std::string>& texts) {
+void WeekPanelWindow::setWarningTooltip(const std::vector<std::string>& texts) {
     std::string joined;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0) {
@@ -336,12 +355,12 @@ void HoursList::setWarningTooltip(const std::vector<std::string>& texts) {
     }
 }
 
-wxRect HoursList::statusTipArea() const {
+wxRect WeekPanelWindow::statusTipArea() const {
     const wxSize size = GetClientSize();
     return wxRect(0, size.y - barHeight_, saveButton_->GetPosition().x, barHeight_);
 }
 
-void HoursList::showStatusTipAt(const wxPoint& pointer) {
+void WeekPanelWindow::showStatusTipAt(const wxPoint& pointer) {
     // A tip of the whole panel would also show over the week bar and the date line, right under
     // the pointer, and hide them.
     const bool wanted = !statusTip_.empty() && statusTipArea().Contains(pointer);
@@ -356,15 +375,15 @@ void HoursList::showStatusTipAt(const wxPoint& pointer) {
     }
 }
 
-bool HoursList::isSelectedDateToday() const {
+bool WeekPanelWindow::isSelectedDateToday() const {
     return view_ != nullptr && view_->isSelectedDateToday();
 }
 
-bool HoursList::hasHoursToday() const {
+bool WeekPanelWindow::hasHoursToday() const {
     return view_ != nullptr && view_->hasHoursToday();
 }
 
-void HoursList::repaintOwner(bool erase) {
+void WeekPanelWindow::repaintOwner(bool erase) {
     Refresh(erase);
     if (view_) {
         view_->Refresh(erase);

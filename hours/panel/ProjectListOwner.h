@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-class HoursListOwner {
+class ProjectListOwner {
 public:
-    virtual ~HoursListOwner() = default;
+    virtual ~ProjectListOwner() = default;
     virtual void setStatus(StatusKind kind, const std::string& text) = 0;
     virtual void setWarningTooltip(const std::vector<std::string>& texts) = 0;
     virtual void updateWeekStatus() = 0;

@@ -1,4 +1,4 @@
-#include "hours/core/IdleTime.h"
+#include "hours/core/IdleWatch.h"
 
 IdleWatch::Action IdleWatch::check(std::int64_t sessionIdleMs, bool timersRunning,
                                    int thresholdMinutes, std::uint64_t nowMs) {

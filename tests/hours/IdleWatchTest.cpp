@@ -1,6 +1,6 @@
 // When to ask about idle time on running timers, as a table of sample sequences (the session's
 // idle time every few seconds), and taking the idle time off the timers.
-#include "hours/core/IdleTime.h"
+#include "hours/core/IdleWatch.h"
 #include "hours/core/ProjectTimers.h"
 
 #include <gtest/gtest.h>

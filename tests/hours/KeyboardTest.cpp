@@ -3,6 +3,7 @@
 #include "HoursWindowFixture.h"
 
 #include "hours/core/Calendar.h"
+#include "hours/core/WeekBar.h"
 #include "hours/panel/WeekPanelKeys.h"
 #include "l10n/Translations.h"
 #include "ui/Accessible.h"
@@ -202,11 +203,11 @@ TEST_F(KeyboardTest, DrawnRowsAndWeekBarTakeTheKeyboardWithAVisibleMark) {
     gui::settle(100);
     gui::saveScreenshot("k05-weekbar-mark", frame_);
     {
-        // Friday's cell (x = 33 + 20 * 4) has the dotted mark around it, Thursday's not.
+        // Friday's cell has the dotted mark around it, Thursday's not.
         const wxImage shot = gui::grabClientArea(list_);
         int dark = 0;
         for (int y = 4; y < 26; ++y) {
-            const Rgb at = pixelAt(shot, 33 + 20 * 4 - 2, y);
+            const Rgb at = pixelAt(shot, weekBarFocusMark(4).x, y);
             dark += at.r < 60 && at.g < 60 && at.b < 60 ? 1 : 0;
         }
         EXPECT_GE(dark, 6) << "no focus mark beside Friday";

@@ -10,13 +10,13 @@
 #include "foundation/DataFolder.h"
 #include "foundation/ProductInfo.h"
 #include "foundation/TlsLibrary.h"
-#include "hours/HoursDeps.h"
-#include "hours/HoursList.h"
-#include "hours/HoursService.h"
-#include "hours/IdleQuestion.h"
-#include "hours/JournaledHours.h"
-#include "hours/ProjectTimers.h"
-#include "hours/TimerFile.h"
+#include "hours/core/HoursService.h"
+#include "hours/core/JournaledHours.h"
+#include "hours/core/ProjectTimers.h"
+#include "hours/core/TimerFile.h"
+#include "hours/panel/HoursDeps.h"
+#include "hours/panel/IdleQuestion.h"
+#include "hours/panel/WeekPanel.h"
 #include "l10n/Translations.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/Notices.h"
@@ -207,7 +207,7 @@ bool HLApp::OnInit() {
         deps.typedInput = journaledHours_.get();
         // The main window still being made: the panel of the start, hidden in the tray.
         deps.loadWhenLoopRuns = mainFrame_.get() == nullptr;
-        return new HoursList(&frame, deps, width, height);
+        return new WeekPanel(&frame, deps, width, height);
     };
     panels.settings = [this](BaseFrame& frame, int width, int height) -> BasePanel* {
         return new Settings(&frame, width, height, *settingsEnvironment_);

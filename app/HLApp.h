@@ -5,7 +5,7 @@
 // its exit hook releases the TLS library.
 #include "config/ValueTable.h"
 #include "foundation/Clock.h"
-#include "hours/ProjectTimers.h"
+#include "hours/core/ProjectTimers.h"
 #include "l10n/Translations.h"
 #include "mainwindow/PeriodicChecks.h"
 #include "platform/DesktopSecretStore.h"
@@ -87,7 +87,7 @@ private:
     // The week panel's service and running timers live as long as the program, so that timers
     // survive a switch to the Settings panel and back.
     std::unique_ptr<WebserviceHours> hoursService_;
-    // The journal and week cache in front of it (hours/JournaledHours.h).
+    // The journal and week cache in front of it (hours/core/JournaledHours.h).
     std::unique_ptr<JournaledHours> journaledHours_;
     ProjectTimers timers_;
     // Where the running timers are kept between runs.

@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmarks of the week session share: a clock at noon of the demo service's seed day,
 // and a user who is never asked anything in a window that shows nothing.
-#include "hours/WeekSession.h"
+#include "hours/core/WeekSession.h"
 
 #include <cstdint>
 #include <ctime>

@@ -8,7 +8,7 @@
 #include "bench/SessionFixtures.h"
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
-#include "hours/JournaledHours.h"
+#include "hours/core/JournaledHours.h"
 #include "l10n/Translations.h"
 #include "support/DemoService.h"
 #include "support/TestSupport.h"

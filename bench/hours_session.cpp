@@ -6,7 +6,7 @@
 
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
-#include "hours/WeekSession.h"
+#include "hours/core/WeekSession.h"
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
 #include "service/Webservice.h"

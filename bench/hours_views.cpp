@@ -10,10 +10,10 @@
 
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
-#include "hours/HoursList.h"
-#include "hours/HoursListView.h"
-#include "hours/HoursRows.h"
-#include "hours/ProjectRow.h"
+#include "hours/core/HoursRows.h"
+#include "hours/panel/ProjectListView.h"
+#include "hours/panel/ProjectRow.h"
+#include "hours/panel/WeekPanel.h"
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
 #include "service/Webservice.h"
@@ -167,7 +167,7 @@ struct ReloadPanel {
         clock.now_ = thursdayNoon();
         frame = new BaseFrame("Horalux Desktop");
         const wxSize client = frame->GetClientSize();
-        list = new HoursList(frame, HoursDeps{hours, settings, benchTexts(), clock, timers, images},
+        list = new WeekPanel(frame, HoursDeps{hours, settings, benchTexts(), clock, timers, images},
                              client.x, client.y);
         frame->Show();
         pumpEvents();
@@ -185,7 +185,7 @@ struct ReloadPanel {
     ProjectTimers timers;
     ResourceHolder images;
     BaseFrame* frame = nullptr;
-    HoursList* list = nullptr;
+    WeekPanel* list = nullptr;
     int direction = 7;
 };
 
@@ -328,7 +328,7 @@ void repaint(benchmark::State& state, int rows) {
     auto* frame = new BaseFrame("Horalux Desktop");
     const wxSize client = frame->GetClientSize();
     auto* list =
-        new HoursList(frame, HoursDeps{service, settings, benchTexts(), clock, timers, images},
+        new WeekPanel(frame, HoursDeps{service, settings, benchTexts(), clock, timers, images},
                       client.x, client.y);
     frame->Show();
     pumpEvents();

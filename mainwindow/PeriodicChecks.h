@@ -8,7 +8,7 @@
 // the settings come from a ValueTable and the time from a Clock, so tests pass their own.
 #include "foundation/Clock.h"
 #include "foundation/WindowIds.h"
-#include "hours/WeekPanelQuestions.h"
+#include "hours/core/WeekPanelQuestions.h"
 #include "weekstates/NoticeSink.h"
 
 #include <ctime>

@@ -12,6 +12,9 @@ namespace panelcolours {
 inline const wxColour kText(0, 0, 0);
 // The background of text fields.
 inline const wxColour kField(255, 255, 255);
+// The orange of the frames, lines and the selected day, and the light grey of the bars.
+inline const wxColour kOrange(255, 153, 51);
+inline const wxColour kBarGrey(249, 249, 249);
 } // namespace panelcolours
 
 // Gives a control on a panel the panel's colours, whatever the theme: dark text; white text

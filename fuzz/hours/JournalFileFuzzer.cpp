@@ -1,7 +1,7 @@
 // The journal of unsent work: whatever the file holds (frames or not), reading it never fails hard,
 // what it reads prints back to the same bytes and reads again from its own frame, and the week
 // and call-id questions asked of it stay defined.
-#include "hours/Journal.h"
+#include "hours/core/Journal.h"
 
 #include <cstddef>
 #include <cstdint>

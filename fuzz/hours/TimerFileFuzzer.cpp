@@ -1,6 +1,6 @@
 // The file of running timers: whatever it holds, reading it never fails hard, and what it reads
 // prints back to a file that reads the same.
-#include "hours/TimerFile.h"
+#include "hours/core/TimerFile.h"
 
 #include <cstddef>
 #include <cstdint>

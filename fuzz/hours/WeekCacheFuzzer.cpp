@@ -1,6 +1,6 @@
 // A week of the week cache: whatever the file holds, reading it never fails hard, and what it
 // reads prints back to a file that reads the same.
-#include "hours/WeekCache.h"
+#include "hours/core/WeekCache.h"
 
 #include <cstddef>
 #include <cstdint>

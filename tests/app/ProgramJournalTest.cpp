@@ -6,7 +6,7 @@
 #include "ProgramFixture.h"
 
 #include "harness/GuiHarness.h"
-#include "hours/Journal.h"
+#include "hours/core/Journal.h"
 #include "service/Webservice.h"
 #include "support/DemoService.h"
 #include "support/TestSupport.h"

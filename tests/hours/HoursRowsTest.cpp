@@ -1,7 +1,7 @@
 // Which rows a project tree and a search answer give, what a search marks, tab visibility,
 // row heights and count texts, and whether hours are written on a day.
-#include "hours/HoursRows.h"
-#include "hours/WeekPanelQuestions.h"
+#include "hours/core/HoursRows.h"
+#include "hours/core/WeekPanelQuestions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What a save sends for a given state of the rows, what the client knows afterwards, and the
 // status a save leaves.
-#include "hours/HoursSave.h"
+#include "hours/core/HoursSave.h"
 
 #include "l10n/Translations.h"
 #include "support/ShippedTexts.h"

@@ -92,7 +92,7 @@ void HoursWindowTest::open() {
     HoursService& service = journaled_ ? static_cast<HoursService&>(*journaled_) : *hours_;
     HoursDeps deps{service, settings_, hltest::shippedEnglishTexts(), clock_, timers_, images_};
     deps.typedInput = journaled_.get();
-    list_ = new HoursList(frame_, deps, client.x, client.y);
+    list_ = new WeekPanel(frame_, deps, client.x, client.y);
     note("panel made");
     gui::showAt(frame_, wxPoint(0, 0));
     note("panel shown");

@@ -5,10 +5,10 @@
 #include "harness/GuiHarness.h"
 
 #include "config/ValueTable.h"
-#include "hours/HoursList.h"
-#include "hours/HoursListView.h"
-#include "hours/JournaledHours.h"
-#include "hours/ProjectRow.h"
+#include "hours/core/JournaledHours.h"
+#include "hours/panel/ProjectListView.h"
+#include "hours/panel/ProjectRow.h"
+#include "hours/panel/WeekPanel.h"
 #include "service/Webservice.h"
 #include "ui/BaseFrame.h"
 
@@ -98,8 +98,8 @@ protected:
     ProjectTimers timers_;
     ResourceHolder images_;
     TestFrame* frame_ = nullptr;
-    HoursList* list_ = nullptr;
-    HoursListView* view() const { return list_->view(); }
+    WeekPanel* list_ = nullptr;
+    ProjectListView* view() const { return list_->view(); }
 };
 
 std::string extraValue(const HourEntry& entry, const std::string& name);

@@ -2,6 +2,7 @@
 #include "HoursWindowFixture.h"
 #include "ToolkitWarnings.h"
 
+#include "hours/core/WeekBar.h"
 #include "l10n/Translations.h"
 #include "support/CuttingRelay.h"
 #include "support/ShippedTexts.h"
@@ -335,9 +336,10 @@ TEST_F(HoursWindowTest, PixelsOfTheWeekBarBottomBarAndRows) {
     const wxImage shot = gui::grabClientArea(list_);
     const int w = shot.GetWidth();
     const int h = shot.GetHeight();
-    // Thursday is selected: its cell at x = 33 + 20 * 3 is orange.
-    EXPECT_EQ(pixelAt(shot, 93 + 1, 6 + 1), kOrange);
-    EXPECT_EQ(pixelAt(shot, 93 + 17, 6 + 17), kOrange);
+    // Thursday is selected: its cell is orange.
+    const RowRect thursdayCell = weekBarDay(3);
+    EXPECT_EQ(pixelAt(shot, thursdayCell.x + 1, thursdayCell.y + 1), kOrange);
+    EXPECT_EQ(pixelAt(shot, thursdayCell.x + 17, thursdayCell.y + 17), kOrange);
     // The bottom bar: four orange lines, then the bar colour.
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(pixelAt(shot, w / 2, h - 46 + k), kOrange) << k;

@@ -6,8 +6,8 @@
 #include "config/UserSettings.h"
 #include "config/ValueTable.h"
 #include "hours/HoursWindowFixture.h"
-#include "hours/IdleQuestion.h"
-#include "hours/ProjectTimers.h"
+#include "hours/core/ProjectTimers.h"
+#include "hours/panel/IdleQuestion.h"
 #include "l10n/Translations.h"
 #include "ui/SessionIdle.h"
 

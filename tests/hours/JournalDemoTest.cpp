@@ -3,7 +3,7 @@
 // delete whose answers were lost are settled after a restart and arrive exactly once; calls made
 // while the server was down go once it is back; an entry changed on the server meanwhile is a
 // conflict that the user settles either way.
-#include "hours/JournalSync.h"
+#include "hours/core/JournalSync.h"
 
 #include "support/CuttingRelay.h"
 #include "support/DemoService.h"

@@ -3,8 +3,8 @@
 // short at any byte, bad checks, an unframed file of the earlier version), and a real file in a
 // scratch data folder: mode, one file per user and server, the bounds, damaged and foreign files
 // set aside, a folder in the way left alone, appends and the file written afresh.
-#include "hours/Journal.h"
-#include "hours/RecordLines.h"
+#include "hours/core/Journal.h"
+#include "hours/core/RecordLines.h"
 
 #include "support/TestSupport.h"
 
@@ -102,29 +102,6 @@ TEST(RecordLines, EveryByteSurvivesAndBadLinesAreRefused) {
     }
     for (const char* bad : {"", "inf", "nan", "1e999", "+2"}) {
         EXPECT_FALSE(readRealField(bad, back)) << bad;
-    }
-}
-
-TEST(RecordLines, MondayOfADate) {
-    const struct {
-        const char* date;
-        const char* monday;
-    } cases[] = {
-        {"2026-12-16", "2026-12-14"},
-        {"2026-12-14", "2026-12-14"},
-        {"2026-12-20", "2026-12-14"},
-        {"2027-01-01", "2026-12-28"},
-        {"2024-02-29", "2024-02-26"},
-        {"2000-03-01", "2000-02-28"},
-        {"2023-02-29", ""},
-        {"2026-13-01", ""},
-        {"2026-1-01", ""},
-        {"", ""},
-        {"0000-01-01", ""},
-        {"2026-04-31", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(mondayOfDate(c.date), c.monday) << c.date;
     }
 }
 

@@ -2,8 +2,8 @@
 // that can be stopped (the server away for a "day") or lose an answer: hours saved in two weeks
 // while the server is away wait on this computer, the weeks show from the cache, a week with
 // waiting hours is not submitted, and everything arrives exactly once when the server is back.
-#include "hours/JournaledHours.h"
-#include "hours/WeekSession.h"
+#include "hours/core/JournaledHours.h"
+#include "hours/core/WeekSession.h"
 #include "l10n/Translations.h"
 
 #include "support/CuttingRelay.h"

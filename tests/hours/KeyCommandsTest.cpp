@@ -1,15 +1,13 @@
 // The week panel's keyboard: which key does what where the focus is, Escape, Ctrl+T, the walk of
-// Tab over the panel's stops, Ctrl+Home's days, and the shortcut texts.
-#include "hours/KeyCommands.h"
-#include "hours/RowParts.h"
+// Tab over the panel's stops and the shortcut texts.
+#include "hours/core/KeyCommands.h"
+#include "hours/core/RowParts.h"
 
 #include "l10n/Translations.h"
 #include "support/ShippedTexts.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <set>
 #include <string>
 
@@ -165,44 +163,6 @@ TEST(KeyCommands, TabWalksTheUsableStopsAndWrapsAround) {
         EXPECT_EQ(nextStop(c.usable, c.current, c.forward), c.next)
             << "from " << c.current << (c.forward ? " forward" : " back");
     }
-}
-
-std::int64_t localTime(int year, int month, int day, int hour) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&t));
-}
-
-TEST(KeyCommands, TodayCountsLocalDays) {
-    // In a zone with summer time, where the day of the change has 23 or 25 hours.
-    const char* old = std::getenv("TZ");
-    const std::string saved = old ? old : "";
-    setenv("TZ", "Europe/Amsterdam", 1);
-    tzset();
-    struct Case {
-        std::int64_t selected, now;
-        int days;
-    } cases[] = {
-        {localTime(2026, 12, 17, 12), localTime(2026, 12, 17, 23), 0},
-        {localTime(2026, 12, 10, 23), localTime(2026, 12, 17, 0), 7},
-        {localTime(2026, 12, 24, 1), localTime(2026, 12, 17, 23), -7},
-        {localTime(2026, 3, 28, 23), localTime(2026, 3, 30, 0), 2},   // over the spring change
-        {localTime(2026, 10, 24, 0), localTime(2026, 10, 26, 23), 2}, // over the autumn change
-        {localTime(2026, 12, 31, 12), localTime(2027, 1, 1, 0), 1},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(daysToToday(c.selected, c.now), c.days) << c.selected << " " << c.now;
-    }
-    if (old) {
-        setenv("TZ", saved.c_str(), 1);
-    } else {
-        unsetenv("TZ");
-    }
-    tzset();
 }
 
 TEST(KeyCommands, EveryShortcutHasItsTextAndKeysOfItsOwn) {

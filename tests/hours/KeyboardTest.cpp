@@ -2,7 +2,9 @@
 // through the X server, the hours checked in the service's database.
 #include "HoursWindowFixture.h"
 
-#include "hours/WeekPanelKeys.h"
+#include "hours/core/Calendar.h"
+#include "hours/core/WeekBar.h"
+#include "hours/panel/WeekPanelKeys.h"
 #include "l10n/Translations.h"
 #include "ui/Accessible.h"
 #include "ui/Button.h"
@@ -201,11 +203,11 @@ TEST_F(KeyboardTest, DrawnRowsAndWeekBarTakeTheKeyboardWithAVisibleMark) {
     gui::settle(100);
     gui::saveScreenshot("k05-weekbar-mark", frame_);
     {
-        // Friday's cell (x = 33 + 20 * 4) has the dotted mark around it, Thursday's not.
+        // Friday's cell has the dotted mark around it, Thursday's not.
         const wxImage shot = gui::grabClientArea(list_);
         int dark = 0;
         for (int y = 4; y < 26; ++y) {
-            const Rgb at = pixelAt(shot, 33 + 20 * 4 - 2, y);
+            const Rgb at = pixelAt(shot, weekBarFocusMark(4).x, y);
             dark += at.r < 60 && at.g < 60 && at.b < 60 ? 1 : 0;
         }
         EXPECT_GE(dark, 6) << "no focus mark beside Friday";
@@ -229,7 +231,7 @@ TEST_F(KeyboardTest, DrawnRowsAndWeekBarTakeTheKeyboardWithAVisibleMark) {
     gui::waitFor("the list again", [&] { return list_->keys()->listHasFocus(); });
     // Down to the second row, Right to its clock.
     key(WXK_DOWN);
-    const HoursListView::RowPlace second = view()->rowPlaces().at(1);
+    const ProjectListView::RowPlace second = view()->rowPlaces().at(1);
     gui::waitFor("the second row",
                  [&] { return list_->keys()->keyboardRow() == second.row->bookingId(); });
     key(WXK_RIGHT);

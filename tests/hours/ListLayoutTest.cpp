@@ -1,7 +1,7 @@
 // The project list's decisions without a window: where rows lie, which of them a stretch of the
 // list reaches, where to scroll, the tab bar's clicks, what a click on a row does and what a tab
 // does to the rows.
-#include "hours/ListLayout.h"
+#include "hours/core/ListLayout.h"
 
 #include <gtest/gtest.h>
 

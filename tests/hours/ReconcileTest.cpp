@@ -3,7 +3,7 @@
 // and a delete whose entry is gone are done, a server entry changed meanwhile is a conflict.
 // And what counts as offline, with the real client against scripted loopback servers that cut,
 // refuse or answer.
-#include "hours/Reconcile.h"
+#include "hours/core/Reconcile.h"
 #include "http/HttpConnection.h"
 
 #include "support/ScriptedServer.h"

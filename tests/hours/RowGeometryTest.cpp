@@ -1,5 +1,5 @@
 // A project row's geometry: what a click hits is what is drawn there, in each state of the row.
-#include "hours/RowGeometry.h"
+#include "hours/core/RowGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // test runner on a private session bus), and clicks Save through the button's action.
 #include "HoursWindowFixture.h"
 
-#include "hours/HoursRows.h"
+#include "hours/core/HoursRows.h"
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
 #include "support/ShippedTexts.h"
@@ -109,7 +109,7 @@ TEST_F(HoursWindowTest, AScreenReaderReadsEveryRowAndSavesThroughTheSaveButton) 
     gui::saveScreenshot("r01-before-reading", frame_);
     // What the day fields hold now (the save below reloads them).
     std::map<std::string, std::string> shown;
-    for (const HoursListView::RowPlace& place : view()->rowPlaces()) {
+    for (const ProjectListView::RowPlace& place : view()->rowPlaces()) {
         if (place.row->dayField) {
             shown[joinedPath(place.row->path)] = place.row->dayField->GetValue().utf8_string();
         }
@@ -123,7 +123,7 @@ TEST_F(HoursWindowTest, AScreenReaderReadsEveryRowAndSavesThroughTheSaveButton) 
     // Every visible row: its path, and its day field named by path and date with its hours.
     const auto places = view()->rowPlaces();
     ASSERT_EQ(places.size(), 6u);
-    for (const HoursListView::RowPlace& place : places) {
+    for (const ProjectListView::RowPlace& place : places) {
         const ProjectRow& r = *place.row;
         const std::string path = joinedPath(r.path);
         const Node* item = reading.find("list item", path);

@@ -1,7 +1,7 @@
 // The file of running timers: its format (a table of good and damaged files) and a real file in a
 // scratch folder kept in step with the timers, resumed by the next run of the same user and
 // server only, from the wall-clock start whatever the monotonic clock did meanwhile.
-#include "hours/TimerFile.h"
+#include "hours/core/TimerFile.h"
 
 #include "support/TestSupport.h"
 

@@ -1,7 +1,8 @@
 // Project timers on a monotonic clock, the elapsed-time text, week states and texts, and the
 // day change at midnight.
-#include "hours/ProjectTimers.h"
-#include "hours/WeekLogic.h"
+#include "hours/core/Calendar.h"
+#include "hours/core/ProjectTimers.h"
+#include "hours/core/WeekLogic.h"
 
 #include "l10n/Format.h"
 #include "support/ShippedTexts.h"

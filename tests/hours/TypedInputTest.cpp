@@ -1,8 +1,7 @@
 // Typed input kept between runs: which rows' input is unsaved, where kept input goes back into the
 // rows of a later start and which rows it marks, and the date a start shows.
-#include "hours/TypedInput.h"
-#include "hours/RecordLines.h"
-#include "hours/WeekSession.h"
+#include "hours/core/TypedInput.h"
+#include "hours/core/WeekSession.h"
 #include "l10n/Translations.h"
 #include "support/TestSupport.h"
 
@@ -238,26 +237,6 @@ TEST(TypedInput, AStartShowsTheDateOfTheKeptInput) {
             inputs.push_back(kept(5001, date, {0}, true, "1", {""}));
         }
         EXPECT_EQ(startDateWithInput(inputs, kDay), c.shown);
-    }
-}
-
-TEST(TypedInput, DaysBetweenDates) {
-    struct Case {
-        const char* from;
-        const char* to;
-        int days;
-    };
-    const Case cases[] = {
-        {kDay, kDay, 0},
-        {kDay, "2026-12-14", -3},
-        {"2026-12-31", "2027-01-01", 1},
-        {"2024-02-28", "2024-03-01", 2}, // a leap year
-        {"2026-03-28", "2026-03-30", 2}, // over the clock change
-        {kDay, "2026-13-01", 0},
-        {"", kDay, 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(daysBetween(c.from, c.to), c.days) << c.from << " -> " << c.to;
     }
 }
 

@@ -2,9 +2,8 @@
 // whole; damaged files are refused and set aside; a real cache in a scratch data folder keeps at
 // most eight weeks and ten megabytes per user and server, the oldest going first, in files only
 // the user may read.
-#include "hours/WeekCache.h"
-#include "hours/JournaledHours.h"
-#include "hours/RecordLines.h"
+#include "hours/core/WeekCache.h"
+#include "hours/core/JournaledHours.h"
 
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 // "Copy last week" without a window: which rows and days get which hours of the week before.
-#include "hours/WeekCopy.h"
-#include "hours/RecordLines.h"
+#include "hours/core/WeekCopy.h"
+#include "hours/core/Calendar.h"
 
 #include <gtest/gtest.h>
 
@@ -283,14 +283,6 @@ TEST(WeekCopyTest, FromThisComputerOnlyKnownDaysAndNoGuessedRefusals) {
     ASSERT_EQ(copy.inputs.size(), 1u);
     EXPECT_EQ(describe(copy.inputs[0]), "5006 2026-12-14 6.00 TICKET=SUP-1");
     EXPECT_TRUE(copy.notBookable.empty());
-}
-
-TEST(WeekCopyTest, DatesCountOnTheCalendar) {
-    EXPECT_EQ(dateAfter("2026-12-28", 7), "2027-01-04");
-    EXPECT_EQ(dateAfter("2027-03-01", -7), "2027-02-22");
-    EXPECT_EQ(dateAfter("2028-02-28", 1), "2028-02-29");
-    EXPECT_EQ(dateAfter("no date", 1), "");
-    EXPECT_EQ(datesFrom("2026-12-31", 2), (std::vector<std::string>{"2026-12-31", "2027-01-01"}));
 }
 
 } // namespace

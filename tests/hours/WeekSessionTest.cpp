@@ -1,8 +1,8 @@
 // The week session against a service kept in memory and a user who answers from a script: the
 // calls a reload, a save and a submission make, what the rows and the status line show after
 // them, and the questions asked before typed hours could be lost.
-#include "hours/WeekSession.h"
-#include "hours/JournaledHours.h"
+#include "hours/core/WeekSession.h"
+#include "hours/core/JournaledHours.h"
 #include "l10n/Format.h"
 #include "l10n/Translations.h"
 #include "support/LocalTime.h"

@@ -50,12 +50,18 @@ TEST(CheckLayers, PlantedIncludes) {
         {"hl_hours_core", "mainwindow/MainFrame.h", false, "of hl_mainwindow"},
         // The wx-free half of a folder may not use its wx half.
         {"hl_settingscore", "settings/Settings.h", false, "of hl_settings"},
+        // The hours core may not use the week panel's folder, not even its headers without a
+        // source of their own (the toolkit's strings, what the panel is given).
+        {"hl_hours_core", "hours/panel/WxText.h", false, "\"hours/panel/WxText.h\" of hl_hours"},
+        {"hl_hours_core", "hours/panel/HoursDeps.h", false, "of hl_hours"},
+        {"hl_hours_core", "hours/panel/WeekPanelKeys.h", false, "of hl_hours"},
         // A header of the program itself belongs to no library.
         {"hl_ui", "app/HLApp.h", false, "belongs to no project library"},
         // Downward, or within the library: allowed.
         {"hl_http", "foundation/ProductInfo.h", true, ""},
         {"hl_service", "http/HttpRequest.h", true, ""},
-        {"hl_hours_core", "hours/HoursRows.h", true, ""},
+        {"hl_hours_core", "hours/core/HoursRows.h", true, ""},
+        {"hl_hours", "hours/core/KeyCommands.h", true, ""},
         {"hl_mainwindow", "weekstates/NoticeSink.h", true, ""},
         {"hl_http", "vector", true, ""}, // a system header, written with quotes
     };
@@ -77,6 +83,29 @@ TEST(CheckLayers, PlantedIncludes) {
             EXPECT_NE(outcome.output.find(c.reported), std::string::npos) << outcome.output;
         }
     }
+}
+
+// Two files planted into a library that include each other through a third.
+TEST(CheckLayers, IncludeCirclesFail) {
+    hltest::TempDir dir;
+    ASSERT_TRUE(hltest::writeFile(dir.file("Planted.cpp"), "#include \"Planted.h\"\n"));
+    ASSERT_TRUE(hltest::writeFile(dir.file("Planted.h"),
+                                  "#pragma once\n#include \"hours/core/HoursRows.h\"\n"
+                                  "#include \"Between.h\"\n"));
+    ASSERT_TRUE(hltest::writeFile(dir.file("Between.h"), "#pragma once\n#include \"Other.h\"\n"));
+    ASSERT_TRUE(hltest::writeFile(dir.file("Other.h"), "#pragma once\n#include \"Planted.h\"\n"));
+    std::string planted = hltest::readFile(manifest());
+    for (const char* name : {"Planted.cpp", "Between.h", "Other.h"}) {
+        planted += std::string("source hl_hours_core ") + dir.file(name) + "\n";
+    }
+    const std::string plantedManifest = dir.file("hl-layers.txt");
+    ASSERT_TRUE(hltest::writeFile(plantedManifest, planted));
+    const Outcome outcome = checkLayers(dir, plantedManifest);
+    EXPECT_NE(outcome.status, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("include circle"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("Between -> "), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find("HoursRows"), std::string::npos)
+        << "the way out of the circle is not part of it: " << outcome.output;
 }
 
 } // namespace

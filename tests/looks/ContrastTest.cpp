@@ -6,7 +6,8 @@
 
 #include "config/ValueTable.h"
 #include "harness/GuiHarness.h"
-#include "hours/ProjectRow.h"
+#include "hours/core/WeekBar.h"
+#include "hours/panel/ProjectRow.h"
 #include "l10n/Translations.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/Notices.h"
@@ -158,8 +159,14 @@ void expectReadable(const std::string& name, const wxWindow* window,
     }
 }
 
+// A day of the week bar, where the panel draws it.
+wxRect dayCell(int day) {
+    const RowRect cell = weekBarDay(day);
+    return wxRect(cell.x, cell.y, cell.width, cell.height);
+}
+
 // The labels the week panel draws and the controls it places, at the positions of its layout.
-std::vector<Label> weekPanelLabels(HoursList* list) {
+std::vector<Label> weekPanelLabels(WeekPanel* list) {
     const wxSize size = list->GetClientSize();
     const int w = size.x;
     const int h = size.y;
@@ -168,8 +175,8 @@ std::vector<Label> weekPanelLabels(HoursList* list) {
         {"date line", onScreen(list, wxRect(20, 26, 170, 12))},
         {"week number", onScreen(list, wxRect(8, h - 20, 52, 14))},
         {"day total", onScreen(list, wxRect(w - 82, h - b + 5, 78, 14))},
-        {"selected day of the week bar", onScreen(list, wxRect(33 + 20 * 3, 6, 18, 18))},
-        {"Monday of the week bar", onScreen(list, wxRect(33, 6, 18, 18))},
+        {"selected day of the week bar", onScreen(list, dayCell(3))},
+        {"Monday of the week bar", onScreen(list, dayCell(0))},
         {"week-state label", inside(list->statusLabel(), 0)},
         {"website link", inside(list->websiteLink(), 0)},
         {"save button", inside(list->saveButton())},

@@ -4,7 +4,7 @@
 #include "hours/HoursWindowFixture.h"
 
 #include "harness/GuiHarness.h"
-#include "hours/HoursList.h"
+#include "hours/panel/WeekPanel.h"
 #include "l10n/Translations.h"
 #include "mainwindow/MainFrame.h"
 #include "mainwindow/Notices.h"
@@ -88,7 +88,7 @@ protected:
     void openMain() {
         PanelFactory panels = placeholderPanels();
         panels.hours = [this](BaseFrame& frame, int width, int height) {
-            list_ = new HoursList(&frame,
+            list_ = new WeekPanel(&frame,
                                   HoursDeps{*hours_, settings_, texts_, clock_, timers_, images_},
                                   width, height);
             return list_;

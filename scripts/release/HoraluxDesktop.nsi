@@ -41,7 +41,7 @@ VIAddVersionKey "FileDescription" "${PRODUCT} Setup"
 VIAddVersionKey "CompanyName" "${PUBLISHER}"
 VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 
-Page directory
+Page directory SkipDirectoryOnUpgrade
 Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
@@ -84,6 +84,15 @@ FunctionEnd
 !insertmacro WAIT_FOR_PROGRAM ""
 !insertmacro WAIT_FOR_PROGRAM "un."
 
+Var Upgrade
+
+; An upgrade goes where the installed version lives: no folder to choose.
+Function SkipDirectoryOnUpgrade
+    ${If} $Upgrade == 1
+        Abort
+    ${EndIf}
+FunctionEnd
+
 Function .onInit
     ${IfNot} ${RunningX64}
         MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} needs 64-bit Windows." /SD IDOK
@@ -96,6 +105,15 @@ Function .onInit
     ReadRegStr $0 HKLM "${SETTINGS_KEY}" "path"
     ${If} $0 != ""
         StrCpy $INSTDIR $0
+        StrCpy $Upgrade 1
+    ${EndIf}
+    ; Started by the program's update check: the user agreed already, so the setup shows its
+    ; progress and closes by itself.
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/UPDATE" $1
+    ${IfNot} ${Errors}
+        SetAutoClose true
     ${EndIf}
 FunctionEnd
 

@@ -14,6 +14,7 @@ import unittest
 SOURCE = os.environ["HL_SOURCE_DIR"]
 BUILD = os.environ["HL_WINDOWS_BUILD"]
 HOLD_FILE = os.environ["HL_HOLD_FILE"]
+SIGNATURE_CHECK = os.environ["HL_SIGNATURE_CHECK"]
 SETTINGS_KEY = r"HKLM\Software\Horalux"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Horalux Desktop"
 PROGRAM_FILES = "drive_c/Program Files"
@@ -21,6 +22,41 @@ COMMON_START_MENU = "drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 INSTALLED = ["HoraluxDesktop.exe", "HoraluxRunner.exe", "HoraluxHelp.html", "cacert.pem",
              "update-signing-key.pem", "Data/Language/languages.lns", "Data/Language/en.lng",
              "Data/Language/nl.lng", "Data/Graphics/BoxMain.png", "Data/Graphics/BoxMain@2x.png"]
+
+
+def openssl(work, *args):
+    subprocess.run(["openssl", *args], cwd=work, check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+
+def make_code_signing(work, signers):
+    """A throw-away CA (ca.pem) and, for each name, a code-signing certificate NAME.pem with its
+    key NAME.key whose common name is the name."""
+    openssl(work, "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out",
+            "ca.pem", "-days", "2", "-subj", "/CN=Horalux Test CA", "-addext",
+            "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign")
+    with open(os.path.join(work, "code.ext"), "w") as f:
+        f.write("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
+                "extendedKeyUsage=codeSigning\n")
+    for name in signers:
+        openssl(work, "req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out",
+                name + ".csr", "-subj", "/CN=%s/O=%s" % (name, name))
+        openssl(work, "x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                "-CAcreateserial", "-out", name + ".pem", "-days", "2", "-extfile", "code.ext")
+
+
+def authenticode_sign(work, signer, source, target):
+    subprocess.run(["osslsigncode", "sign", "-certs", os.path.join(work, signer + ".pem"), "-key",
+                    os.path.join(work, signer + ".key"), "-h", "sha256", "-in", source, "-out",
+                    target], check=True, stdout=subprocess.DEVNULL)
+
+
+def flip_middle_byte(source, target):
+    with open(source, "rb") as f:
+        data = bytearray(f.read())
+    data[len(data) // 2] ^= 0x01
+    with open(target, "wb") as f:
+        f.write(data)
 
 
 def windows_path(path):
@@ -204,6 +240,28 @@ class WindowsPackageTest(unittest.TestCase):
         self.assertEqual(self.wine.values(r"HKCU\Software\Horalux")["username"], ("REG_SZ", "jan"))
         self.assertTrue(os.path.isfile(weekstates))
 
+    def test_system_signature_check(self):
+        """Wine's WinVerifyTrust checks the signature and the digest but takes any root: the
+        chain's trust is the real system's part, the signer's name and the bytes are tested here."""
+        work = tempfile.mkdtemp(prefix="horalux-authenticode-")
+        self.addCleanup(shutil.rmtree, work, True)
+        make_code_signing(work, ["Horalux", "Someone Else"])
+        setup, _ = self.packages["1.1.0.0"]
+        authenticode_sign(work, "Horalux", setup, os.path.join(work, "horalux.exe"))
+        authenticode_sign(work, "Someone Else", setup, os.path.join(work, "other.exe"))
+        flip_middle_byte(os.path.join(work, "horalux.exe"), os.path.join(work, "changed.exe"))
+        shutil.copy(setup, os.path.join(work, "unsigned.exe"))
+        cases = [("horalux.exe", "Horalux", "Trusted"),
+                 ("horalux.exe", "Someone Else", "Refused"),
+                 ("other.exe", "Horalux", "Refused"),
+                 ("changed.exe", "Horalux", "Refused"),
+                 ("unsigned.exe", "Horalux", "Unsigned")]
+        for name, publisher, expected in cases:
+            result = subprocess.run(["wine", SIGNATURE_CHECK, windows_path(os.path.join(work, name)),
+                                     publisher], env=self.wine.env, stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL, timeout=120)
+            self.assertEqual(result.stdout.decode().strip(), expected, (name, publisher))
+
     def installed_entries(self):
         """(key, DisplayVersion) of every entry of the installed programs named Horalux Desktop."""
         result = subprocess.run(
@@ -232,25 +290,13 @@ class WindowsReleaseTest(unittest.TestCase):
         work = tempfile.mkdtemp(prefix="horalux-release-")
         self.addCleanup(shutil.rmtree, work, True)
 
-        def openssl(*args):
-            subprocess.run(["openssl", *args], cwd=work, check=True, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
-        openssl("genpkey", "-algorithm", "ed25519", "-out", "publisher.pem")
-        openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out",
-                "ca.pem", "-days", "2", "-subj", "/CN=Horalux Test CA", "-addext",
-                "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign")
-        openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", "code.key", "-out", "code.csr",
-                "-subj", "/CN=Horalux/O=Horalux")
-        with open(os.path.join(work, "code.ext"), "w") as f:
-            f.write("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
-                    "extendedKeyUsage=codeSigning\n")
-        openssl("x509", "-req", "-in", "code.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                "-CAcreateserial", "-out", "code.pem", "-days", "2", "-extfile", "code.ext")
+        openssl(work, "genpkey", "-algorithm", "ed25519", "-out", "publisher.pem")
+        make_code_signing(work, ["Horalux"])
         out = os.path.join(work, "out")
         subprocess.run([os.path.join(SOURCE, "scripts/make-release"), "--windows", "--version",
                         "1.2.0.0", "--build", BUILD, "--key", os.path.join(work, "publisher.pem"),
-                        "--out", out, "--signing-cert", os.path.join(work, "code.pem"),
-                        "--signing-key", os.path.join(work, "code.key")],
+                        "--out", out, "--signing-cert", os.path.join(work, "Horalux.pem"),
+                        "--signing-key", os.path.join(work, "Horalux.key")],
                        check=True, stdout=subprocess.DEVNULL)
         setup = os.path.join(out, "HLDesktopSetup.exe")
         with open(os.path.join(out, "manifest.xml")) as f:
@@ -266,17 +312,13 @@ class WindowsReleaseTest(unittest.TestCase):
         self.assertTrue(authenticode_verifies(setup))
         self.assertTrue(authenticode_verifies(os.path.join(out, "HoraluxDesktop.msi")))
         # The update check's own signature covers the signed bytes.
-        openssl("pkey", "-in", "publisher.pem", "-pubout", "-out", "public.pem")
+        openssl(work, "pkey", "-in", "publisher.pem", "-pubout", "-out", "public.pem")
         verify = ["openssl", "pkeyutl", "-verify", "-rawin", "-pubin", "-inkey",
                   os.path.join(work, "public.pem"), "-sigfile", setup + ".sig", "-in"]
         self.assertEqual(subprocess.run(verify + [setup], stdout=subprocess.DEVNULL).returncode, 0)
 
         changed = os.path.join(work, "changed.exe")
-        with open(setup, "rb") as f:
-            data = bytearray(f.read())
-        data[len(data) // 2] ^= 0x01
-        with open(changed, "wb") as f:
-            f.write(data)
+        flip_middle_byte(setup, changed)
         self.assertFalse(authenticode_verifies(changed))
         self.assertNotEqual(subprocess.run(verify + [changed], stdout=subprocess.DEVNULL,
                                            stderr=subprocess.DEVNULL).returncode, 0)

@@ -36,7 +36,8 @@ PACKAGES += libsecret-1-dev gnome-keyring libsecret-tools
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps deps-kde configure build test unit-test fuzz sanitize bench run demo clean format \
-	format-check layers-check package windows-deps windows windows-test
+	format-check layers-check package windows-deps windows windows-test windows-package \
+	windows-package-deps
 
 all: build
 
@@ -144,8 +145,27 @@ windows: windows-deps
 		-DHL_WERROR=ON
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-# The Windows test programs under Wine, each in a throw-away prefix (scripts/wine-run).
-windows-test: windows
+# The tools of the Windows packages: NSIS, wixl (msitools) and osslsigncode for Authenticode.
+WINDOWS_PACKAGE_PACKAGES := nsis wixl osslsigncode
+windows-package-deps:
+	@missing=$$(for p in $(WINDOWS_PACKAGE_PACKAGES); do \
+		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
+	done); \
+	if [ -n "$$missing" ]; then \
+		echo "Installing:" $$missing; \
+		$(SUDO) apt-get update && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+# HLDesktopSetup.exe (NSIS) and HoraluxDesktop.msi (wixl) in $(WINDOWS_BUILD)/package/, with the
+# program's default update host; scripts/make-windows-package names the other choices, and
+# scripts/make-release --windows makes a signed release.
+windows-package: windows windows-package-deps
+	scripts/make-windows-package --build $(WINDOWS_BUILD)
+
+# The Windows test programs under Wine, each in a throw-away prefix (scripts/wine-run), and the
+# packages installed under Wine.
+windows-test: windows windows-package-deps
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 clean:

@@ -25,6 +25,8 @@ Definition definitionOf(MachineSetting setting) {
         return {"userNameScramblingKey", "Rw8kTq2mVx5nLp7c"};
     case MachineSetting::PasswordScramblingKey:
         return {"passwordScramblingKey", "Gd4hYs9bNf3jKz6u"};
+    case MachineSetting::PublisherName:
+        return {"publisherName", "Horalux"};
     }
     return {"", ""};
 }

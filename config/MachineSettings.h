@@ -11,6 +11,7 @@ enum class MachineSetting {
     UpdateSigningKeyFile,  // "updateSigningKeyFile": PEM public key checking installers
     UserNameScramblingKey, // "userNameScramblingKey": key of the stored user name
     PasswordScramblingKey, // "passwordScramblingKey": key of the stored password
+    PublisherName,         // "publisherName": the signer of the installers' code signatures
 };
 
 // The value name in the store, e.g. "updateHost".

@@ -15,5 +15,5 @@ std::string temporaryFolder();
 std::string currentFolder();
 
 // The path of a file in a folder: the folder, the system's separator unless the folder already
-// ends with one, the name.
+// ends with one, the name. A name that is an absolute path stands on its own.
 std::string pathInFolder(const std::string& folder, const std::string& name);

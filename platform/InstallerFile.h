@@ -33,9 +33,11 @@ public:
     // that its path still names.
     bool readBack(std::string& bytes, std::size_t maxBytes);
     // Starts the file read back as a child process in a session of its own, with the argument
-    // vector {path} and the program's environment, after checking that its path still names the
-    // file read back. The kept descriptor holds that file, so its identity cannot pass to another
-    // file meanwhile. Nothing else is ever started.
+    // vector {path} and the program's environment (on Windows: opened through the shell, which
+    // asks for the consent the setup needs, with the argument "/UPDATE", so that the setup starts
+    // the new version), after checking that its path still names the file read back. The kept
+    // descriptor holds that file, so its identity cannot pass to another file meanwhile. Nothing
+    // else is ever started.
     bool start();
     // Leaves the file and its folder in place (the installer that runs still needs them).
     void keep() { kept_ = true; }

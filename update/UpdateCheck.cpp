@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/InstallerFile.h"
+#include "platform/SystemSignature.h"
 #include "service/Webservice.h"
 #include "update/Signature.h"
 #include "update/Version.h"
@@ -53,13 +54,10 @@ UpdateSource UpdateSource::fromInstallation() {
     source.host = machineSetting(MachineSetting::UpdateHost);
     source.port = machineSettingPort(MachineSetting::UpdatePort);
     source.signingKeyFile = machineSetting(MachineSetting::UpdateSigningKeyFile);
+    source.publisher = machineSetting(MachineSetting::PublisherName);
     std::string folder;
-    if (!source.signingKeyFile.empty() && source.signingKeyFile.front() != '/' &&
-        readMachineSetting(MachineSetting::InstallationFolder, folder)) {
-        if (folder.back() != '/') {
-            folder += '/';
-        }
-        source.signingKeyFile = folder + source.signingKeyFile;
+    if (readMachineSetting(MachineSetting::InstallationFolder, folder)) {
+        source.signingKeyFile = pathInFolder(folder, source.signingKeyFile);
     }
     source.temporaryFolder = ::temporaryFolder();
     return source;
@@ -132,6 +130,11 @@ InstallerResult installUpdate(const UpdateSource& source, const UpdateManifest& 
     if (verifySignature(key, saved, signature) != SignatureCheck::Valid) {
         return failed(InstallerResult::SignatureInvalid, ui);
     }
+    // Where the system checks code signatures too (Windows), the installer must pass that as well.
+    const SystemSignature system = checkSystemSignature(file.path(), source.publisher);
+    if (system != SystemSignature::Trusted && system != SystemSignature::NoSystemCheck) {
+        return failed(InstallerResult::SystemRefused, ui);
+    }
     ui.handOverInstance();
     if (!file.start()) {
         return failed(InstallerResult::StartFailed, ui);
@@ -182,6 +185,8 @@ const char* installerResultName(InstallerResult value) {
         return "SignatureMissing";
     case InstallerResult::SignatureInvalid:
         return "SignatureInvalid";
+    case InstallerResult::SystemRefused:
+        return "SystemRefused";
     case InstallerResult::StartFailed:
         return "StartFailed";
     }

@@ -44,6 +44,7 @@ struct UpdateSource {
     std::string host;           // "updateHost"
     int port = 80;              // "updatePort"
     std::string signingKeyFile; // "updateSigningKeyFile", absolute (see fromInstallation)
+    std::string publisher;      // "publisherName": the signer the system's own check expects
     std::string temporaryFolder;
     std::chrono::milliseconds receiveTimeout{30000};
     std::chrono::milliseconds connectTimeout{21000};
@@ -64,6 +65,7 @@ enum class InstallerResult : int {
     SignatureMissing = 5, // no ".sig" next to the installer on the host
     SignatureInvalid = 6, // the signature does not fit the saved file (or is malformed)
     StartFailed = 7,      // the verified file could not be started
+    SystemRefused = 8,    // the system's own check of the code signature refused the file
 };
 // The value's name ("Started"), for logs and test messages; "?" for a value outside the list.
 const char* installerResultName(InstallerResult value);

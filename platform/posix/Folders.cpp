@@ -18,6 +18,9 @@ std::string currentFolder() {
 }
 
 std::string pathInFolder(const std::string& folder, const std::string& name) {
+    if (!name.empty() && name.front() == '/') {
+        return name;
+    }
     if (!folder.empty() && folder.back() == '/') {
         return folder + name;
     }

@@ -58,6 +58,13 @@ std::string currentFolder() {
 }
 
 std::string pathInFolder(const std::string& folder, const std::string& name) {
+    // "C:\x", "C:/x" and rooted or network paths ("\x", "\\server\x") stand on their own.
+    const bool absolute =
+        (!name.empty() && (name.front() == '\\' || name.front() == '/')) ||
+        (name.size() >= 3 && name[1] == ':' && (name[2] == '\\' || name[2] == '/'));
+    if (absolute) {
+        return name;
+    }
     if (endsWithSeparator(folder)) {
         return folder + name;
     }

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <algorithm>
 
 namespace {
@@ -165,18 +167,20 @@ bool InstallerFile::start() {
         return false;
     }
     const std::wstring program = widen(path_);
-    std::wstring line = L"\"" + program + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    // Its own process group: the installer outlives the program, which ends right after starting
-    // it.
-    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE,
-                          CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &process)) {
+    // Through the shell's "open", which asks for the administrator's consent that the setup
+    // program's manifest requires (CreateProcessW would fail with ERROR_ELEVATION_REQUIRED).
+    // "/UPDATE" tells the setup program to start the new version once it is installed.
+    SHELLEXECUTEINFOW open{};
+    open.cbSize = sizeof open;
+    open.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
+    open.lpVerb = L"open";
+    open.lpFile = program.c_str();
+    open.lpParameters = L"/UPDATE";
+    open.nShow = SW_SHOWNORMAL;
+    if (!::ShellExecuteExW(&open) || open.hProcess == nullptr) {
         return false;
     }
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    child_ = static_cast<long>(process.dwProcessId);
-    return true;
+    child_ = static_cast<long>(::GetProcessId(open.hProcess));
+    ::CloseHandle(open.hProcess);
+    return child_ > 0;
 }

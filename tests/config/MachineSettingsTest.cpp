@@ -18,6 +18,7 @@ TEST(MachineSettings, DefaultsWithoutAnInstallation) {
         {MachineSetting::UpdatePort, "updatePort", "80"},
         {MachineSetting::VendorWebsite, "vendorWebsite", "http://www.horalux.example/"},
         {MachineSetting::UpdateSigningKeyFile, "updateSigningKeyFile", "update-signing-key.pem"},
+        {MachineSetting::PublisherName, "publisherName", "Horalux"},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(machineSettingName(c.setting), c.name);

@@ -19,6 +19,20 @@ TEST(Platform, ParentFolder) {
     }
 }
 
+TEST(Platform, PathInFolder) {
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* path;
+    } cases[] = {{"/opt/horalux", "key.pem", "/opt/horalux/key.pem"},
+                 {"/opt/horalux/", "key.pem", "/opt/horalux/key.pem"},
+                 {"/opt/horalux", "/etc/key.pem", "/etc/key.pem"},
+                 {"/", "etc", "/etc"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(pathInFolder(c.folder, c.name), c.path) << c.folder << " + " << c.name;
+    }
+}
+
 TEST(Platform, XdgFoldersIgnoreRelativePathsAndFallBackToHome) {
     ScratchHome home;
     EXPECT_EQ(xdgConfigHome(), home.root() + "/config");

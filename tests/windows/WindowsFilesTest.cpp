@@ -178,3 +178,23 @@ TEST(WindowsFiles, ParentFolder) {
         EXPECT_EQ(parentFolder(c.path), c.parent) << c.path;
     }
 }
+
+TEST(WindowsFiles, PathInFolder) {
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* path;
+    };
+    // The setup program records the folder without a trailing separator, the MSI with one.
+    const Case cases[] = {
+        {"C:\\Program Files\\Horalux", "key.pem", "C:\\Program Files\\Horalux\\key.pem"},
+        {"C:\\Program Files\\Horalux\\", "key.pem", "C:\\Program Files\\Horalux\\key.pem"},
+        {"C:\\Horalux", "D:\\keys\\key.pem", "D:\\keys\\key.pem"},
+        {"C:\\Horalux", "D:/keys/key.pem", "D:/keys/key.pem"},
+        {"C:\\Horalux", "\\\\server\\keys\\key.pem", "\\\\server\\keys\\key.pem"},
+        {"C:\\Horalux", "sub\\key.pem", "C:\\Horalux\\sub\\key.pem"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pathInFolder(c.folder, c.name), c.path) << c.folder << " + " << c.name;
+    }
+}

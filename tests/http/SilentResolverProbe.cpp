@@ -3,8 +3,7 @@
 // 53 takes every query and answers none. Prints
 //   result=<ConnectionResult> waited_ms=<ms> slices=<watcher calls> queries=<datagrams>
 // or exits with 77 when this machine gives the process no namespaces of its own.
-#include "http/HttpConnection.h"
-#include "http/NetworkWait.h"
+#include "SilentLookupExchange.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -28,14 +27,6 @@
 namespace {
 
 constexpr int kSkip = 77;
-
-class CountingWatcher : public NetworkWaitWatcher {
-public:
-    void exchangeBegins() override {}
-    void exchangeEnds() override {}
-    void stillWaiting() override { ++slices; }
-    int slices = 0;
-};
 
 bool writeFileAt(const std::string& path, const std::string& text) {
     std::ofstream out(path);
@@ -113,23 +104,15 @@ int main() {
         return kSkip;
     }
 
-    CountingWatcher watcher;
-    setNetworkWaitWatcher(&watcher);
-    HttpConnection connection;
-    connection.setExchangeTimeout(std::chrono::milliseconds(1500));
-    const auto start = std::chrono::steady_clock::now();
-    const ConnectionResult result = connection.connect("hours.horalux-test.example", 80, false);
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
-    setNetworkWaitWatcher(nullptr);
+    const SilentLookupOutcome outcome = connectThroughSilentResolver();
     stop = true;
     swallower.join();
     ::umount("/etc/resolv.conf");
     ::unlink((std::string(folder) + "/resolv.conf").c_str());
     ::rmdir(folder);
 
-    std::printf("result=%d waited_ms=%lld slices=%d queries=%d\n", static_cast<int>(result),
-                static_cast<long long>(waited.count()), watcher.slices, queries.load());
+    std::printf("result=%d waited_ms=%lld slices=%d queries=%d\n", static_cast<int>(outcome.result),
+                outcome.waitedMs, outcome.slices, queries.load());
     std::fflush(stdout);
     // The abandoned lookup's thread is still in the resolver: end without waiting for it.
     ::_exit(0);

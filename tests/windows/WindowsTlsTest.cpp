@@ -3,6 +3,7 @@
 #include "http/HttpConnection.h"
 #include "http/HttpRequest.h"
 #include "http/HttpResponse.h"
+#include "platform/windows/Text.h"
 #include "support/ScriptedServer.h"
 #include "support/TestCertificates.h"
 #include "support/TestSupport.h"
@@ -15,6 +16,7 @@
 #include <openssl/x509.h>
 #include <wincrypt.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -71,6 +73,10 @@ bool addToUsersRootStore(const std::string& pemFile) {
 TEST(WindowsTls, ExchangeWithTheInstallationsBundle) {
     ASSERT_TRUE(certificates().ok()) << certificates().error();
     hltest::TempDir installation;
+    if (const wchar_t* user = ::_wgetenv(L"HL_EXPECTED_USER")) {
+        // The temporary folder is in the user's profile: paths with letters beyond ASCII.
+        ASSERT_NE(installation.path().find(narrow(user)), std::string::npos) << installation.path();
+    }
     ASSERT_TRUE(hltest::writeFile(installation.file("cacert.pem"),
                                   hltest::readFile(certificates().caCert)));
     hltest::ScopedWorkingDirectory inInstallation(installation.path());

@@ -5,9 +5,12 @@ leaves the user's settings and data; the MSI's install, major upgrade and remova
 Authenticode signature of a Windows release."""
 
 import os
+import re
 import shutil
+import socket
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -76,7 +79,7 @@ class Wine:
         self.user_home = os.path.join(self.root, "drive_c/users", os.environ.get("USER", "root"))
 
     def close(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
+        self.end_programs()
         shutil.rmtree(self.root, ignore_errors=True)
 
     def run(self, *args, timeout=300):
@@ -85,6 +88,9 @@ class Wine:
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=timeout)
         return result.returncode
+
+    def end_programs(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
 
     def start(self, *args):
         return subprocess.Popen(["wine", *args], env=self.env, stdout=subprocess.DEVNULL,
@@ -110,6 +116,105 @@ class Wine:
 
     def path(self, relative):
         return os.path.join(self.root, relative)
+
+    def start_display(self, screenshots):
+        """An X server (Xvfb) with a window manager, for the programs started afterwards."""
+        self.screenshots = screenshots
+        os.makedirs(screenshots, exist_ok=True)
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
+                                      "1280x800x24", "-nolisten", "tcp"], pass_fds=(write,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            self.env["DISPLAY"] = ":" + f.readline().strip()
+        self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def screenshot(self, name):
+        subprocess.run(["import", "-window", "root", os.path.join(self.screenshots, name)],
+                       env=self.env, timeout=60)
+
+    def stop_display(self):
+        for process in (self.openbox, self.xvfb):
+            process.terminate()
+            process.wait(timeout=30)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class DemoService:
+    """The demo hours service on the build machine's 127.0.0.1, which Wine programs reach."""
+
+    def __init__(self, work):
+        self.port = free_port()
+        self.log = os.path.join(work, "demo-service.log")
+        with open(self.log, "w") as log:
+            self.process = subprocess.Popen(
+                [os.path.join(SOURCE, "scripts/demo-service"), "--port", str(self.port), "--db",
+                 os.path.join(work, "demo.sqlite")], stdout=log, stderr=subprocess.STDOUT)
+        for _ in range(600):
+            try:
+                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
+                return
+            except OSError:
+                time.sleep(0.1)
+        raise RuntimeError("the demo service did not start")
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=30)
+
+
+class StatusRelay:
+    """A loopback relay in front of a server that keeps the status code of every answer, so a
+    test sees what the program was answered."""
+
+    def __init__(self, target_port):
+        self.target_port = target_port
+        self.statuses = []
+        self.listener = socket.socket()
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(16)
+        self.port = self.listener.getsockname()[1]
+        threading.Thread(target=self.accept, daemon=True).start()
+
+    def accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            server = socket.create_connection(("127.0.0.1", self.target_port))
+            threading.Thread(target=self.pump, args=(client, server, False), daemon=True).start()
+            threading.Thread(target=self.pump, args=(server, client, True), daemon=True).start()
+
+    def pump(self, source, target, answers):
+        try:
+            while True:
+                data = source.recv(65536)
+                if not data:
+                    break
+                if answers:
+                    self.statuses += [int(code) for code in
+                                      re.findall(rb"HTTP/1\.[01] (\d{3}) ", data)]
+                target.sendall(data)
+        except OSError:
+            pass
+        finally:
+            for s in (source, target):
+                try:
+                    s.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+            source.close()
+
+    def close(self):
+        self.listener.close()
 
 
 class WindowsPackageTest(unittest.TestCase):
@@ -192,6 +297,31 @@ class WindowsPackageTest(unittest.TestCase):
         self.assertFalse(os.path.exists(self.wine.path(COMMON_START_MENU + "/Horalux Desktop.lnk")))
         self.assertEqual(self.wine.values(r"HKCU\Software\Horalux")["username"], ("REG_SZ", "jan"))
         self.assertTrue(os.path.isfile(weekstates))
+
+    def test_installed_program_signs_in(self):
+        """The program started from the installed folder, with its languages, images and CA file
+        from there, signs in to the demo service."""
+        setup, _ = self.packages["1.1.0.0"]
+        self.assertEqual(self.wine.run(setup, "/S"), 0)
+        service = DemoService(self.work)
+        self.addCleanup(service.stop)
+        relay = StatusRelay(service.port)
+        self.addCleanup(relay.close)
+        self.wine.start_display(os.path.join(BUILD, "screenshots/windows_package_test"))
+        self.addCleanup(self.wine.stop_display)
+        program = self.wine.start("C:\\Program Files\\Horalux\\HoraluxDesktop.exe", "-s",
+                                  "http://127.0.0.1:%d/" % relay.port, "-u", "demo", "-p", "demo")
+        self.addCleanup(program.wait, 60)
+        self.addCleanup(self.wine.end_programs)
+        for _ in range(900):
+            if 200 in relay.statuses or program.poll() is not None:
+                break
+            time.sleep(0.1)
+        time.sleep(3)  # the first drawing of the tray icon and the window
+        self.wine.screenshot("installed-program.png")
+        self.assertIsNone(program.poll(), "the installed program ended")
+        self.assertIn(200, relay.statuses, "no call of the program was answered")
+        self.assertNotIn(401, relay.statuses)
 
     def test_upgrade_waits_for_the_running_program(self):
         setup, _ = self.packages["1.1.0.0"]

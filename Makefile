@@ -84,7 +84,10 @@ sanitize: deps
 	cmake --build $(SANITIZE_BUILD) --target hl_sanitize_tests -j $(SANITIZE_JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -L sanitize -j $(SANITIZE_JOBS)
 
+# The Windows suites under Wine come after the Linux parts (the first run on a machine builds the
+# cached Windows libraries: see the README's Windows build for the times).
 test: format-check layers-check unit-test sanitize fuzz
+	$(MAKE) windows-test
 
 # The Debian package horalux-desktop_<version>_<arch>.deb in $(BUILD)/.
 package: build

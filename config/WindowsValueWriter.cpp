@@ -1,100 +1,110 @@
-#include "config/WindowsValueWriter.h"
+// The configuration stores in the Windows registry: the per-user store is
+// HKEY_CURRENT_USER\Software\<key>, the machine-wide one HKEY_LOCAL_MACHINE\Software\<key> (64-bit
+// view), which the setup program writes and the program only reads. Strings are REG_SZ, integers
+// REG_DWORD; a read of the other kind fails, as in the file store. Reached through
+// openValueStore(), the system's form of the store (config/ValueWriter.h).
+#include "config/ValueWriter.h"
+#include "platform/windows/Registry.h"
+
+#include <cstdint>
 
 namespace {
 
-RegistryRoot rootOf(ValueStore store) {
-    return store == ValueStore::PerUser ? RegistryRoot::CurrentUser : RegistryRoot::LocalMachine;
-}
-
-} // namespace
-
-WindowsValueWriter::WindowsValueWriter(ValueStore store) : store_(store) {}
-
-std::string WindowsValueWriter::registryPath(const std::string& name) {
+// The registry path of a key name: "Software\" and the name.
+std::string registryPath(const std::string& name) {
     return "Software\\" + name;
 }
 
-bool WindowsValueWriter::createKey(const std::string& name) {
-    key_.close();
+class WindowsValueWriter final : public ValueWriter {
+public:
+    explicit WindowsValueWriter(ValueStore store)
+        : store_(store), root_(store == ValueStore::PerUser ? RegistryRoot::CurrentUser
+                                                            : RegistryRoot::LocalMachine) {}
+
     // The machine-wide store is the setup program's: the program never writes it.
-    return store_ == ValueStore::PerUser && key_.create(rootOf(store_), registryPath(name));
-}
-
-bool WindowsValueWriter::deleteKey(const std::string& name) {
-    if (isOpen_ && keyName_ == name) {
-        closeKey();
+    bool createKey(const std::string& name) override {
+        key_.close();
+        return store_ == ValueStore::PerUser && key_.create(root_, registryPath(name));
     }
-    key_.close();
-    return store_ == ValueStore::PerUser &&
-           RegistryKey::deleteKey(rootOf(store_), registryPath(name));
-}
 
-bool WindowsValueWriter::openWith(const std::string& name, RegistryAccess access) {
-    if (store_ == ValueStore::MachineWide) {
-        access = RegistryAccess::Read;
+    bool deleteKey(const std::string& name) override {
+        if (isOpen_ && keyName_ == name) {
+            closeKey();
+        }
+        key_.close();
+        return store_ == ValueStore::PerUser && RegistryKey::deleteKey(root_, registryPath(name));
     }
-    if (!key_.open(rootOf(store_), registryPath(name), access)) {
-        return false;
+
+    bool openKey(const std::string& name) override { return openWith(name, RegistryAccess::All); }
+
+    bool openKeyReadOnly(const std::string& name) override {
+        return openWith(name, RegistryAccess::Read);
     }
-    isOpen_ = true;
-    keyName_ = name;
-    return true;
-}
 
-bool WindowsValueWriter::openKey(const std::string& name) {
-    return openWith(name, RegistryAccess::All);
-}
+    bool openOrCreateKey(const std::string& name) override {
+        return openKey(name) || (createKey(name) && openKey(name));
+    }
 
-bool WindowsValueWriter::openKeyReadOnly(const std::string& name) {
-    return openWith(name, RegistryAccess::Read);
-}
-
-bool WindowsValueWriter::openOrCreateKey(const std::string& name) {
-    if (openKey(name)) {
+    bool closeKey() override {
+        if (isOpen_) {
+            isOpen_ = false;
+            keyName_.clear();
+            key_.close();
+        }
         return true;
     }
-    return createKey(name) && openKey(name);
-}
 
-bool WindowsValueWriter::closeKey() {
-    if (isOpen_) {
-        isOpen_ = false;
-        keyName_.clear();
-        key_.close();
+    bool readString(const std::string& valueName, std::string& out) override {
+        return isOpen_ && key_.readString(valueName, out);
     }
-    return true;
-}
 
-bool WindowsValueWriter::readString(const std::string& valueName, std::string& out) {
-    return isOpen_ && key_.readString(valueName, out);
-}
-
-bool WindowsValueWriter::readInt(const std::string& valueName, int& out) {
-    std::uint32_t value = 0;
-    if (!isOpen_ || !key_.readNumber(valueName, value)) {
-        return false;
+    bool readInt(const std::string& valueName, int& out) override {
+        std::uint32_t value = 0;
+        if (!isOpen_ || !key_.readNumber(valueName, value)) {
+            return false;
+        }
+        out = static_cast<int>(value);
+        return true;
     }
-    out = static_cast<int>(value);
-    return true;
-}
 
-bool WindowsValueWriter::writeString(const std::string& valueName, const std::string& text) {
-    return isOpen_ && key_.writeString(valueName, text);
-}
+    bool writeString(const std::string& valueName, const std::string& text) override {
+        return isOpen_ && key_.writeString(valueName, text);
+    }
 
-bool WindowsValueWriter::writeInt(const std::string& valueName, int value) {
-    return isOpen_ && key_.writeNumber(valueName, static_cast<std::uint32_t>(value));
-}
+    bool writeInt(const std::string& valueName, int value) override {
+        return isOpen_ && key_.writeNumber(valueName, static_cast<std::uint32_t>(value));
+    }
 
-bool WindowsValueWriter::deleteValue(const std::string& valueName) {
-    return isOpen_ && key_.deleteValue(valueName);
-}
+    bool deleteValue(const std::string& valueName) override {
+        return isOpen_ && key_.deleteValue(valueName);
+    }
 
-std::string valueStoreLocation(ValueStore store) {
-    return std::string(store == ValueStore::PerUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE") +
-           "\\Software\\" + kHoraluxKey;
-}
+private:
+    bool openWith(const std::string& name, RegistryAccess access) {
+        if (store_ == ValueStore::MachineWide) {
+            access = RegistryAccess::Read;
+        }
+        if (!key_.open(root_, registryPath(name), access)) {
+            return false;
+        }
+        isOpen_ = true;
+        keyName_ = name;
+        return true;
+    }
+
+    ValueStore store_;
+    RegistryRoot root_;
+    RegistryKey key_;
+};
+
+} // namespace
 
 std::unique_ptr<ValueWriter> openValueStore(ValueStore store) {
     return std::make_unique<WindowsValueWriter>(store);
+}
+
+std::string valueStorePlace(ValueStore store) {
+    const char* root =
+        store == ValueStore::PerUser ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\";
+    return root + registryPath(kHoraluxKey);
 }

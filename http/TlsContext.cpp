@@ -1,12 +1,15 @@
 #include "http/TlsContext.h"
 
 #include "platform/Files.h"
+#include "platform/SystemRoots.h"
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <chrono>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -23,16 +26,32 @@ bool settled(const FileIdentity& bundle) {
     return !bundle.exists || bundle.changedNanoseconds / 1000000000 + kSettleSeconds < now;
 }
 
+// The system's own roots join the bundle's in the context's store (on Windows, where companies add
+// their roots to the system's store; on Linux the bundle is the system's).
+void trustSystemRoots(SSL_CTX* context) {
+    X509_STORE* store = SSL_CTX_get_cert_store(context);
+    for (const std::string& der : systemRootCertificates()) {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(der.data());
+        X509* certificate = d2i_X509(nullptr, &bytes, static_cast<long>(der.size()));
+        if (certificate != nullptr) {
+            X509_STORE_add_cert(store, certificate); // a duplicate of the bundle's is refused
+            X509_free(certificate);
+        }
+    }
+    ERR_clear_error();
+}
+
 std::shared_ptr<SSL_CTX> makeContext(const char* caFile) {
     std::shared_ptr<SSL_CTX> context(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
     if (!context || !SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION)) {
         return nullptr;
     }
     // The verification outcome is recorded by the handshake and checked right after it, so a
-    // rejected certificate is told apart from a failed connection. Only the bundle is trusted;
-    // without it nothing verifies.
+    // rejected certificate is told apart from a failed connection. Only the bundle and the
+    // system's roots are trusted; without them nothing verifies.
     SSL_CTX_set_verify(context.get(), SSL_VERIFY_NONE, nullptr);
     SSL_CTX_load_verify_locations(context.get(), caFile, nullptr);
+    trustSystemRoots(context.get());
     ERR_clear_error();
     // Servers that close without close_notify still end the response; the body runs to the
     // close on plain connections too.

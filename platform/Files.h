@@ -31,6 +31,10 @@ enum class FileAccess : int {
 FileReadResult readWholeFile(const std::string& path, std::string& out,
                              size_t maxBytes = 16 * 1024 * 1024);
 
+// The line end of the text files the program writes for the user's system: "\n" on Linux,
+// "\r\n" on Windows.
+const char* textLineEnd();
+
 // Creates the folder and any missing parents, each with the given access. True when the folder
 // exists afterwards. Existing folders keep their mode.
 bool makeFolders(const std::string& path, FileAccess access);

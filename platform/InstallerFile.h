@@ -6,6 +6,7 @@
 // checked to be that very file (and on Windows keeps anyone from changing it), and the file started
 // is the one that was checked. Unless kept, the file and its folder are removed when the object
 // goes.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ private:
     void remove();
     // The kept handle is a regular file of this user's, with one link, named by path_.
     bool stillNamed() const;
+    // The kept handle's file size, and a read at an offset of it: bytes read, 0 at the end, -1.
+    bool heldSize(std::uint64_t& size) const;
+    long readHeldAt(char* into, std::size_t room, std::uint64_t offset) const;
 
     std::string folder_;
     std::string path_;

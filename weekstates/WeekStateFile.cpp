@@ -175,22 +175,23 @@ WeekStateFileContents parseWeekStateFile(const std::string& bytes) {
     return contents;
 }
 
-std::string printWeekStateFile(const std::vector<const EmployeeWeekstate*>& records) {
+std::string printWeekStateFile(const std::vector<const EmployeeWeekstate*>& records,
+                               const char* lineEnd) {
     std::string out;
     for (const EmployeeWeekstate* record : records) {
         out += kRecordStart;
-        out += '\n';
+        out += lineEnd;
         for (const std::string* text :
              {&record->DATUM, &record->STATUS, &record->OPMERKING, &record->LASTMUTATION}) {
             out += escapeWeekStateField(*text);
-            out += '\n';
+            out += lineEnd;
         }
         for (int number : {record->MEDEWERKERID, record->BEHEERDERID, record->PROJECTID}) {
             out += std::to_string(number);
-            out += '\n';
+            out += lineEnd;
         }
         out += escapeWeekStateField(record->NAAM);
-        out += '\n';
+        out += lineEnd;
     }
     out += kFileEnd;
     return out;

@@ -1,6 +1,7 @@
 #pragma once
 // The week-state file "weekstates.txt": the employee week states the monitor has seen, so that a
-// restart does not announce them again. 8-bit text with LF line ends:
+// restart does not announce them again. 8-bit text with the system's line ends (LF on Linux, CR LF
+// on Windows; platform/Files.h textLineEnd):
 //
 //   =+=                 start of a record
 //   DATUM               eight fields, one a line, in this order; integers in decimal
@@ -43,8 +44,10 @@ struct WeekStateFileContents {
 // anything after ignored; out of range clamped to the int range).
 WeekStateFileContents parseWeekStateFile(const std::string& bytes);
 
-// The file's bytes for the records; parseWeekStateFile gives them back as they were.
-std::string printWeekStateFile(const std::vector<const EmployeeWeekstate*>& records);
+// The file's bytes for the records, each line ended by `lineEnd` ("\n" or "\r\n");
+// parseWeekStateFile gives them back as they were.
+std::string printWeekStateFile(const std::vector<const EmployeeWeekstate*>& records,
+                               const char* lineEnd = "\n");
 
 // The escaped form of one text field, and back.
 std::string escapeWeekStateField(const std::string& text);

@@ -73,7 +73,8 @@ bool WeekStateMonitor::save() const {
         }
     }
     return makeFolders(parentFolder(filePath_), FileAccess::OwnerOnly) &&
-           replaceFileAtomically(filePath_, printWeekStateFile(seen), FileAccess::OwnerOnly);
+           replaceFileAtomically(filePath_, printWeekStateFile(seen, textLineEnd()),
+                                 FileAccess::OwnerOnly);
 }
 
 void WeekStateMonitor::merge(const EmployeeWeekstate& record) {

@@ -333,3 +333,7 @@ MoveResult moveFileUnlessTaken(const std::string& from, const std::string& to) {
     ::unlink(from.c_str());
     return MoveResult::Moved;
 }
+
+const char* textLineEnd() {
+    return "\n";
+}

@@ -116,37 +116,23 @@ bool InstallerFile::stillNamed() const {
            held.st_uid == ::geteuid() && held.st_nlink == 1;
 }
 
-bool InstallerFile::readBack(std::string& bytes, std::size_t maxBytes) {
-    if (!saved_ || !stillNamed()) {
-        return false;
-    }
+bool InstallerFile::heldSize(std::uint64_t& size) const {
     struct stat info {};
-    if (::fstat(descriptor(readHandle_), &info) != 0 ||
-        static_cast<std::size_t>(info.st_size) > maxBytes) {
+    if (::fstat(descriptor(readHandle_), &info) != 0) {
         return false;
     }
-    std::string read;
-    read.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < read.size()) {
-        ssize_t got = ::pread(descriptor(readHandle_), read.data() + done, read.size() - done,
-                              static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    char extra = 0;
-    if (done != read.size() ||
-        ::pread(descriptor(readHandle_), &extra, 1, static_cast<off_t>(done)) != 0) {
-        return false; // changed size under our feet
-    }
-    readBack_ = true;
-    bytes = std::move(read);
+    size = static_cast<std::uint64_t>(info.st_size);
     return true;
+}
+
+long InstallerFile::readHeldAt(char* into, std::size_t room, std::uint64_t offset) const {
+    for (;;) {
+        const ssize_t got =
+            ::pread(descriptor(readHandle_), into, room, static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR) {
+            return static_cast<long>(got);
+        }
+    }
 }
 
 bool InstallerFile::start() {

@@ -327,3 +327,7 @@ MoveResult moveFileUnlessTaken(const std::string& from, const std::string& to) {
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? MoveResult::TargetExists
                                                                        : MoveResult::Failed;
 }
+
+const char* textLineEnd() {
+    return "\r\n";
+}

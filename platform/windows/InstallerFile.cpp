@@ -139,34 +139,25 @@ bool InstallerFile::stillNamed() const {
     return same;
 }
 
-bool InstallerFile::readBack(std::string& bytes, std::size_t maxBytes) {
-    if (!saved_ || !stillNamed()) {
+bool InstallerFile::heldSize(std::uint64_t& size) const {
+    LARGE_INTEGER heldBytes{};
+    if (!::GetFileSizeEx(held(readHandle_), &heldBytes)) {
         return false;
     }
-    LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(held(readHandle_), &size) ||
-        static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
-        return false;
-    }
-    std::string read(static_cast<std::size_t>(size.QuadPart), '\0');
-    LARGE_INTEGER start{};
-    if (!::SetFilePointerEx(held(readHandle_), start, nullptr, FILE_BEGIN)) {
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < read.size()) {
-        DWORD got = 0;
-        if (!::ReadFile(held(readHandle_), read.data() + done,
-                        static_cast<DWORD>(std::min<std::size_t>(read.size() - done, 1 << 20)),
-                        &got, nullptr) ||
-            got == 0) {
-            return false;
-        }
-        done += got;
-    }
-    readBack_ = true;
-    bytes = std::move(read);
+    size = static_cast<std::uint64_t>(heldBytes.QuadPart);
     return true;
+}
+
+long InstallerFile::readHeldAt(char* into, std::size_t room, std::uint64_t offset) const {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (!::ReadFile(held(readHandle_), into,
+                    static_cast<DWORD>(std::min<std::size_t>(room, 1 << 20)), &got, &at)) {
+        return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    }
+    return static_cast<long>(got);
 }
 
 bool InstallerFile::start() {

@@ -1,86 +1,21 @@
 #include "platform/Network.h"
 
-#include <winsock2.h>
-#include <ws2tcpip.h>
+#include "SystemSockets.h"
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace {
-
-// Winsock 2.2, started once for the process and left running until it ends.
-bool winsockReady() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] {
-        WSADATA data{};
-        ready = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    });
-    return ready;
-}
 
 SOCKET held(std::intptr_t handle) {
     return static_cast<SOCKET>(handle);
 }
 
-IPv4Address fromSystem(const in_addr& system) {
-    IPv4Address address;
-    std::memcpy(address.bytes.data(), &system.s_addr, 4);
-    return address;
-}
-
 } // namespace
-
-bool parseIPv4(const std::string& text, IPv4Address& address) {
-    in_addr system{};
-    if (!winsockReady() || ::inet_pton(AF_INET, text.c_str(), &system) != 1) {
-        return false;
-    }
-    address = fromSystem(system);
-    return true;
-}
-
-bool parseIPv6(const std::string& text, std::array<std::uint8_t, 16>& bytes) {
-    in6_addr system{};
-    if (!winsockReady() || ::inet_pton(AF_INET6, text.c_str(), &system) != 1) {
-        return false;
-    }
-    std::memcpy(bytes.data(), system.s6_addr, 16);
-    return true;
-}
-
-bool resolveIPv4(const std::string& host, IPv4Address& address) {
-    if (!winsockReady()) {
-        return false;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* answers = nullptr;
-    const bool found =
-        ::getaddrinfo(host.c_str(), nullptr, &hints, &answers) == 0 && answers != nullptr;
-    if (found) {
-        address = fromSystem(reinterpret_cast<const sockaddr_in*>(answers->ai_addr)->sin_addr);
-    }
-    if (answers != nullptr) {
-        ::freeaddrinfo(answers);
-    }
-    return found;
-}
-
-TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = kNone;
-    }
-    return *this;
-}
 
 bool TcpSocket::startConnect(const IPv4Address& address, int port) {
     close();
-    if (!winsockReady()) {
+    if (!socketsReady()) {
         return false;
     }
     // WSA_FLAG_NO_HANDLE_INHERIT: a started program does not get the connection.

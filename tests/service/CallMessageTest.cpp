@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 TEST(CallResultMessage, FollowsTheResultAndTheKeptFault) {
     // Load a language whose texts show which key and placeholder were used.
     hltest::TempDir dir;
-    ASSERT_TRUE(hltest::runProgram({"mkdir", "-p", dir.file("Data/Language")}) == 0);
+    ASSERT_TRUE(
+        std::filesystem::create_directories(std::filesystem::u8path(dir.file("Data/Language"))));
     ASSERT_TRUE(hltest::writeFile(dir.file("Data/Language/languages.lns"), "xx\n"));
     ASSERT_TRUE(hltest::writeFile(dir.file("Data/Language/xx.lng"),
                                   "e_connection_failed = No connection\n"

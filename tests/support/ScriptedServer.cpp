@@ -1,20 +1,13 @@
 #include "support/ScriptedServer.h"
 
+#include "support/Sockets.h"
 #include "support/TestSupport.h"
 
-#include <netinet/in.h>
 #include <openssl/ssl.h>
-#include <poll.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -51,14 +44,14 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kRequestReadBound = std::chrono::seconds(10);
 
 // One accepted connection, plain or TLS, on a non-blocking socket. Every wait also watches
-// the stop pipe, so the destructor of the server never hangs.
+// the stop signal, so the destructor of the server never hangs.
 class Channel {
 public:
-    Channel(int fd, SSL_CTX* tlsContext, int stopFd) : fd_(fd), stopFd_(stopFd) {
+    Channel(SocketHandle fd, SSL_CTX* tlsContext, SocketHandle stopFd) : fd_(fd), stopFd_(stopFd) {
         if (tlsContext != nullptr) {
             ssl_ = SSL_new(tlsContext);
             if (ssl_ != nullptr) {
-                SSL_set_fd(ssl_, fd_);
+                SSL_set_fd(ssl_, static_cast<int>(fd_));
             }
         }
     }
@@ -69,7 +62,7 @@ public:
             }
             SSL_free(ssl_);
         }
-        ::close(fd_);
+        closeSocket(fd_);
     }
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
@@ -78,8 +71,7 @@ public:
 
     // Makes the close send a TCP reset instead of an orderly end.
     void abortOnClose() {
-        linger hard{1, 0};
-        setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        resetOnClose(fd_);
         if (ssl_ != nullptr) {
             SSL_free(ssl_);
             ssl_ = nullptr;
@@ -117,14 +109,11 @@ public:
                 }
                 continue;
             }
-            ssize_t n = ::recv(fd_, into, room, 0);
+            const long n = receiveSome(fd_, into, room);
             if (n >= 0) {
-                return static_cast<long>(n);
+                return n;
             }
-            if (errno == EINTR) {
-                continue;
-            }
-            if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitFor(POLLIN, deadline)) {
+            if (!lastCallWouldBlock() || !waitFor(false, deadline)) {
                 return -1;
             }
         }
@@ -146,15 +135,12 @@ public:
                 }
                 continue;
             }
-            ssize_t n = ::send(fd_, data + written, size - written, MSG_NOSIGNAL);
+            const long n = sendSome(fd_, data + written, size - written);
             if (n > 0) {
                 written += static_cast<std::size_t>(n);
                 continue;
             }
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(POLLOUT, deadline)) {
+            if (n < 0 && lastCallWouldBlock() && waitFor(true, deadline)) {
                 continue;
             }
             return false;
@@ -167,45 +153,43 @@ public:
 
     // Sleeps, but wakes for a stop.
     bool pause(std::chrono::milliseconds delay) {
-        pollfd p{stopFd_, POLLIN, 0};
-        return ::poll(&p, 1, static_cast<int>(delay.count())) == 0;
+        std::vector<SocketWait> stop = {{stopFd_, false, false}};
+        return waitForSockets(stop, static_cast<int>(delay.count())) == 0;
     }
 
 private:
     bool waitForTls(int rc, Clock::time_point deadline) {
         int error = SSL_get_error(ssl_, rc);
         if (error == SSL_ERROR_WANT_READ) {
-            return waitFor(POLLIN, deadline);
+            return waitFor(false, deadline);
         }
         if (error == SSL_ERROR_WANT_WRITE) {
-            return waitFor(POLLOUT, deadline);
+            return waitFor(true, deadline);
         }
         return false;
     }
 
-    bool waitFor(short events, Clock::time_point deadline) {
+    bool waitFor(bool writable, Clock::time_point deadline) {
         for (;;) {
             auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) {
                 return false;
             }
-            pollfd p[2] = {{fd_, events, 0}, {stopFd_, POLLIN, 0}};
-            int ready = ::poll(p, 2, static_cast<int>(std::min<long long>(left.count(), 1000)));
-            if (ready < 0 && errno != EINTR) {
+            std::vector<SocketWait> waits = {{fd_, writable, false}, {stopFd_, false, false}};
+            const int ready =
+                waitForSockets(waits, static_cast<int>(std::min<long long>(left.count(), 1000)));
+            if (ready < 0 || waits[1].ready) {
                 return false;
             }
-            if (p[1].revents != 0) {
-                return false;
-            }
-            if (p[0].revents != 0) {
+            if (waits[0].ready) {
                 return true;
             }
         }
     }
 
-    int fd_;
-    int stopFd_;
+    SocketHandle fd_;
+    SocketHandle stopFd_;
     SSL* ssl_ = nullptr;
     bool handshakeDone_ = false;
 };
@@ -232,8 +216,8 @@ std::size_t requestEnd(const std::string& bytes) {
 
 struct ScriptedServer::State {
     std::vector<ScriptedExchange> script;
-    int listenFd = -1;
-    int stopPipe[2] = {-1, -1};
+    SocketHandle listenFd = kNoSocket;
+    StopSignal stop;
     int port = 0;
     SSL_CTX* tlsContext = nullptr;
     std::thread thread;
@@ -247,11 +231,7 @@ struct ScriptedServer::State {
         if (tlsContext != nullptr) {
             SSL_CTX_free(tlsContext);
         }
-        for (int fd : {listenFd, stopPipe[0], stopPipe[1]}) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-        }
+        closeSocket(listenFd);
     }
 
     void record(std::size_t index, const char* data, std::size_t size) {
@@ -260,24 +240,18 @@ struct ScriptedServer::State {
     }
 
     void run() {
-        // A TLS write to a client that went away raises SIGPIPE on this thread; keep it blocked.
-        sigset_t pipeOnly;
-        sigemptyset(&pipeOnly);
-        sigaddset(&pipeOnly, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipeOnly, nullptr);
+        holdBackBrokenPipeOnThisThread();
         for (;;) {
-            pollfd p[2] = {{listenFd, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
-            if (::poll(p, 2, -1) < 0 && errno != EINTR) {
+            std::vector<SocketWait> waits = {{listenFd, false, false},
+                                             {stop.watched(), false, false}};
+            if (waitForSockets(waits, -1) < 0 || waits[1].ready) {
                 return;
             }
-            if (p[1].revents != 0) {
-                return;
-            }
-            if (p[0].revents == 0) {
+            if (!waits[0].ready) {
                 continue;
             }
-            int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0) {
+            const SocketHandle fd = acceptConnection(listenFd);
+            if (fd == kNoSocket) {
                 continue;
             }
             std::size_t index = accepted.load();
@@ -286,7 +260,7 @@ struct ScriptedServer::State {
                 received.emplace_back();
             }
             accepted.fetch_add(1);
-            Channel channel(fd, tlsContext, stopPipe[0]);
+            Channel channel(fd, tlsContext, stop.watched());
             if (index < script.size()) {
                 serve(channel, script[index], index);
             }
@@ -372,30 +346,19 @@ ScriptedServer::ScriptedServer(std::vector<ScriptedExchange> script, TlsIdentity
             return;
         }
     }
-    if (::pipe2(s.stopPipe, O_CLOEXEC) != 0) {
+    if (!s.stop.ok()) {
         return;
     }
-    s.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s.listenFd < 0) {
+    s.listenFd = loopbackListener(s.port);
+    if (s.listenFd == kNoSocket) {
         return;
     }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (::bind(s.listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(s.listenFd, 16) != 0 ||
-        ::getsockname(s.listenFd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        return;
-    }
-    s.port = ntohs(address.sin_port);
     s.thread = std::thread([state = state_] { state->run(); });
 }
 
 ScriptedServer::~ScriptedServer() {
     if (state_->thread.joinable()) {
-        char stop = 's';
-        [[maybe_unused]] ssize_t ignored = ::write(state_->stopPipe[1], &stop, 1);
+        state_->stop.raise();
         state_->thread.join();
     }
 }

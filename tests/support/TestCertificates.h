@@ -1,6 +1,7 @@
 #pragma once
-// Certificates made at test time by the `openssl` command, in a temporary folder that lives as
-// long as the object. All keys are EC P-256; every server certificate names "localhost".
+// Certificates made at test time with OpenSSL's library (so the Windows tests make them too), as
+// PEM files in a temporary folder that lives as long as the object. All keys are EC P-256; every
+// server certificate names "localhost".
 #include "support/TestSupport.h"
 
 #include <string>
@@ -14,9 +15,9 @@ struct CertificateFiles {
 
 class TestCertificates {
 public:
-    TestCertificates(); // runs openssl; check ok()
+    TestCertificates(); // makes them; check ok()
     bool ok() const { return ok_; }
-    // What went wrong (the openssl output) when !ok().
+    // What went wrong (OpenSSL's errors) when !ok().
     const std::string& error() const { return error_; }
 
     // The test CA's certificate: put it into "cacert.pem" to trust the certificates below.
@@ -43,9 +44,6 @@ public:
 
 private:
     bool make();
-    bool run(const std::vector<std::string>& argv);
-    bool issue(const std::string& ca, const std::string& name, const std::string& extensions,
-               const std::string& startDate, const std::string& endDate, CertificateFiles& out);
 
     TempDir dir_;
     bool ok_ = false;

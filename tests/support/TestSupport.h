@@ -7,7 +7,8 @@
 
 namespace hltest {
 
-// A fresh folder under $TMPDIR (else /tmp), removed with everything in it on destruction.
+// A fresh folder under $TMPDIR (else /tmp; on Windows the user's temporary folder), removed with
+// everything in it on destruction. Paths here are UTF-8 on both systems.
 class TempDir {
 public:
     TempDir();
@@ -48,6 +49,8 @@ bool loopbackPortAccepts(int port);
 bool writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 
+// The programs below are those of the build machine (nginx, php, the demo service): on Windows
+// none is started (-1, ListenWait::Ended).
 // Runs a program (looked up on PATH, no shell) in `workDir` (empty: the current one) with stdout
 // and stderr appended to `logFile` (empty: discarded); returns its exit status, or -1.
 int runProgram(const std::vector<std::string>& argv, const std::string& logFile = "",
@@ -75,5 +78,8 @@ std::string gzipCompress(const std::string& bytes);
 std::size_t peakResidentBytes();
 // Starts a new peak measurement; false where the system does not allow it.
 bool resetPeakMemory();
+
+// A new folder for TempDir (its path, or "" when none could be made).
+std::string makeTempFolder();
 
 } // namespace hltest

@@ -23,12 +23,12 @@ EmployeeWeekstate state(int employee, const std::string& date, const std::string
     return s;
 }
 
-std::string print(const std::vector<EmployeeWeekstate>& states) {
+std::string print(const std::vector<EmployeeWeekstate>& states, const char* lineEnd = "\n") {
     std::vector<const EmployeeWeekstate*> pointers;
     for (const EmployeeWeekstate& s : states) {
         pointers.push_back(&s);
     }
-    return printWeekStateFile(pointers);
+    return printWeekStateFile(pointers, lineEnd);
 }
 
 bool sameState(const EmployeeWeekstate& a, const EmployeeWeekstate& b) {
@@ -118,6 +118,28 @@ TEST(WeekStateFile, TextsWithLineBreaksBackslashesAndMarkersReadBackAsTheyWere) 
     }
     // Nine lines a record and the end marker: no field spills onto a line of its own.
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 9 * 5);
+}
+
+// Windows writes CR LF, Linux LF; either file reads back on either system, and a CR or LF inside
+// a remark stays escaped on its line.
+TEST(WeekStateFile, BothLineEndsReadBackAsTheyWere) {
+    const std::vector<EmployeeWeekstate> states = {
+        state(1, "2026-11-30", "W", "Reistijd ontbreekt,\r\ngraag aanvullen\r"),
+        state(2, "2026-12-07", "R", "", "Jürgen Ærø"),
+    };
+    for (const std::string lineEnd : {"\n", "\r\n"}) {
+        const std::string bytes = print(states, lineEnd.c_str());
+        const std::size_t lines = std::count(bytes.begin(), bytes.end(), '\n');
+        EXPECT_EQ(lines, 9u * states.size()) << bytes;
+        const std::size_t crs = std::count(bytes.begin(), bytes.end(), '\r');
+        EXPECT_EQ(crs, lineEnd == "\r\n" ? lines : 0u) << bytes;
+        WeekStateFileContents contents = parseWeekStateFile(bytes);
+        ASSERT_EQ(contents.result, WeekStateFileResult::Ok) << bytes;
+        ASSERT_EQ(contents.records.size(), states.size());
+        for (size_t i = 0; i < states.size(); ++i) {
+            EXPECT_TRUE(sameState(contents.records[i], states[i])) << "record " << i;
+        }
+    }
 }
 
 TEST(WeekStateFile, UnknownEscapesAreKeptAsTheyStand) {

@@ -1,7 +1,7 @@
 #include "platform/windows/CommandLine.h"
-#include "config/WindowsValueWriter.h"
 #include "platform/ChildProcess.h"
 #include "platform/Folders.h"
+#include "platform/windows/Registry.h"
 #include "platform/windows/Text.h"
 
 #include <gtest/gtest.h>

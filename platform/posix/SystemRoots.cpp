@@ -1,0 +1,5 @@
+#include "platform/SystemRoots.h"
+
+std::vector<std::string> systemRootCertificates() {
+    return {};
+}

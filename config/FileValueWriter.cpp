@@ -356,10 +356,10 @@ void PrintTo(StoreRefusal value, std::ostream* out) {
     *out << storeRefusalName(value) << " (" << static_cast<int>(value) << ")";
 }
 
-std::string valueStoreLocation(ValueStore store) {
-    return FileValueWriter::defaultFilePath(store);
-}
-
 std::unique_ptr<ValueWriter> openValueStore(ValueStore store) {
     return std::make_unique<FileValueWriter>(store);
+}
+
+std::string valueStorePlace(ValueStore store) {
+    return FileValueWriter::defaultFilePath(store);
 }

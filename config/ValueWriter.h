@@ -59,7 +59,6 @@ protected:
 // (config/FileValueWriter.h), the registry on Windows (WindowsValueWriter, in
 // config/WindowsValueWriter.cpp).
 std::unique_ptr<ValueWriter> openValueStore(ValueStore store);
-
-// Where the store lives, as the user is told it when it cannot be written: the settings file's
-// path on Linux, the registry key on Windows.
-std::string valueStoreLocation(ValueStore store);
+// Where that store keeps the program's key, as a message to the user names it: the settings
+// file's path on Linux, "HKEY_CURRENT_USER\Software\Horalux" (or the machine's) on Windows.
+std::string valueStorePlace(ValueStore store);

@@ -99,11 +99,12 @@ private:
 
 } // namespace
 
-std::string valueStoreLocation(ValueStore store) {
-    return std::string(store == ValueStore::PerUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE") +
-           "\\Software\\" + kHoraluxKey;
-}
-
 std::unique_ptr<ValueWriter> openValueStore(ValueStore store) {
     return std::make_unique<WindowsValueWriter>(store);
+}
+
+std::string valueStorePlace(ValueStore store) {
+    const char* root =
+        store == ValueStore::PerUser ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\";
+    return root + registryPath(kHoraluxKey);
 }

@@ -82,7 +82,7 @@ void publishForm(ValueTable& table, const SettingsForm& form, const std::string&
 
 StatusLine storeFailedStatus(const Translations& texts) {
     return {SettingsStatusKind::Error,
-            texts.translate(kStoreFailedKey, {{"%s1", valueStoreLocation(ValueStore::PerUser)}})};
+            texts.translate(kStoreFailedKey, {{"%s1", valueStorePlace(ValueStore::PerUser)}})};
 }
 
 // The kind of message a stored login error gets; a code the program does not know is a service

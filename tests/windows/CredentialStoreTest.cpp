@@ -2,7 +2,7 @@
 // the one-way move of a scrambled password from the registry into it, as at start-up.
 #include "config/Credentials.h"
 #include "config/PasswordKeeping.h"
-#include "config/WindowsValueWriter.h"
+#include "config/ValueWriter.h"
 #include "platform/DesktopSecretStore.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +99,9 @@ protected:
         registry_.deleteValue("password");
         registry_.closeKey();
     }
-    WindowsValueWriter registry_{ValueStore::PerUser};
+    // The registry's per-user store.
+    std::unique_ptr<ValueWriter> store_ = openValueStore(ValueStore::PerUser);
+    ValueWriter& registry_ = *store_;
     DesktopSecretStore keyring_;
 };
 

@@ -71,6 +71,6 @@ TEST(SingleInstancePlace, NamedAfterTheUser) {
 
 // What the user is told when his settings cannot be written: the registry key.
 TEST(ValueStoreLocation, NamesTheRegistryKey) {
-    EXPECT_EQ(valueStoreLocation(ValueStore::PerUser), "HKEY_CURRENT_USER\\Software\\Horalux");
-    EXPECT_EQ(valueStoreLocation(ValueStore::MachineWide), "HKEY_LOCAL_MACHINE\\Software\\Horalux");
+    EXPECT_EQ(valueStorePlace(ValueStore::PerUser), "HKEY_CURRENT_USER\\Software\\Horalux");
+    EXPECT_EQ(valueStorePlace(ValueStore::MachineWide), "HKEY_LOCAL_MACHINE\\Software\\Horalux");
 }

@@ -1,5 +1,7 @@
 #include "platform/SystemSignature.h"
 
+#include <ostream>
+
 const char* systemSignatureName(SystemSignature value) {
     switch (value) {
     case SystemSignature::Trusted:
@@ -12,4 +14,8 @@ const char* systemSignatureName(SystemSignature value) {
         return "NoSystemCheck";
     }
     return "?";
+}
+
+void PrintTo(SystemSignature value, std::ostream* out) {
+    *out << systemSignatureName(value) << " (" << static_cast<int>(value) << ")";
 }

@@ -3,6 +3,7 @@
 // signature fits the file's bytes, its certificate chain is one the system trusts, and the signer
 // is the publisher. Systems without such a check for files say so, and the publisher's detached
 // signature alone decides.
+#include <iosfwd>
 #include <string>
 
 enum class SystemSignature : int {
@@ -13,6 +14,8 @@ enum class SystemSignature : int {
 };
 // The value's name ("Trusted"), for logs and test messages; "?" for a value outside the list.
 const char* systemSignatureName(SystemSignature value);
+// What GoogleTest prints for a value: its name and number.
+void PrintTo(SystemSignature value, std::ostream* out);
 
 // Checks the file at `path`; `publisher` is the signer's name as the certificate shows it (its
 // common name).

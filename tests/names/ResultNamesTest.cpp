@@ -8,6 +8,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/Files.h"
 #include "platform/SecretStore.h"
+#include "platform/SystemSignature.h"
 #include "service/Webservice.h"
 #include "settings/SettingsCore.h"
 #include "update/Signature.h"
@@ -48,7 +49,8 @@ TEST(ResultNames, EveryValueHasItsNameAndIsPrintedByIt) {
     expectNamed(childStartResultName, 4, "ChildStartResult");
     expectNamed(storeRefusalName, 11, "StoreRefusal");
     expectNamed(signatureCheckName, 4, "SignatureCheck");
-    expectNamed(installerResultName, 8, "InstallerResult");
+    expectNamed(installerResultName, 9, "InstallerResult");
+    expectNamed(systemSignatureName, 4, "SystemSignature");
     expectNamed(applyResultName, 3, "ApplyResult");
     expectNamed(weekStateFileResultName, 2, "WeekStateFileResult");
     expectNamed(keepResultName, 4, "KeepResult");

@@ -2,12 +2,13 @@
 // the one-way move of a scrambled password from the registry into it, as at start-up.
 #include "config/Credentials.h"
 #include "config/PasswordKeeping.h"
-#include "config/WindowsValueWriter.h"
+#include "config/ValueWriter.h"
 #include "platform/DesktopSecretStore.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <memory>
 #include <string>
 
 namespace {
@@ -99,7 +100,8 @@ protected:
         registry_.deleteValue("password");
         registry_.closeKey();
     }
-    WindowsValueWriter registry_{ValueStore::PerUser};
+    std::unique_ptr<ValueWriter> registryStore_ = openValueStore(ValueStore::PerUser);
+    ValueWriter& registry_ = *registryStore_;
     DesktopSecretStore keyring_;
 };
 

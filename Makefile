@@ -37,7 +37,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps deps-kde configure build test unit-test fuzz sanitize bench run demo clean format \
 	format-check layers-check package windows-deps windows windows-test windows-package \
-	windows-package-deps
+	windows-package-deps run-windows
 
 all: build
 
@@ -162,6 +162,14 @@ windows-package-deps:
 # scripts/make-release --windows makes a signed release.
 windows-package: windows windows-package-deps
 	scripts/make-windows-package --build $(WINDOWS_BUILD)
+
+# The Windows program under Wine against the demo hours service, in a throw-away WINEPREFIX
+# (scripts/run-windows); RUN_USER and SERVER as with `make run`. The display is checked before
+# the build, so a session without one is told at once.
+run-windows:
+	@scripts/run-windows --display-check
+	$(MAKE) windows
+	scripts/run-windows --build $(WINDOWS_BUILD) --user $(RUN_USER) $(if $(SERVER),--server $(SERVER))
 
 # The Windows test programs under Wine, each in a throw-away prefix (scripts/wine-run), and the
 # packages installed under Wine.

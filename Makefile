@@ -41,6 +41,19 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 all: build
 
+# $(call install_without_recommends,PACKAGES): installs those of the packages that are missing,
+# without their recommends.
+define install_without_recommends
+@missing=$$(for p in $(1); do \
+	dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
+done); \
+if [ -n "$$missing" ]; then \
+	echo "Installing:" $$missing; \
+	$(SUDO) apt-get update && \
+	DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+fi
+endef
+
 # npm comes with Debian's package npm, unless the installed nodejs brings its own.
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -51,14 +64,7 @@ deps:
 		$(SUDO) apt-get update && \
 		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y $$missing; \
 	fi
-	@missing=$$(for p in $(SHELL_PACKAGES); do \
-		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
-	done); \
-	if [ -n "$$missing" ]; then \
-		echo "Installing:" $$missing; \
-		$(SUDO) apt-get update && \
-		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
-	fi
+	$(call install_without_recommends,$(SHELL_PACKAGES))
 
 deps-kde:
 	DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $(KDE_PACKAGES)
@@ -148,14 +154,7 @@ windows: windows-deps
 # The tools of the Windows packages: NSIS, wixl (msitools) and osslsigncode for Authenticode.
 WINDOWS_PACKAGE_PACKAGES := nsis wixl osslsigncode
 windows-package-deps:
-	@missing=$$(for p in $(WINDOWS_PACKAGE_PACKAGES); do \
-		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
-	done); \
-	if [ -n "$$missing" ]; then \
-		echo "Installing:" $$missing; \
-		$(SUDO) apt-get update && \
-		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
-	fi
+	$(call install_without_recommends,$(WINDOWS_PACKAGE_PACKAGES))
 
 # HLDesktopSetup.exe (NSIS) and HoraluxDesktop.msi (wixl) in $(WINDOWS_BUILD)/package/, with the
 # program's default update host; scripts/make-windows-package names the other choices, and

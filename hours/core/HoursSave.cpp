@@ -331,40 +331,39 @@ void acceptOp(RowRecord& record, const SaveOp& op, int newId) {
     }
 }
 
-CallResult sendOp(HoursService& service, RowRecord& record, const SaveOp& op,
-                  std::vector<std::string>& warnings) {
-    switch (op.kind) {
+CallResult sendHourChange(HoursService& service, SaveOpKind kind, int entryId,
+                          const HourEntry& entry, InsertResult& answer) {
+    switch (kind) {
     case SaveOpKind::Delete: {
         ChangeResult result;
-        const CallResult r = service.deleteUur(op.entryId, result);
-        if (r == CallResult::Ok) {
-            acceptOp(record, op, 0);
-        }
-        return r;
+        return service.deleteUur(entryId, result);
     }
     case SaveOpKind::Update: {
         UpdateHourRequest request;
-        request.ID = op.entryId;
-        request.RECORD = op.entry;
+        request.ID = entryId;
+        request.RECORD = entry;
         ChangeResult result;
         const CallResult r = service.updateUur(request, result);
         if (r == CallResult::Ok) {
-            acceptOp(record, op, 0);
-            warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
+            answer.warnings = result.warnings;
         }
         return r;
     }
-    case SaveOpKind::Insert: {
-        InsertResult result;
-        const CallResult r = service.insertUur(op.entry, result);
-        if (r == CallResult::Ok) {
-            acceptOp(record, op, result.ID);
-            warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
-        }
-        return r;
-    }
+    case SaveOpKind::Insert:
+        return service.insertUur(entry, answer);
     }
     return CallResult::ServiceError;
+}
+
+CallResult sendOp(HoursService& service, RowRecord& record, const SaveOp& op,
+                  std::vector<std::string>& warnings) {
+    InsertResult answer;
+    const CallResult r = sendHourChange(service, op.kind, op.entryId, op.entry, answer);
+    if (r == CallResult::Ok) {
+        acceptOp(record, op, answer.ID);
+        warnings.insert(warnings.end(), answer.warnings.begin(), answer.warnings.end());
+    }
+    return r;
 }
 
 StatusReport statusLine(StatusKind kind, const std::string& text) {

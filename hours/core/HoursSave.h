@@ -86,6 +86,12 @@ RowPlan planRow(const RowRecord& record, const RowInput& input, const std::strin
 // Applies a call the service accepted to the record (newId: the ID an insert returned).
 void acceptOp(RowRecord& record, const SaveOp& op, int newId);
 
+// Sends one change of hours as it is: an insert of `entry`, an update of `entryId` to `entry`, or
+// a delete of `entryId`. On Ok, `answer` holds an insert's new ID and the warnings of an insert or
+// update.
+CallResult sendHourChange(HoursService& service, SaveOpKind kind, int entryId,
+                          const HourEntry& entry, InsertResult& answer);
+
 // Sends one operation; on Ok the record is updated and the warnings of inserts and updates are
 // appended.
 CallResult sendOp(HoursService& service, RowRecord& record, const SaveOp& op,

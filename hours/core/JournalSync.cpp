@@ -51,35 +51,17 @@ void dropSettledInput(JournalContents& contents, int bookingId, const std::strin
 }
 
 CallResult callService(HoursService& service, const JournalCall& call, JournalSend& sent) {
-    switch (call.kind) {
-    case SaveOpKind::Insert: {
-        InsertResult result;
-        HourEntry entry = call.sent;
+    HourEntry entry = call.sent;
+    if (call.kind == SaveOpKind::Insert) {
         entry.ID = 0;
-        const CallResult r = service.insertUur(entry, result);
-        if (r == CallResult::Ok) {
-            sent.newId = result.ID;
-            sent.warnings = result.warnings;
-        }
-        return r;
     }
-    case SaveOpKind::Update: {
-        UpdateHourRequest request;
-        request.ID = call.entryId;
-        request.RECORD = call.sent;
-        ChangeResult result;
-        const CallResult r = service.updateUur(request, result);
-        if (r == CallResult::Ok) {
-            sent.warnings = result.warnings;
-        }
-        return r;
+    InsertResult answer;
+    const CallResult r = sendHourChange(service, call.kind, call.entryId, entry, answer);
+    if (r == CallResult::Ok) {
+        sent.newId = answer.ID;
+        sent.warnings = answer.warnings;
     }
-    case SaveOpKind::Delete: {
-        ChangeResult result;
-        return service.deleteUur(call.entryId, result);
-    }
-    }
-    return CallResult::ServiceError;
+    return r;
 }
 
 } // namespace
